@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Column.h"
+
+#include <cstdint>
+
+class CDisplayRow;
+
+// Small pieces of text composition shared by several columns.
+namespace ColumnText {
+
+// Writes text into buffer[0, width); characters beyond width are cut.
+void Put(unsigned char* buffer, int width, const char* text, int length);
+
+// Writes a number in the printf format (for example "%05x") followed by a blank,
+// cut at width.
+void PutNumber(unsigned char* buffer, int width, const char* format, long long value);
+
+// The colour of an offset or line-number column: its first pair for the piece
+// equal to the row's bookmark flag, light blue for the other.
+[[nodiscard]] int BookmarkColour(const CColumn& column, const CDisplayRow& row, int piece);
+
+// Clips the byte range to the row: the first and end byte index within it.
+struct ByteSpan {
+    std::int64_t first;
+    std::int64_t end;
+};
+[[nodiscard]] ByteSpan ClipToRow(const CDisplayRow& row, const HighlightRange& range);
+
+} // namespace ColumnText

@@ -1,0 +1,81 @@
+#include "engine/DataRow.h"
+
+#include "engine/ColourTable.h"
+#include "engine/Column.h"
+#include "engine/LineLayout.h"
+#include "engine/PaintContext.h"
+
+#include <algorithm>
+
+namespace {
+// Highlight slot k is drawn in this pair; the fifth slot, never filled, shares
+// the fourth one's.
+constexpr int kHighlightPairs[kHighlightSlots] = {9, 10, 11, 12, 12};
+} // namespace
+
+void CDataRow::SetCharColumn(std::int32_t i, std::int32_t column)
+{
+    if (i < 0 || i > count)
+        return;
+    const auto index = static_cast<size_t>(i);
+    if (index >= m_charMap.size())
+        m_charMap.resize(index + 1, m_tail);
+    m_charMap[index] = column;
+}
+
+void CDataRow::SetCharColumnFrom(std::int32_t i, std::int32_t column)
+{
+    if (i < 0 || i > count)
+        return;
+    const auto index = static_cast<size_t>(i);
+    m_charMap.resize(index, m_tail);
+    m_tail = column;
+}
+
+std::int32_t CDataRow::CharColumn(std::int32_t i) const
+{
+    const auto index = static_cast<size_t>(std::clamp(i, 0, count));
+    return index < m_charMap.size() ? m_charMap[index] : m_tail;
+}
+
+std::optional<std::int32_t> CDataRow::OffsetAt(int position) const
+{
+    return OffsetThroughColumns(position);
+}
+
+void CDataRow::Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+                     const HighlightRange* highlights)
+{
+    pc.fillGaps = false;
+    for (const auto& column : layout->m_columns)
+        PaintColumn(pc, *column, data, shift, highlights);
+}
+
+void CDataRow::PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int32_t shift,
+                           const HighlightRange* highlights)
+{
+    auto penAt = [&pc, &column](int cell) {
+        const long long x = (static_cast<long long>(column.m_nStart) + cell) * pc.charWidth;
+        return static_cast<int>(std::min<long long>(x, 1LL << 30));
+    };
+    unsigned char* buffer = pc.Compose(column.m_nWidth);
+    column.FormatRow(*this, data, shift, buffer);
+    const int s = std::clamp(column.FirstPieceLength(*this), 0, column.m_nWidth);
+
+    pc.SelectColour(ColourIndex(&column, 0));
+    pc.x = penAt(0);
+    pc.DrawPiece(buffer, s);
+    if (s < column.m_nWidth) {
+        pc.SelectColour(ColourIndex(&column, 1));
+        pc.x = penAt(s);
+        pc.DrawPiece(buffer + s, column.m_nWidth - s);
+    }
+    for (int k = 0; k < kHighlightSlots; ++k) {
+        const CharSpan span = column.HighlightSpan(*this, highlights[k]);
+        if (span.IsEmpty())
+            continue;
+        pc.SelectColour(kHighlightPairs[k]);
+        pc.x = penAt(span.start);
+        pc.DrawPiece(buffer + span.start, span.end - span.start);
+    }
+}

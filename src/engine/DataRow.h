@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/DisplayRow.h"
+
+#include <vector>
+
+// A row of file bytes. Its character map tells at which display column each
+// byte starts; only the part that the text column lays out is stored, the
+// bytes after it share the column where laying out stopped.
+class CDataRow final : public CDisplayRow {
+public:
+    explicit CDataRow(CLineLayout* owner) : CDisplayRow(owner) {}
+
+    void SetCharColumn(std::int32_t i, std::int32_t column) override;
+    void SetCharColumnFrom(std::int32_t i, std::int32_t column) override;
+    [[nodiscard]] std::int32_t CharColumn(std::int32_t i) const override;
+    [[nodiscard]] std::optional<std::int32_t> OffsetAt(int position) const override;
+    void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+               const HighlightRange* highlights) override;
+
+private:
+    void PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int32_t shift,
+                     const HighlightRange* highlights);
+
+    std::vector<std::int32_t> m_charMap; // start columns of bytes 0 .. size - 1
+    std::int32_t m_tail = 0;              // start column of every later byte
+};

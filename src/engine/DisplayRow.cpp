@@ -1,0 +1,36 @@
+#include "engine/DisplayRow.h"
+
+#include "engine/Column.h"
+#include "engine/LineLayout.h"
+
+int CDisplayRow::ColourIndex(const CColumn* column, int piece) const
+{
+    return column ? column->ColourIndex(*this, piece) : colourIndex;
+}
+
+void CDisplayRow::SetCharColumn(std::int32_t, std::int32_t) {}
+
+void CDisplayRow::SetCharColumnFrom(std::int32_t, std::int32_t) {}
+
+std::int32_t CDisplayRow::CharColumn(std::int32_t i) const
+{
+    return i;
+}
+
+std::optional<std::int32_t> CDisplayRow::OffsetAt(int) const
+{
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> CDisplayRow::OffsetThroughColumns(int position) const
+{
+    for (const auto& column : layout->m_columns) {
+        if (column->m_nStart <= position && position < column->m_nStart + column->m_nWidth) {
+            const auto byte = column->CharToByte(*this, position - column->m_nStart);
+            if (!byte)
+                return std::nullopt;
+            return static_cast<std::int32_t>(std::int64_t{*byte} + offset);
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/DisplayTypes.h"
+
+#include <cstdint>
+#include <optional>
+
+class CColumn;
+class CLineLayout;
+class CPaintContext;
+
+// One screen row of a layout: the header row, a row of file bytes, or an empty
+// row past the end of the data.
+class CDisplayRow {
+public:
+    explicit CDisplayRow(CLineLayout* owner) : layout(owner) {}
+    CDisplayRow(const CDisplayRow&) = delete;
+    CDisplayRow& operator=(const CDisplayRow&) = delete;
+    virtual ~CDisplayRow() = default;
+
+    // With a column, that column's colour for the piece; without, the row's own.
+    [[nodiscard]] virtual int ColourIndex(const CColumn* column, int piece) const;
+    // The character column at which byte i of the row starts (data rows only).
+    virtual void SetCharColumn(std::int32_t i, std::int32_t column);
+    // Sets the start column of byte i and of every later byte of the row.
+    virtual void SetCharColumnFrom(std::int32_t i, std::int32_t column);
+    [[nodiscard]] virtual std::int32_t CharColumn(std::int32_t i) const;
+    // The file offset shown at a character position of the line, if any.
+    [[nodiscard]] virtual std::optional<std::int32_t> OffsetAt(int position) const;
+    virtual void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+                       const HighlightRange* highlights) = 0;
+
+    CLineLayout* layout;
+    std::int32_t lineNumber = 0;
+    std::int32_t offset = 0;
+    std::int32_t count = 0;
+    int width = 0;
+    std::uint8_t parity = 0;
+    std::uint8_t overflow = 0;
+    std::uint8_t bookmarked = 0;
+    int colourIndex = 0;
+
+protected:
+    // Asks the first column that spans the position which byte it shows there.
+    [[nodiscard]] std::optional<std::int32_t> OffsetThroughColumns(int position) const;
+};

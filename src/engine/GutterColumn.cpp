@@ -1,0 +1,9 @@
+#include "engine/GutterColumn.h"
+
+#include "engine/DisplayRow.h"
+
+void CGutterColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+{
+    if (row.overflow)
+        buffer[0] = '+';
+}

@@ -1,0 +1,49 @@
+#include "engine/HexColumn.h"
+
+#include "engine/CharColumn.h"
+#include "engine/ColumnText.h"
+#include "engine/DisplayRow.h"
+
+#include <algorithm>
+
+CharSpan CHexColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const
+{
+    const auto span = ColumnText::ClipToRow(row, range);
+    if (span.end <= span.first)
+        return {};
+    return {static_cast<int>(3 * span.first), static_cast<int>(3 * span.end)};
+}
+
+std::optional<std::int32_t> CHexColumn::CharToByte(const CDisplayRow&, int position) const
+{
+    return position / 3;
+}
+
+void CHexColumn::FormatHeader(std::int32_t offset, std::int32_t, unsigned char* buffer) const
+{
+    FormatByteRuler(offset, m_nWidth, 3, buffer);
+}
+
+void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t, unsigned char* buffer)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const unsigned char* bytes = data + row.offset;
+    // The row never holds more bytes than the column has room for, but for the
+    // trailing blank of its last byte (the compose buffer has slack for it).
+    const int n = std::min(row.count, (m_nWidth + 1) / 3);
+    for (int i = 0; i < n; ++i) {
+        buffer[3 * i] = static_cast<unsigned char>(kDigits[bytes[i] >> 4]);
+        buffer[3 * i + 1] = static_cast<unsigned char>(kDigits[bytes[i] & 0xF]);
+        buffer[3 * i + 2] = ' ';
+    }
+}
+
+int CHexColumn::ColourIndex(const CDisplayRow& row, int piece) const
+{
+    return BlockColour(*this, row, piece);
+}
+
+int CHexColumn::FirstPieceLength(const CDisplayRow& row) const
+{
+    return std::min(m_nWidth, 3 * (256 - row.offset % 256));
+}

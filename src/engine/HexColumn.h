@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Column.h"
+
+// The bytes of a Hex row as two hexadecimal digits and a blank each.
+class CHexColumn final : public CColumn {
+public:
+    // A column for rowWidth bytes; the last byte's trailing blank lies outside it.
+    explicit CHexColumn(int rowWidth) : CColumn(3 * rowWidth - 1, 6, 2) {}
+
+    [[nodiscard]] CharSpan HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const override;
+    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] int ColourIndex(const CDisplayRow& row, int piece) const override;
+    [[nodiscard]] int FirstPieceLength(const CDisplayRow& row) const override;
+};

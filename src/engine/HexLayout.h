@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/RawLayout.h"
+
+// Hex mode: the Raw rows with a hex column and a separator before the characters.
+class CHexLayout final : public CRawLayout {
+public:
+    using CRawLayout::CRawLayout;
+    void BuildColumns() override;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/Column.h"
+#include "engine/DisplayRow.h"
+#include "engine/DisplayTypes.h"
+#include "platform/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPaintContext;
+
+// The rows of one window for one display mode: built once from a position,
+// then painted, hit-tested and asked to move positions until it is replaced.
+class CLineLayout {
+public:
+    CLineLayout(const unsigned char* data, std::int32_t length);
+    CLineLayout(const CLineLayout&) = delete;
+    CLineLayout& operator=(const CLineLayout&) = delete;
+    virtual ~CLineLayout();
+
+    // Makes the columns and rows for the position, then normalises it.
+    void Build(DisplayPosition& pos);
+    void AddColumn(std::unique_ptr<CColumn> column);
+    void AddRow(std::unique_ptr<CDisplayRow> row);
+    // Marks every row whose bytes include the offset.
+    void MarkBookmark(std::int32_t offset);
+
+    // Set the top offset within 0..m_nMaxTop, keeping nLine right.
+    bool SetTop(DisplayPosition& pos, std::int32_t offset);
+    bool MoveTo(DisplayPosition& pos, std::int32_t offset);
+    bool MoveToEnd(DisplayPosition& pos);
+
+    virtual bool GoTo(DisplayPosition& pos, std::int32_t index) = 0;
+    virtual bool Move(DisplayPosition& pos, std::int32_t count) = 0;
+    virtual void SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight);
+    virtual void BuildColumns();
+    virtual void BuildRows();
+    virtual int Paint(CPaintContext& pc);
+    virtual void SetTabSize(int tabSize);
+    // Describes the cell under the point; false when the point lies outside
+    // the grid. The text is set only when the cell shows a byte.
+    virtual bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
+    [[nodiscard]] virtual std::optional<std::int32_t> HitTest(int x, int y) const;
+
+    int m_nEmptyRowColour = 4;
+    int m_nVisibleCols = 0;
+    int m_nVisibleRows = 0;
+    int m_nCharWidth = 0;
+    int m_nCharHeight = 0;
+    int m_nColumns = 0;
+    int m_nRows = 0;
+    int m_nRowWidth = 0;
+    int m_nLineWidth = 0;
+    std::int32_t m_nTopOffset = 0;
+    std::int32_t m_nShift = 0;
+    std::int32_t m_nTopLine = 1;
+    std::int32_t m_nScrollPos = 0;
+    std::int32_t m_nScrollMax = 0;
+    std::int32_t m_nDataRows = 0;
+    std::int32_t m_nMaxTop = 0;
+    const unsigned char* m_pData;
+    std::int32_t m_nLength;
+    int m_chNull = 0x20;
+    std::array<HighlightRange, kHighlightSlots> m_ranges{};
+    std::vector<std::unique_ptr<CColumn>> m_columns;
+    std::vector<std::unique_ptr<CDisplayRow>> m_rows;
+
+protected:
+    // The row and column of the cell under a point, if it lies in the grid.
+    struct CellRef {
+        int column;
+        int row;
+    };
+    [[nodiscard]] std::optional<CellRef> CellAt(int x, int y) const;
+    // The byte shown in a cell, if it lies inside the data.
+    [[nodiscard]] std::optional<std::int32_t> ByteInCell(const CellRef& cell) const;
+};

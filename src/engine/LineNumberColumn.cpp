@@ -1,0 +1,26 @@
+#include "engine/LineNumberColumn.h"
+
+#include "engine/ColumnText.h"
+#include "engine/DisplayRow.h"
+
+std::optional<std::int32_t> CLineNumberColumn::CharToByte(const CDisplayRow&, int) const
+{
+    return 0;
+}
+
+void CLineNumberColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
+{
+    ColumnText::Put(buffer, m_nWidth, "  col=", 6);
+}
+
+void CLineNumberColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+{
+    if (row.lineNumber != m_nLastLine)
+        ColumnText::PutNumber(buffer, m_nWidth, "%05lld", static_cast<long long>(row.lineNumber));
+    m_nLastLine = row.lineNumber;
+}
+
+int CLineNumberColumn::ColourIndex(const CDisplayRow& row, int piece) const
+{
+    return ColumnText::BookmarkColour(*this, row, piece);
+}

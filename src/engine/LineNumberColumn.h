@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Column.h"
+
+// The line number at the start of a line's first row; continuation rows of a
+// wrapped line show none.
+class CLineNumberColumn final : public CColumn {
+public:
+    static constexpr int kWidth = 7;
+    CLineNumberColumn() : CColumn(kWidth, 3, 3) {}
+
+    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] int ColourIndex(const CDisplayRow& row, int piece) const override;
+
+    std::int32_t m_nLastLine = -1;
+};

@@ -1,0 +1,157 @@
+#include "engine/LineStepping.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char LF = 0x0A;
+
+std::int32_t Clamp(std::int32_t v, std::int32_t length)
+{
+    return std::clamp<std::int32_t>(v, 0, std::max<std::int32_t>(length, 0));
+}
+
+// The last line feed among the bytes 1..i, or null. The scans backwards stop at
+// offset 0 whatever byte is there, so byte 0 is never searched.
+const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32_t i)
+{
+    if (i <= 0)
+        return nullptr;
+    return static_cast<const unsigned char*>(memrchr(data + 1, LF, static_cast<size_t>(i)));
+}
+
+// Counts the line feeds of [p, p + n) eight bytes at a time: a byte equal to LF
+// becomes zero after the xor, and each zero byte sets the high bit of its lane.
+std::int64_t CountLineFeeds(const unsigned char* p, size_t n)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kPattern = kOnes * LF;
+    std::int64_t total = 0;
+    while (n >= 8) {
+        // Lane counts grow by at most 1 per word; fold them before a lane overflows.
+        std::uint64_t lanes = 0;
+        const size_t words = std::min<size_t>(n / 8, 255);
+        for (size_t w = 0; w < words; ++w) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            v ^= kPattern;
+            const std::uint64_t zeroHigh = ~(((v & kLow7) + kLow7) | v | kLow7);
+            lanes += zeroHigh >> 7;
+            p += 8;
+        }
+        n -= words * 8;
+        // Add the eight byte lanes in pairs first: their sum may exceed a byte.
+        constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        total += static_cast<std::int64_t>((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    for (size_t k = 0; k < n; ++k)
+        total += p[k] == LF;
+    return total;
+}
+
+// Forward by k rows of at most w bytes from the row start i. A row stops before
+// a line feed and then takes it, unless the row is already full: then the line
+// feed starts the next row, which holds only it.
+std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
+                         std::int32_t i, std::int64_t k)
+{
+    while (k > 0 && i < length) {
+        const std::int64_t reach = static_cast<std::int64_t>(k) * w;
+        const std::int32_t limit =
+            reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
+        const std::int32_t p = FindLineFeed(data, i, limit);
+        if (p == limit)
+            return limit;
+        k -= (p - i) / w + 1; // the full rows before the line feed, then the row ending with it
+        i = p + 1;
+    }
+    return i;
+}
+
+} // namespace
+
+std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    if (to <= from)
+        return to;
+    const void* p = std::memchr(data + from, LF, static_cast<size_t>(to - from));
+    return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
+}
+
+std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a,
+                           std::int32_t b)
+{
+    a = Clamp(a, length);
+    b = Clamp(b, length);
+    const std::int32_t lo = std::min(a, b);
+    const std::int32_t hi = std::max(a, b);
+    const auto n = static_cast<std::int32_t>(CountLineFeeds(data + lo, static_cast<size_t>(hi - lo)));
+    return a <= b ? n : -n;
+}
+
+std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
+                       std::int32_t n)
+{
+    start = Clamp(start, length);
+    std::int32_t i = start;
+    if (n > 0) {
+        for (std::int32_t k = 0; k < n && i < length; ++k) {
+            const std::int32_t p = FindLineFeed(data, i, length);
+            i = p < length ? p + 1 : length;
+        }
+        return i - start;
+    }
+    for (std::int64_t k = 0; k < 1 - static_cast<std::int64_t>(n); ++k) {
+        if (i <= 0)
+            return 0 - start;
+        --i;
+        const unsigned char* p = LastLineFeedAfterZero(data, i);
+        i = p ? static_cast<std::int32_t>(p - data) : 0;
+    }
+    if (data[i] == LF)
+        ++i;
+    return i - start;
+}
+
+std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
+                             std::int32_t start, std::int32_t n)
+{
+    w = std::max(w, 1);
+    start = Clamp(start, length);
+    if (n > 0)
+        return ForwardRows(data, length, w, start, n) - start;
+
+    // Backwards, a line at a time: the part of the current line before start,
+    // then whole earlier lines of c / w + 1 rows each, until n rows are covered.
+    std::int32_t i = start;
+    std::int32_t c = 0;
+    std::int64_t s = 0;
+    while (s > static_cast<std::int64_t>(n) - 1) {
+        if (i <= 0)
+            return 0 - start;
+        --i;
+        const unsigned char* p = LastLineFeedAfterZero(data, i);
+        if (p) {
+            const auto at = static_cast<std::int32_t>(p - data);
+            c = i - at;
+            i = at;
+        } else {
+            c = i + (data[0] != LF);
+            i = 0;
+        }
+        s -= c / w + 1;
+    }
+    if (data[i] == LF)
+        ++i;
+    if (s < 0)
+        ++s;
+    if (s >= n)
+        return i - start;
+    // The rows left to go forward lie inside the line just measured, which
+    // holds no line feed among its c bytes: they are whole rows of w bytes.
+    const std::int64_t rows = static_cast<std::int64_t>(n) - s;
+    return static_cast<std::int32_t>(i + rows * w) - start;
+}

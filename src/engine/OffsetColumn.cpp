@@ -1,0 +1,24 @@
+#include "engine/OffsetColumn.h"
+
+#include "engine/ColumnText.h"
+#include "engine/DisplayRow.h"
+
+std::optional<std::int32_t> COffsetColumn::CharToByte(const CDisplayRow&, int) const
+{
+    return 0;
+}
+
+void COffsetColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
+{
+    ColumnText::Put(buffer, m_nWidth, "  +++=", 6);
+}
+
+void COffsetColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+{
+    ColumnText::PutNumber(buffer, m_nWidth, "%05llx", static_cast<long long>(row.offset));
+}
+
+int COffsetColumn::ColourIndex(const CDisplayRow& row, int piece) const
+{
+    return ColumnText::BookmarkColour(*this, row, piece);
+}

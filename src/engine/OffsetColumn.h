@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Column.h"
+
+// The file offset of each row's first byte, in hexadecimal.
+class COffsetColumn final : public CColumn {
+public:
+    static constexpr int kWidth = 7;
+    COffsetColumn() : CColumn(kWidth, 3, 3) {}
+
+    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] int ColourIndex(const CDisplayRow& row, int piece) const override;
+};

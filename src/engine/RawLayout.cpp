@@ -1,0 +1,72 @@
+#include "engine/RawLayout.h"
+
+#include "engine/CharColumn.h"
+#include "engine/DataRow.h"
+#include "engine/EmptyRow.h"
+#include "engine/HeaderRow.h"
+#include "engine/OffsetColumn.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
+}
+
+bool CRawLayout::GoTo(DisplayPosition& pos, std::int32_t row)
+{
+    const std::int32_t w = std::max(m_nRowWidth, 1);
+    std::int64_t r = row;
+    // A shift of a whole row or more becomes whole rows.
+    if (pos.nShift >= w) {
+        r += pos.nShift / w;
+        pos.nShift %= w;
+    }
+    const std::int64_t target = std::clamp<std::int64_t>(r * w, -kMaxOffset, kMaxOffset);
+    return MoveTo(pos, static_cast<std::int32_t>(target));
+}
+
+bool CRawLayout::Move(DisplayPosition& pos, std::int32_t count)
+{
+    const std::int32_t w = std::max(m_nRowWidth, 1);
+    const std::int64_t r = std::max<std::int64_t>(std::int64_t{pos.nOffset} / w + count, 0);
+    return GoTo(pos, static_cast<std::int32_t>(std::min(r, kMaxOffset)));
+}
+
+void CRawLayout::BuildColumns()
+{
+    m_nRowWidth = std::max(m_nVisibleCols - 8, 1);
+    AddColumn(std::make_unique<COffsetColumn>());
+    AddColumn(std::make_unique<CCharColumn>(m_nRowWidth));
+}
+
+void CRawLayout::BuildRows()
+{
+    m_nDataRows = 0;
+    auto header = std::make_unique<CHeaderRow>(this);
+    header->offset = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, kMaxOffset));
+    AddRow(std::move(header));
+
+    std::int64_t a = m_nTopOffset;
+    for (int i = 1; i < m_nVisibleRows; ++i) {
+        const std::int64_t c = std::min<std::int64_t>(m_nRowWidth, std::int64_t{m_nLength} - m_nShift - a);
+        if (c <= 0) {
+            AddRow(std::make_unique<CEmptyRow>(this, m_nEmptyRowColour));
+            continue;
+        }
+        auto row = std::make_unique<CDataRow>(this);
+        row->offset = static_cast<std::int32_t>(m_nShift + a);
+        row->count = static_cast<std::int32_t>(c);
+        row->parity = static_cast<std::uint8_t>((a / m_nRowWidth) & 1);
+        AddRow(std::move(row));
+        ++m_nDataRows;
+        a += c;
+    }
+
+    m_nScrollPos = m_nTopOffset / m_nRowWidth;
+    m_nScrollMax = static_cast<std::int32_t>((std::int64_t{m_nLength} + m_nRowWidth - 1) / m_nRowWidth - 1);
+    // With only the header row on the screen the formula would allow a top
+    // beyond the data; the end of the data is the furthest a top may go.
+    const std::int64_t maxTop = std::int64_t{m_nLength} - std::int64_t{m_nRowWidth} * (m_nRows - 2);
+    m_nMaxTop = static_cast<std::int32_t>(std::clamp<std::int64_t>(maxTop, -kMaxOffset, m_nLength));
+}

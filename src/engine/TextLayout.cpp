@@ -1,0 +1,125 @@
+#include "engine/TextLayout.h"
+
+#include "engine/DataRow.h"
+#include "engine/EmptyRow.h"
+#include "engine/HeaderRow.h"
+#include "engine/LineNumberColumn.h"
+#include "engine/LineStepping.h"
+#include "engine/TextColumn.h"
+#include "engine/WrapTextColumn.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr unsigned char kTab = 0x09;
+constexpr int kWrapTabStop = 8;
+
+// How many of the line's first n bytes fit into a row of `width` cells, tabs
+// going to the next multiple of 8.
+std::int32_t BytesThatFit(const unsigned char* bytes, std::int32_t n, int width)
+{
+    std::int64_t cells = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        cells = bytes[i] == kTab ? cells + kWrapTabStop - cells % kWrapTabStop : cells + 1;
+        if (cells > width)
+            return i;
+    }
+    return n;
+}
+
+} // namespace
+
+bool CTextLayout::GoTo(DisplayPosition& pos, std::int32_t lineIndex)
+{
+    const std::int64_t lines = std::int64_t{lineIndex} - pos.nLine + 1;
+    const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        lines, std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, n);
+    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+}
+
+bool CTextLayout::Move(DisplayPosition& pos, std::int32_t count)
+{
+    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, count);
+    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+}
+
+void CTextLayout::AddTextColumns(bool wrap)
+{
+    m_nRowWidth = std::max(m_nVisibleCols - 8, 2);
+    AddColumn(std::make_unique<CLineNumberColumn>());
+    if (wrap)
+        AddColumn(std::make_unique<CWrapTextColumn>(m_nRowWidth, m_nTabSize));
+    else
+        AddColumn(std::make_unique<CTextColumn>(m_nRowWidth, m_nTabSize));
+}
+
+void CTextLayout::BuildColumns()
+{
+    AddTextColumns(false);
+}
+
+void CTextLayout::BuildRows()
+{
+    BuildTextRows(false);
+}
+
+void CTextLayout::BuildTextRows(bool wrap)
+{
+    m_nDataRows = 0;
+    auto header = std::make_unique<CHeaderRow>(this);
+    header->offset = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, std::numeric_limits<std::int32_t>::max()));
+    AddRow(std::move(header));
+
+    std::int32_t off = m_nTopOffset;
+    std::int32_t line = m_nTopLine;
+    for (int i = 1; i < m_nVisibleRows; ++i) {
+        std::int32_t n = 0;
+        bool lineContinues = false;
+        if (wrap) {
+            // A row never takes more than m_nRowWidth bytes, so the line end
+            // matters only within the next m_nRowWidth + 1 bytes.
+            const std::int32_t reach = std::min<std::int64_t>(std::int64_t{off} + m_nRowWidth + 1, m_nLength);
+            const std::int32_t lf = FindLineFeed(m_pData, off, reach);
+            const std::int32_t lineBytes = lf < reach ? lf + 1 - off : reach - off;
+            // When the line is longer than that, at most m_nRowWidth of its
+            // first m_nRowWidth + 1 bytes fit, so it continues on the next row.
+            const std::int32_t fit = BytesThatFit(m_pData + off, lineBytes, m_nRowWidth);
+            lineContinues = fit < lineBytes;
+            n = lineContinues ? fit : lineBytes;
+        } else {
+            const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength);
+            n = lf < m_nLength ? lf + 1 - off : m_nLength - off;
+        }
+        if (n == 0) {
+            AddRow(std::make_unique<CEmptyRow>(this, m_nEmptyRowColour));
+        } else {
+            auto row = std::make_unique<CDataRow>(this);
+            row->lineNumber = line;
+            row->offset = off;
+            row->count = n;
+            row->parity = static_cast<std::uint8_t>(line & 1);
+            AddRow(std::move(row));
+            ++m_nDataRows;
+        }
+        if (!lineContinues)
+            ++line;
+        off += n;
+    }
+
+    const double m = std::max(1, m_nDataRows - 1);
+    const double average = (static_cast<double>(off) - m_nTopOffset) / m;
+    const double a = std::max(average, 1.0);
+    if (wrap) {
+        m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
+        m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
+        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows);
+    } else {
+        m_nScrollPos = m_nTopLine - 1;
+        m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);
+        m_nMaxTop = m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows);
+    }
+}

@@ -1,0 +1,21 @@
+#include "engine/WrapLayout.h"
+
+#include "engine/LineStepping.h"
+
+#include <algorithm>
+
+bool CWrapLayout::Move(DisplayPosition& pos, std::int32_t count)
+{
+    const std::int32_t d = StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count);
+    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+}
+
+void CWrapLayout::BuildColumns()
+{
+    AddTextColumns(true);
+}
+
+void CWrapLayout::BuildRows()
+{
+    BuildTextRows(true);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/TextLayout.h"
+
+// Wrap mode: lines broken into rows of at most the text column's width.
+class CWrapLayout final : public CTextLayout {
+public:
+    using CTextLayout::CTextLayout;
+
+    bool Move(DisplayPosition& pos, std::int32_t count) override;
+    void BuildColumns() override;
+    void BuildRows() override;
+};

@@ -1,0 +1,70 @@
+#include "platform/GlyphTable.h"
+
+namespace {
+
+// Control bytes as the classic PC character set draws them, but for the three
+// whose glyphs other bytes already have (0x07, 0x14, 0x15); NUL as a small
+// ring, so that it stands apart from a blank.
+constexpr char32_t kControlGlyphs[32] = {
+    U'\u25E6', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u25AA',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u2591', U'\u2592', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+};
+
+// 0x80-0x9F as the Western Windows code page draws them; its five unassigned
+// bytes as a hollow square.
+constexpr char32_t kHighControlGlyphs[32] = {
+    U'\u20AC', U'\u25A1', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u25A1', U'\u017D', U'\u25A1',
+    U'\u25A1', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u25A1', U'\u017E', U'\u0178',
+};
+
+std::array<char32_t, 256> MakeTable()
+{
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x20)
+            table[b] = kControlGlyphs[b];
+        else if (b == 0x7F)
+            table[b] = U'\u2302';
+        else if (b >= 0x80 && b < 0xA0)
+            table[b] = kHighControlGlyphs[b - 0x80];
+        else if (b == 0xAD)
+            table[b] = U'\u2010'; // a soft hyphen is invisible in most fonts
+        else
+            table[b] = static_cast<char32_t>(b);
+    }
+    return table;
+}
+
+} // namespace
+
+const std::array<char32_t, 256>& GlyphTable::Table()
+{
+    static const std::array<char32_t, 256> table = MakeTable();
+    return table;
+}
+
+void GlyphTable::AppendUtf8(unsigned char byte, std::string& out)
+{
+    const char32_t cp = CodePoint(byte);
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string GlyphTable::Utf8(unsigned char byte)
+{
+    std::string s;
+    AppendUtf8(byte, s);
+    return s;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// Which character each of the 256 byte values is drawn as. 0x20-0x7E are ASCII
+// and 0xA0-0xFF Latin-1; the control bytes and 0x80-0x9F get visible glyphs that
+// common monospace fonts hold, and NUL gets a glyph distinct from a blank.
+class GlyphTable {
+public:
+    [[nodiscard]] static char32_t CodePoint(unsigned char byte) { return Table()[byte]; }
+    // The glyph of the byte as UTF-8.
+    [[nodiscard]] static std::string Utf8(unsigned char byte);
+    // Appends the glyph of the byte to out as UTF-8.
+    static void AppendUtf8(unsigned char byte, std::string& out);
+
+private:
+    static const std::array<char32_t, 256>& Table();
+};

@@ -1,0 +1,68 @@
+#include "platform/TextGridDeviceContext.h"
+
+#include "platform/GlyphTable.h"
+
+#include <algorithm>
+
+CTextGridDeviceContext::CTextGridDeviceContext(int columns, int rows)
+    : m_columns(std::max(columns, 0)),
+      m_rows(std::max(rows, 0)),
+      m_bytes(static_cast<size_t>(m_columns) * m_rows, ' '),
+      m_colours(m_bytes.size(), 0xFFFFFF)
+{
+}
+
+void CTextGridDeviceContext::TextOut(int x, int y, const unsigned char* text, int count)
+{
+    if (y < 0 || y >= m_rows)
+        return;
+    const int first = std::max(x, 0);
+    const int last = std::min(x + count, m_columns); // x + count is bounded by the pen limit
+    for (int c = first; c < last; ++c) {
+        const size_t cell = static_cast<size_t>(y) * m_columns + c;
+        m_bytes[cell] = text[c - x];
+        if (m_opaque)
+            m_colours[cell] = m_background;
+    }
+}
+
+Size CTextGridDeviceContext::TextExtent(const unsigned char*, int count)
+{
+    return Size{count, 1};
+}
+
+void CTextGridDeviceContext::FillSolidRect(const Rect& rect, Colour colour)
+{
+    const Rect r = rect.Intersect(Rect{0, 0, m_columns, m_rows});
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            m_colours[static_cast<size_t>(y) * m_columns + x] = colour;
+}
+
+unsigned char CTextGridDeviceContext::ByteAt(int column, int row) const
+{
+    return m_bytes[static_cast<size_t>(row) * m_columns + column];
+}
+
+Colour CTextGridDeviceContext::ColourAt(int column, int row) const
+{
+    return m_colours[static_cast<size_t>(row) * m_columns + column];
+}
+
+std::string CTextGridDeviceContext::RowText(int row) const
+{
+    int end = m_columns;
+    while (end > 0 && ByteAt(end - 1, row) == ' ')
+        --end;
+    std::string out;
+    out.reserve(static_cast<size_t>(end));
+    for (int c = 0; c < end; ++c)
+        GlyphTable::AppendUtf8(ByteAt(c, row), out);
+    return out;
+}
+
+void CTextGridDeviceContext::Clear(Colour colour)
+{
+    std::fill(m_bytes.begin(), m_bytes.end(), static_cast<unsigned char>(' '));
+    std::fill(m_colours.begin(), m_colours.end(), colour);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/DeviceContext.h"
+
+#include <string>
+#include <vector>
+
+// A device context whose cells are characters: one pixel is one cell, so a
+// layout built with a cell size of 1 x 1 draws each character into one grid
+// cell. Colours are kept per cell for callers that want them; the text of a row
+// comes out as UTF-8 through the glyph table.
+class CTextGridDeviceContext final : public CDeviceContext {
+public:
+    CTextGridDeviceContext(int columns, int rows);
+
+    void TextOut(int x, int y, const unsigned char* text, int count) override;
+    [[nodiscard]] Size TextExtent(const unsigned char* text, int count) override;
+    void FillSolidRect(const Rect& rect, Colour colour) override;
+    void SetBkColor(Colour colour) override { m_background = colour; }
+    void SetBkOpaque(bool opaque) override { m_opaque = opaque; }
+
+    [[nodiscard]] int Columns() const { return m_columns; }
+    [[nodiscard]] int Rows() const { return m_rows; }
+    [[nodiscard]] unsigned char ByteAt(int column, int row) const;
+    [[nodiscard]] Colour ColourAt(int column, int row) const;
+    // The row's cells as UTF-8, trailing blanks removed.
+    [[nodiscard]] std::string RowText(int row) const;
+    // Blanks every cell and paints it with the given colour.
+    void Clear(Colour colour);
+
+private:
+    int m_columns;
+    int m_rows;
+    std::vector<unsigned char> m_bytes;
+    std::vector<Colour> m_colours;
+    Colour m_background = 0xFFFFFF;
+    bool m_opaque = true;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+enum class ScrollBarKind { Vertical, Horizontal };
+
+struct ScrollBarState {
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    int position = 0;
+    bool operator==(const ScrollBarState&) const = default;
+};
+
+// The window a file display draws for, as the engine sees it.
+class CViewWindow {
+public:
+    CViewWindow() = default;
+    CViewWindow(const CViewWindow&) = delete;
+    CViewWindow& operator=(const CViewWindow&) = delete;
+    virtual ~CViewWindow() = default;
+
+    // The drawing area; its left and top are 0.
+    [[nodiscard]] virtual Rect ClientRect() const = 0;
+    // Asks for the whole drawing area to be painted again.
+    virtual void InvalidateAll() = 0;
+    virtual void SetScrollBar(ScrollBarKind bar, const ScrollBarState& state) = 0;
+};

@@ -1,0 +1,174 @@
+#include "engine/LineStepping.h"
+#include "engine/ReferenceStepping.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+const unsigned char* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+std::int32_t Len(const std::string& s)
+{
+    return static_cast<std::int32_t>(s.size());
+}
+
+TEST(CountNewlines, CountsForwardsAndNegatesBackwards)
+{
+    const std::string data = "a\nb\n\nc";
+    EXPECT_EQ(CountNewlines(Bytes(data), Len(data), 0, 6), 3);
+    EXPECT_EQ(CountNewlines(Bytes(data), Len(data), 6, 0), -3);
+    EXPECT_EQ(CountNewlines(Bytes(data), Len(data), 2, 4), 1);
+    EXPECT_EQ(CountNewlines(Bytes(data), Len(data), 4, 4), 0);
+    // Offsets outside the data count only what lies inside it.
+    EXPECT_EQ(CountNewlines(Bytes(data), Len(data), -5, 100), 3);
+}
+
+TEST(StepLines, FollowsTheLinesOfTheData)
+{
+    const std::string data = "a\n\nb"; // lines start at 0, 2 and 3
+    const auto* d = Bytes(data);
+    EXPECT_EQ(StepLines(d, 4, 0, 1), 2);
+    EXPECT_EQ(StepLines(d, 4, 2, 1), 1);
+    EXPECT_EQ(StepLines(d, 4, 3, 1), 1); // past the last line: the end of the data
+    EXPECT_EQ(StepLines(d, 4, 3, 0), 0);
+    EXPECT_EQ(StepLines(d, 4, 3, -1), -1);
+    EXPECT_EQ(StepLines(d, 4, 3, -2), -3);
+    EXPECT_EQ(StepLines(d, 4, 1, 0), -1);    // inside line 1: its start
+    EXPECT_EQ(StepLines(d, 4, 3, -1000), -3);
+
+    const std::string leadingLf = "\nab\ncd";
+    EXPECT_EQ(StepLines(Bytes(leadingLf), 6, 1, -1), -1); // the empty first line
+    EXPECT_EQ(StepLines(Bytes(leadingLf), 6, 0, 0), 0);
+
+    const std::string trailingLf = "ab\n";
+    EXPECT_EQ(StepLines(Bytes(trailingLf), 3, 3, 0), 0); // the end is a line start
+    EXPECT_EQ(StepLines(Bytes(trailingLf), 3, 3, -1), -3);
+    EXPECT_EQ(StepLines(nullptr, 0, 0, -1), 0);
+    EXPECT_EQ(StepLines(nullptr, 0, 0, 5), 0);
+}
+
+// A line of 25 characters that is not the first line, wrapped at 10.
+TEST(StepWrappedRows, StepsThroughTheRowsOfALongLine)
+{
+    const std::string data = "xy\n" + std::string(25, 'a') + "\nnext\n";
+    const auto* d = Bytes(data);
+    const int n = Len(data);
+    const int line = 3;
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line, 1), 10);
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line, 3), 26);
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line + 20, -1), -10);
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line + 20, -2), -20);
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line + 26, -1), -6); // up from the next line: the last row
+    EXPECT_EQ(StepWrappedRows(d, n, 10, line + 15, 0), -5);  // normalised to its row start
+}
+
+TEST(StepWrappedRows, FirstLineOfTheFileWrapsLikeAnyOther)
+{
+    const std::string data = std::string(25, 'a') + "\n";
+    const auto* d = Bytes(data);
+    EXPECT_EQ(StepWrappedRows(d, 26, 10, 20, -1), -10);
+    EXPECT_EQ(StepWrappedRows(d, 26, 10, 10, 0), 0);
+    EXPECT_EQ(StepWrappedRows(d, 26, 10, 10, -5), -10);
+}
+
+TEST(StepWrappedRows, AnEmptyLineIsOneRow)
+{
+    const std::string data = "ab\n\ncd";
+    EXPECT_EQ(StepWrappedRows(Bytes(data), 6, 10, 3, 1), 1);
+    EXPECT_EQ(StepWrappedRows(Bytes(data), 6, 10, 4, -1), -1);
+}
+
+// A line of exactly two rows followed by its line feed: the line feed has a row
+// of its own, in both directions, so scrolling never sticks on it.
+TEST(StepWrappedRows, LineFeedAfterAFullRowHasItsOwnRow)
+{
+    const std::string data = "top\n" + std::string(20, 'a') + "\nnext\n";
+    const auto* d = Bytes(data);
+    const int n = Len(data);
+    const int line = 4;
+    const int lfRow = line + 20;
+    const int next = line + 21;
+    EXPECT_EQ(line + StepWrappedRows(d, n, 10, line, 1), line + 10);
+    EXPECT_EQ(line + StepWrappedRows(d, n, 10, line, 2), lfRow);
+    EXPECT_EQ(line + StepWrappedRows(d, n, 10, line, 3), next);
+    EXPECT_EQ(lfRow + StepWrappedRows(d, n, 10, lfRow, 1), next);
+    EXPECT_EQ(next + StepWrappedRows(d, n, 10, next, -1), lfRow);
+    EXPECT_EQ(next + StepWrappedRows(d, n, 10, next, -2), line + 10);
+    EXPECT_EQ(lfRow + StepWrappedRows(d, n, 10, lfRow, -1), line + 10);
+    EXPECT_EQ(lfRow + StepWrappedRows(d, n, 10, lfRow, 0), lfRow);
+}
+
+// The fast scans against the plain loops on random data.
+struct RandomData {
+    const char* name;
+    int lineFeedPercent;
+};
+
+class SteppingAgreesWithPlainLoops : public ::testing::TestWithParam<RandomData> {};
+
+TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
+{
+    std::mt19937 rng(20261218u + GetParam().lineFeedPercent);
+    for (int round = 0; round < 60; ++round) {
+        const int length = std::uniform_int_distribution<int>(0, round < 5 ? 8 : 3000)(rng);
+        std::string data(static_cast<size_t>(length), '\0');
+        for (auto& ch : data) {
+            const bool lf = std::uniform_int_distribution<int>(0, 99)(rng) < GetParam().lineFeedPercent;
+            ch = lf ? '\n' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+            if (!lf && ch == '\n' && GetParam().lineFeedPercent == 0)
+                ch = 'x';
+        }
+        const auto* d = Bytes(data);
+        for (int probe = 0; probe < 80; ++probe) {
+            const int a = std::uniform_int_distribution<int>(0, length)(rng);
+            const int b = std::uniform_int_distribution<int>(0, length)(rng);
+            const int w = std::uniform_int_distribution<int>(1, 40)(rng);
+            const int count = std::uniform_int_distribution<int>(-60, 60)(rng);
+            ASSERT_EQ(CountNewlines(d, length, a, b), reference::CountNewlines(d, length, a, b));
+            ASSERT_EQ(StepLines(d, length, a, count), reference::StepLines(d, length, a, count))
+                << "start " << a << " count " << count;
+            // Wrapped stepping starts at a row start, as the layouts keep it.
+            const int rowStart = a + reference::StepWrappedRows(d, length, w, a, 0);
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count),
+                      reference::StepWrappedRows(d, length, w, rowStart, count))
+                << "start " << rowStart << " width " << w << " count " << count;
+            ASSERT_EQ(StepWrappedRows(d, length, w, a, 0), reference::StepWrappedRows(d, length, w, a, 0));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, SteppingAgreesWithPlainLoops,
+                         ::testing::Values(RandomData{"ManyLineFeeds", 30}, RandomData{"FewLineFeeds", 2},
+                                           RandomData{"NoLineFeeds", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Wrapped stepping forwards and backwards are inverse on every row start.
+TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        std::string data;
+        const int lines = std::uniform_int_distribution<int>(1, 30)(rng);
+        const int w = std::uniform_int_distribution<int>(1, 12)(rng);
+        for (int l = 0; l < lines; ++l) {
+            // Many lines whose length is an exact multiple of the width.
+            const int len = std::uniform_int_distribution<int>(0, 3)(rng) * w +
+                            (std::uniform_int_distribution<int>(0, 1)(rng) ? 0 : std::uniform_int_distribution<int>(0, w)(rng));
+            data += std::string(static_cast<size_t>(len), 'a') + "\n";
+        }
+        const auto* d = Bytes(data);
+        const int n = Len(data);
+        std::vector<int> rows{0};
+        while (rows.back() < n)
+            rows.push_back(rows.back() + StepWrappedRows(d, n, w, rows.back(), 1));
+        for (size_t k = rows.size() - 1; k > 0; --k)
+            ASSERT_EQ(rows[k] + StepWrappedRows(d, n, w, rows[k], -1), rows[k - 1]) << "row " << k;
+    }
+}
+
+} // namespace

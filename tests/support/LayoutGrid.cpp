@@ -1,0 +1,92 @@
+#include "support/LayoutGrid.h"
+
+#include "engine/ColourTable.h"
+#include "engine/HexLayout.h"
+#include "engine/PaintContext.h"
+#include "engine/RawLayout.h"
+#include "engine/TextLayout.h"
+#include "engine/WrapLayout.h"
+#include "platform/TextGridDeviceContext.h"
+
+namespace grid {
+
+std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const auto length = static_cast<std::int32_t>(data.size());
+    switch (mode) {
+    case DisplayMode::Raw:
+        return std::make_unique<CRawLayout>(bytes, length);
+    case DisplayMode::Hex:
+        return std::make_unique<CHexLayout>(bytes, length);
+    case DisplayMode::Text:
+        return std::make_unique<CTextLayout>(bytes, length);
+    case DisplayMode::Wrap:
+        return std::make_unique<CWrapLayout>(bytes, length);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup, DisplayPosition& pos)
+{
+    auto layout = MakeLayout(setup.mode, data);
+    layout->SetTabSize(setup.tabSize);
+    layout->SetGeometry(setup.cols, setup.rows, 1, 1);
+    layout->m_chNull = setup.hideNulls ? 0x20 : 0x00;
+    layout->Build(pos);
+    return layout;
+}
+
+int PairOf(Colour colour)
+{
+    for (int p = 2; p < ColourTable::kPairs; ++p)
+        if (ColourTable::Entry(p, 0) == colour)
+            return p;
+    return -1;
+}
+
+bool Screen::AllPair(int r, int from, int n, int pair) const
+{
+    for (int c = from; c < from + n; ++c)
+        if (pairs[r][c] != pair)
+            return false;
+    return true;
+}
+
+std::string Screen::Trimmed(int r) const
+{
+    std::string s = text[r];
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+Screen Render(CLineLayout& layout, int cols, int rows)
+{
+    CTextGridDeviceContext dc(cols, rows);
+    dc.Clear(kWindowColour);
+    CPaintContext pc(dc);
+    pc.clip = Rect{0, 0, cols, rows};
+    pc.charWidth = 1;
+    pc.rowHeight = 1;
+    dc.SetBkOpaque(true);
+    pc.colour = kWindowColour;
+    dc.SetBkColor(kWindowColour);
+    pc.spaces.assign(static_cast<size_t>(cols), ' ');
+    layout.Paint(pc);
+
+    Screen screen;
+    for (int r = 0; r < rows; ++r) {
+        std::string line;
+        std::vector<int> pairs;
+        for (int c = 0; c < cols; ++c) {
+            line.push_back(static_cast<char>(dc.ByteAt(c, r)));
+            pairs.push_back(PairOf(dc.ColourAt(c, r)));
+        }
+        screen.text.push_back(line);
+        screen.pairs.push_back(pairs);
+    }
+    return screen;
+}
+
+} // namespace grid
