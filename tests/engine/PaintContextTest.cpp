@@ -1,1 +1,134 @@
+#include "engine/ColourTable.h"
+#include "engine/PaintContext.h"
+#include "support/LayoutGrid.h"
+#include "support/RecordingDeviceContext.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using Kind = CRecordingDeviceContext::Kind;
+
+TEST(PaintContext, DrawPieceAdvancesByWholeCellsUpToThePenLimit)
+{
+    CRecordingDeviceContext dc(7, 13);
+    CPaintContext pc(dc);
+    pc.charWidth = 8; // the pen steps by the cell, not by the measured extent
+    pc.rowHeight = 13;
+    pc.x = 16;
+    pc.y = 26;
+    const unsigned char text[] = "abc";
+    pc.DrawPiece(text, 3);
+    EXPECT_EQ(pc.x, 40);
+    EXPECT_EQ(pc.maxX, 16 + 21);
+    EXPECT_EQ(pc.maxY, 26 + 13);
+    ASSERT_EQ(dc.CallsOf(Kind::Text).size(), 1u);
+    EXPECT_EQ(dc.CallsOf(Kind::Text)[0].text, "abc");
+
+    pc.x = 9990;
+    pc.DrawPiece(text, 3);
+    EXPECT_EQ(pc.x, CPaintContext::kMaxPenX);
+}
+
+TEST(PaintContext, SelectColourTakesTheEntryOfTheColourSet)
+{
+    CRecordingDeviceContext dc;
+    CPaintContext pc(dc);
+    pc.SelectColour(ColourPair::Header);
+    EXPECT_EQ(pc.colour, 0xC0FFFFu);
+    pc.colourSet = 1;
+    pc.SelectColour(ColourPair::Header);
+    EXPECT_EQ(pc.colour, 0xE5E5E5u);
+    pc.SelectColour(ColourPair::FirstHighlight);
+    EXPECT_EQ(pc.colour, 0xCCCCCCu);
+    pc.SelectColour(ColourPair::FirstHighlight + 1);
+    EXPECT_EQ(pc.colour, 0xD8D8D8u);
+    pc.SelectColour(ColourPair::Bookmark);
+    EXPECT_EQ(pc.colour, 0xFFFFFFu);
+    EXPECT_EQ(dc.CallsOf(Kind::Background).back().colour, 0xFFFFFFu);
+}
+
+TEST(ColourTable, HoldsThirteenPairsOfColourAndGrey)
+{
+    const std::array<Colour, 26> expected = {
+        0xFFFFFFFF, 0xFFFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0FFFF, 0xE5E5E5, 0xC0C0C0,
+        0xFFFFFF,   0xC0FFC0,   0xFFFFFF, 0xC0C0FF, 0xFFFFFF, 0xFFC0C0, 0xFFFFFF, 0xFFFFC0, 0xFFFFFF,
+        0x0000FF,   0xCCCCCC,   0x00FF00, 0xD8D8D8, 0xFF0000, 0xE5E5E5, 0xFFFF00, 0xF2F2F2};
+    EXPECT_EQ(ColourTable::Values(), expected);
+    EXPECT_EQ(MakeColour(255, 255, 192), 0xC0FFFFu);
+}
+
+TEST(PaintContext, FillGapFillsTheWholeRectangleOnlyWhenItMeetsTheClip)
+{
+    CRecordingDeviceContext dc;
+    CPaintContext pc(dc);
+    pc.clip = Rect{0, 0, 100, 50};
+    pc.colour = 0x112233;
+    pc.x = 10;
+    pc.y = 10;
+    pc.FillGap(10, 20); // no width
+    pc.FillGap(30, 10); // no height
+    pc.y = 60;
+    pc.FillGap(30, 70); // below the clip
+    EXPECT_TRUE(dc.CallsOf(Kind::Fill).empty());
+    pc.y = 40;
+    pc.FillGap(200, 70);
+    const auto fills = dc.CallsOf(Kind::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, (Rect{10, 40, 200, 70}));
+    EXPECT_EQ(fills[0].colour, 0x112233u);
+}
+
+// A column of more than 1024 cells is drawn whole; the header row fills the
+// gap the pen limit leaves before the gutter.
+TEST(PaintContext, WideColumnsAreDrawnWholeAndTheHeaderFillsGaps)
+{
+    const std::string data(3000, 'q');
+    DisplayPosition pos;
+    auto layout = grid::MakeLayout(DisplayMode::Text, data);
+    layout->SetGeometry(1100, 2, 10, 16);
+    layout->Build(pos);
+    ASSERT_EQ(layout->m_nRowWidth, 1092);
+
+    CRecordingDeviceContext dc(10, 16);
+    CPaintContext pc(dc);
+    pc.clip = Rect{0, 0, 11000, 32};
+    pc.charWidth = 10;
+    pc.rowHeight = 16;
+    pc.colour = grid::kWindowColour;
+    layout->Paint(pc);
+
+    const auto texts = dc.CallsOf(Kind::Text);
+    bool wholeRow = false;
+    for (const auto& t : texts)
+        wholeRow |= t.y == 16 && t.x == 70 && t.text == std::string(1092, 'q');
+    EXPECT_TRUE(wholeRow);
+    const auto fills = dc.CallsOf(Kind::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, (Rect{10000, 0, 10990, 16}));
+    EXPECT_EQ(fills[0].colour, ColourTable::Entry(ColourPair::Header, 0));
+    EXPECT_EQ(pc.maxY, 32);
+}
+
+TEST(PaintContext, EmptyRowsDrawBlanksToTheClipEdge)
+{
+    const std::string data;
+    DisplayPosition pos;
+    auto layout = grid::MakeLayout(DisplayMode::Wrap, data);
+    layout->SetGeometry(10, 2, 10, 16);
+    layout->Build(pos);
+    CRecordingDeviceContext dc(10, 16);
+    CPaintContext pc(dc);
+    pc.clip = Rect{0, 0, 95, 32};
+    pc.charWidth = 10;
+    pc.rowHeight = 16;
+    layout->Paint(pc);
+    const auto texts = dc.CallsOf(Kind::Text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().y, 16);
+    EXPECT_EQ(texts.back().text, std::string(10, ' '));
+    EXPECT_EQ(texts.back().background, ColourTable::Entry(ColourPair::Gutter, 0));
+    EXPECT_EQ(pc.spaces.size(), 10u);
+}
+
+} // namespace

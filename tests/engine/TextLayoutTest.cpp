@@ -1,1 +1,234 @@
+#include "engine/ColourTable.h"
+#include "engine/DataRow.h"
+#include "support/LayoutGrid.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Digits(int n)
+{
+    std::string s;
+    for (int i = 1; i <= n; ++i)
+        s.push_back(static_cast<char>('0' + i % 10));
+    return s;
+}
+
+TEST(TextLayouts, EightyColumnGeometryAndHeader)
+{
+    const std::string data = "hello\n";
+    for (DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        DisplayPosition pos;
+        auto layout = grid::Build(data, {mode, 80, 3}, pos);
+        EXPECT_EQ(layout->m_nRowWidth, 72);
+        ASSERT_EQ(layout->m_nColumns, 3);
+        EXPECT_EQ(layout->m_columns[1]->m_nStart, 7);
+        EXPECT_EQ(layout->m_columns[2]->m_nStart, 79);
+        const auto screen = grid::Render(*layout, 80, 3);
+        EXPECT_EQ(screen.Cells(0, 0, 21), "  col=     :   1|0   ");
+        EXPECT_EQ(screen.Cells(0, 7, 31), "    :   1|0   :   2|0   :   3|0");
+        EXPECT_EQ(screen.Trimmed(1), "00001  hello");
+    }
+}
+
+TEST(TextLayouts, RulerFollowsTheShift)
+{
+    DisplayPosition pos{0, 3, 1};
+    const std::string data = "x";
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 2}, pos);
+    EXPECT_EQ(grid::Render(*layout, 30, 2).Cells(0, 7, 12), " :   1|0   :");
+}
+
+TEST(TextLayouts, LongLineIsCutAndMarkedUntilScrolledIntoView)
+{
+    const std::string data = Digits(100) + "\nshort\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 80, 4}, pos);
+    auto screen = grid::Render(*layout, 80, 4);
+    EXPECT_EQ(screen.Cells(1, 7, 72), Digits(72));
+    EXPECT_EQ(screen.Cells(1, 79, 1), "+");
+    EXPECT_EQ(screen.Cells(2, 79, 1), " ");
+
+    DisplayPosition shifted{0, 30, 1};
+    layout = grid::Build(data, {DisplayMode::Text, 80, 4}, shifted);
+    screen = grid::Render(*layout, 80, 4);
+    EXPECT_EQ(screen.Cells(1, 7, 70), Digits(100).substr(30));
+    EXPECT_EQ(screen.Cells(1, 79, 1), " ");
+}
+
+TEST(TextLayouts, TabsExpandToTheTabSizeButWrapAlwaysCountsEight)
+{
+    const std::string data = "a\tb\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 40, 2, 4}, pos);
+    EXPECT_EQ(grid::Render(*layout, 40, 2).Cells(1, 7, 6), "a   b ");
+
+    // Text column 10 wide: with tab stops of 8 "\tabc" takes 11 cells, so
+    // the row is cut after "\tab" whatever the tab size.
+    const std::string wrapped = "\tabcd\n";
+    for (int tab : {4, 8}) {
+        DisplayPosition top;
+        auto wrap = grid::Build(wrapped, {DisplayMode::Wrap, 18, 4, tab}, top);
+        EXPECT_EQ(wrap->m_rows[1]->count, 3) << tab;
+        EXPECT_EQ(wrap->m_rows[2]->count, 3) << tab;
+    }
+}
+
+TEST(TextLayouts, OnlyPrintableAsciiIsDrawn)
+{
+    const std::string data = "a\xe9z\x01\x7f\r\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 2}, pos);
+    EXPECT_EQ(grid::Render(*layout, 30, 2).Cells(1, 7, 8), "a z \x7f   ");
+}
+
+TEST(TextLayouts, WrappedLineShowsItsNumberOnceAndSharesItsStripe)
+{
+    std::string data;
+    for (int i = 1; i <= 11; ++i)
+        data += "l\n";
+    data += std::string(25, 'w') + "\nend\n"; // line 12 takes three rows of 10
+    DisplayPosition pos{22, 0, 12};
+    auto layout = grid::Build(data, {DisplayMode::Wrap, 18, 6}, pos);
+    const auto screen = grid::Render(*layout, 18, 6);
+    EXPECT_EQ(screen.text[1], "00012  wwwwwwwwww ");
+    EXPECT_EQ(screen.text[2], "       wwwwwwwwww ");
+    EXPECT_EQ(screen.text[3], "       wwwww      ");
+    EXPECT_EQ(screen.text[4], "00013  end        ");
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(screen.AllPair(r, 7, 10, ColourPair::WrapLine)) << r;
+    EXPECT_TRUE(screen.AllPair(4, 7, 10, ColourPair::White));
+
+    auto text = grid::Build(data, {DisplayMode::Text, 18, 3}, pos);
+    const auto textScreen = grid::Render(*text, 18, 3);
+    EXPECT_TRUE(textScreen.AllPair(1, 7, 10, ColourPair::Bookmark));
+    EXPECT_TRUE(textScreen.AllPair(2, 7, 10, ColourPair::White));
+}
+
+TEST(TextLayouts, LineThatFillsTheRowLeavesItsLineFeedARowOfItsOwn)
+{
+    const std::string data = std::string(10, 'a') + "\r\nb\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Wrap, 18, 5}, pos);
+    ASSERT_EQ(layout->m_nDataRows, 3);
+    EXPECT_EQ(layout->m_rows[1]->count, 10);
+    EXPECT_EQ(layout->m_rows[2]->count, 2); // CR and LF
+    EXPECT_EQ(layout->m_rows[2]->lineNumber, 1);
+    EXPECT_EQ(layout->m_rows[3]->lineNumber, 2);
+    EXPECT_EQ(grid::Render(*layout, 18, 5).text[2], "                  ");
+}
+
+TEST(TextLayouts, TabWiderThanTheTextColumnEndsTheRows)
+{
+    const std::string data = "\tx\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Wrap, 14, 4}, pos); // text column 6 wide
+    EXPECT_EQ(layout->m_nDataRows, 0);
+    for (int r = 1; r < 4; ++r)
+        EXPECT_EQ(layout->m_rows[static_cast<size_t>(r)]->colourIndex, ColourPair::Gutter);
+}
+
+TEST(TextLayouts, HitTestingFollowsTabsAndTheShift)
+{
+    const std::string data = "a\tbcd\nxy\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 4}, pos);
+    (void)grid::Render(*layout, 30, 4); // painting records where each byte starts
+    EXPECT_EQ(layout->HitTest(7, 1), 0);
+    for (int cell = 8; cell < 15; ++cell)
+        EXPECT_EQ(layout->HitTest(cell, 1), 1) << cell; // inside the tab
+    EXPECT_EQ(layout->HitTest(15, 1), 2);
+    EXPECT_EQ(layout->HitTest(18, 1), 5);            // the line feed
+    EXPECT_EQ(layout->HitTest(19, 1), std::nullopt); // right of the last byte
+    EXPECT_EQ(layout->HitTest(2, 2), 6);             // the line number: the row's first byte
+    EXPECT_EQ(layout->HitTest(7, 0), std::nullopt);  // the header shows no byte here
+
+    DisplayPosition shifted{0, 9, 1};
+    layout = grid::Build(data, {DisplayMode::Text, 30, 4}, shifted);
+    layout->m_ranges[kSelectionSlot] = {2, 4};
+    const auto screen = grid::Render(*layout, 30, 4);
+    EXPECT_EQ(layout->HitTest(7, 1), 2 + 1); // display column 9 is 'c'
+    EXPECT_EQ(layout->HitTest(8, 1), 4);
+    EXPECT_EQ(screen.Cells(1, 7, 2), "cd");
+    EXPECT_TRUE(screen.AllPair(1, 7, 1, ColourPair::FirstHighlight + 1)); // 'b' is scrolled out
+    EXPECT_TRUE(screen.AllPair(1, 8, 1, ColourPair::White));
+}
+
+TEST(TextLayouts, BookmarkedLineNumberIsLightBlue)
+{
+    const std::string data = "one\ntwo\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 20, 3}, pos);
+    layout->MarkBookmark(5);
+    const auto screen = grid::Render(*layout, 20, 3);
+    EXPECT_TRUE(screen.AllPair(1, 0, 7, ColourPair::Header));
+    EXPECT_TRUE(screen.AllPair(2, 0, 7, ColourPair::Bookmark));
+}
+
+TEST(TextLayouts, SteppingByLines)
+{
+    const std::string data = "a\n\nb";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 20, 2}, pos);
+    EXPECT_TRUE(layout->Move(pos, 1));
+    EXPECT_EQ(pos, (DisplayPosition{2, 0, 2}));
+    EXPECT_TRUE(layout->Move(pos, 1));
+    EXPECT_EQ(pos, (DisplayPosition{3, 0, 3}));
+    EXPECT_TRUE(layout->Move(pos, -1000000));
+    EXPECT_EQ(pos, (DisplayPosition{0, 0, 1}));
+    EXPECT_TRUE(layout->GoTo(pos, 2));
+    EXPECT_EQ(pos, (DisplayPosition{3, 0, 3}));
+    EXPECT_TRUE(layout->GoTo(pos, 0));
+    EXPECT_EQ(pos, (DisplayPosition{0, 0, 1}));
+
+    // Fewer lines than data rows: the top stays at the top.
+    DisplayPosition top;
+    auto tall = grid::Build(data, {DisplayMode::Text, 20, 10}, top);
+    EXPECT_EQ(tall->m_nMaxTop, 0);
+    EXPECT_TRUE(tall->Move(top, 1));
+    EXPECT_EQ(top.nOffset, 0);
+}
+
+TEST(TextLayouts, ScrollFigures)
+{
+    std::string data;
+    for (int i = 0; i < 100; ++i)
+        data += "line\n"; // 5 bytes a line
+    DisplayPosition pos{50, 0, 11};
+    auto text = grid::Build(data, {DisplayMode::Text, 20, 5}, pos);
+    EXPECT_EQ(text->m_nScrollPos, 10);
+    // The average line length is taken over the data rows but one: 20 bytes / 3.
+    EXPECT_EQ(text->m_nScrollMax, 75);
+    // The empty line at the end of the data counts as the last of four lines.
+    EXPECT_EQ(text->m_nMaxTop, 500 - 3 * 5);
+    auto wrap = grid::Build(data, {DisplayMode::Wrap, 20, 5}, pos);
+    EXPECT_EQ(wrap->m_nScrollPos, static_cast<int>(50 / (20 / 3.0)));
+    EXPECT_EQ(wrap->m_nScrollMax, 75);
+    EXPECT_EQ(wrap->m_nMaxTop, 500 - 3 * 5);
+
+    const std::string empty;
+    for (DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        DisplayPosition top;
+        auto layout = grid::Build(empty, {mode, 20, 5}, top);
+        EXPECT_EQ(layout->m_nScrollPos, 0);
+        EXPECT_EQ(layout->m_nScrollMax, 0);
+        EXPECT_EQ(layout->m_nDataRows, 0);
+    }
+}
+
+TEST(TextLayouts, CharColumnClampsItsIndex)
+{
+    const std::string data = "ab\tc\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 2}, pos);
+    (void)grid::Render(*layout, 30, 2); // painting lays the row out
+    const auto& row = *layout->m_rows[1];
+    EXPECT_EQ(row.CharColumn(-5), 0);
+    EXPECT_EQ(row.CharColumn(3), 8);
+    EXPECT_EQ(row.CharColumn(5), 10);
+    EXPECT_EQ(row.CharColumn(99), 10);
+}
+
+} // namespace
