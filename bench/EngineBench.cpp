@@ -1,1 +1,233 @@
-int main(){}
+// Figures for the display engine on large buffers: line-feed counting,
+// stepping by lines and wrapped rows, and building and painting a window,
+// each beside the plain byte-by-byte loops where there are some.
+//
+// The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
+
+#include "engine/HexLayout.h"
+#include "engine/LineStepping.h"
+#include "engine/PaintContext.h"
+#include "engine/RawLayout.h"
+#include "engine/ReferenceStepping.h"
+#include "engine/TextLayout.h"
+#include "engine/WrapLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind { LogText, RandomBytes, NoLineFeeds };
+
+std::int32_t BufferSize()
+{
+    const char* mib = std::getenv("KELO_BENCH_MIB");
+    const long n = mib ? std::strtol(mib, nullptr, 10) : 1024;
+    return static_cast<std::int32_t>(std::min<long>(std::max<long>(n, 1), 2047) * 1024 * 1024 - 1);
+}
+
+std::vector<unsigned char> Generate(Kind kind)
+{
+    const std::int32_t size = BufferSize();
+    std::vector<unsigned char> data(static_cast<size_t>(size));
+    std::mt19937_64 rng(1);
+    if (kind == Kind::RandomBytes) {
+        for (size_t i = 0; i + 8 <= data.size(); i += 8) {
+            const std::uint64_t v = rng();
+            std::memcpy(&data[i], &v, 8);
+        }
+        return data;
+    }
+    if (kind == Kind::NoLineFeeds) {
+        static const char words[] = "lorem ipsum dolor sit amet\tconsectetur adipiscing elit ";
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<unsigned char>(words[i % (sizeof words - 1)]);
+        return data;
+    }
+    // Log lines of 40 to 160 bytes with tab-separated fields.
+    size_t i = 0;
+    std::uint64_t serial = 0;
+    while (i < data.size()) {
+        const std::string line = "2026-12-18 10:51:" + std::to_string(serial % 60) + "\tINFO\tworker-" +
+                                 std::to_string(rng() % 64) + "\trequest " + std::to_string(serial) +
+                                 std::string(rng() % 100, 'x') + "\n";
+        ++serial;
+        for (char ch : line) {
+            if (i == data.size())
+                break;
+            data[i++] = static_cast<unsigned char>(ch);
+        }
+    }
+    return data;
+}
+
+const std::vector<unsigned char>& Buffer(Kind kind)
+{
+    static std::unique_ptr<std::vector<unsigned char>> buffers[3];
+    auto& slot = buffers[static_cast<int>(kind)];
+    if (!slot)
+        slot = std::make_unique<std::vector<unsigned char>>(Generate(kind));
+    return *slot;
+}
+
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::LogText:
+        return "log";
+    case Kind::RandomBytes:
+        return "random";
+    case Kind::NoLineFeeds:
+        return "nolf";
+    }
+    return "";
+}
+
+std::int32_t Size(const std::vector<unsigned char>& d)
+{
+    return static_cast<std::int32_t>(d.size());
+}
+
+template <bool Fast>
+void BM_CountNewlines(benchmark::State& state)
+{
+    const auto& d = Buffer(static_cast<Kind>(state.range(0)));
+    for (auto _ : state) {
+        const auto n = Fast ? CountNewlines(d.data(), Size(d), 0, Size(d))
+                            : reference::CountNewlines(d.data(), Size(d), 0, Size(d));
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Size(d));
+    state.SetLabel(KindName(static_cast<Kind>(state.range(0))));
+}
+
+// range(0): kind, range(1): step count, range(2): 0 from the middle, 1 from the end.
+template <bool Fast, bool Wrapped>
+void BM_Step(benchmark::State& state)
+{
+    const auto& d = Buffer(static_cast<Kind>(state.range(0)));
+    const auto n = static_cast<std::int32_t>(state.range(1));
+    std::int32_t start = state.range(2) ? Size(d) : Size(d) / 2;
+    constexpr std::int32_t w = 242; // the text column of a 250-cell window
+    if (Wrapped)
+        start += StepWrappedRows(d.data(), Size(d), w, start, 0);
+    else
+        start += StepLines(d.data(), Size(d), start, 0);
+    for (auto _ : state) {
+        std::int32_t r;
+        if (Wrapped)
+            r = Fast ? StepWrappedRows(d.data(), Size(d), w, start, n)
+                     : reference::StepWrappedRows(d.data(), Size(d), w, start, n);
+        else
+            r = Fast ? StepLines(d.data(), Size(d), start, n) : reference::StepLines(d.data(), Size(d), start, n);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) +
+                   (state.range(2) ? " from end" : " from middle"));
+}
+
+class CNullDeviceContext final : public CDeviceContext {
+public:
+    void TextOut(int, int, const unsigned char* text, int count) override
+    {
+        benchmark::DoNotOptimize(text[count - 1]);
+    }
+    [[nodiscard]] ::Size TextExtent(const unsigned char*, int count) override { return {count * 8, 16}; }
+    void FillSolidRect(const Rect&, Colour) override {}
+    void SetBkColor(Colour) override {}
+    void SetBkOpaque(bool) override {}
+};
+
+std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsigned char>& d)
+{
+    switch (mode) {
+    case DisplayMode::Raw:
+        return std::make_unique<CRawLayout>(d.data(), Size(d));
+    case DisplayMode::Hex:
+        return std::make_unique<CHexLayout>(d.data(), Size(d));
+    case DisplayMode::Text:
+        return std::make_unique<CTextLayout>(d.data(), Size(d));
+    case DisplayMode::Wrap:
+        return std::make_unique<CWrapLayout>(d.data(), Size(d));
+    }
+    return nullptr;
+}
+
+// range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end.
+void BM_BuildAndPaint(benchmark::State& state)
+{
+    const auto& d = Buffer(static_cast<Kind>(state.range(0)));
+    const auto mode = static_cast<DisplayMode>(state.range(1));
+    DisplayPosition start;
+    if (state.range(2) > 0) {
+        start.nOffset = state.range(2) == 1 ? Size(d) / 2 : Size(d);
+        start.nLine = 1 + CountNewlines(d.data(), Size(d), 0, start.nOffset);
+    }
+    {
+        auto probe = MakeLayout(mode, d);
+        probe->SetTabSize(8);
+        probe->SetGeometry(250, 80, 8, 16);
+        probe->Build(start); // settles the position as the first paint would
+        if (state.range(2) == 2)
+            probe->MoveToEnd(start);
+    }
+    CNullDeviceContext dc;
+    for (auto _ : state) {
+        DisplayPosition pos = start;
+        auto layout = MakeLayout(mode, d);
+        layout->SetTabSize(8);
+        layout->SetGeometry(250, 80, 8, 16);
+        layout->Build(pos);
+        CPaintContext pc(dc);
+        pc.clip = Rect{0, 0, 2000, 1280};
+        pc.charWidth = 8;
+        pc.rowHeight = 16;
+        pc.spaces.assign(250, ' ');
+        benchmark::DoNotOptimize(layout->Paint(pc));
+    }
+    static const char* modes[] = {"", "raw", "hex", "text", "wrap"};
+    static const char* where[] = {"start", "middle", "end"};
+    state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " " + modes[state.range(1)] + " " +
+                   where[state.range(2)]);
+}
+
+void KindArgs(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < 3; ++k)
+        b->Arg(k);
+}
+
+void StepArgs(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < 3; ++k)
+        for (int n : {1, -1, 79, -79, 100000, -100000})
+            for (int from = 0; from < 2; ++from)
+                if (!(from == 1 && n > 0)) // nothing lies beyond the end
+                    b->Args({k, n, from});
+}
+
+void PaintArgs(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < 3; ++k)
+        for (int mode = 1; mode <= 4; ++mode)
+            for (int where = 0; where < 3; ++where)
+                b->Args({k, mode, where});
+}
+
+} // namespace
+
+BENCHMARK(BM_CountNewlines<true>)->Name("CountNewlines/fast")->Apply(KindArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountNewlines<false>)->Name("CountNewlines/plain")->Apply(KindArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step<true, false>)->Name("StepLines/fast")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<false, false>)->Name("StepLines/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<true, true>)->Name("StepWrappedRows/fast")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<false, true>)->Name("StepWrappedRows/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndPaint)->Name("BuildAndPaint")->Apply(PaintArgs)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char LF = 0x0A;
@@ -21,36 +25,40 @@ const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32
     return static_cast<const unsigned char*>(memrchr(data + 1, LF, static_cast<size_t>(i)));
 }
 
-// Counts the line feeds of [p, p + n) eight bytes at a time: a byte equal to LF
-// becomes zero after the xor, and each zero byte sets the high bit of its lane.
+#if defined(__SSE2__)
+// Counts the line feeds of [p, p + n) sixteen bytes at a time: each compare
+// gives -1 per matching lane, subtracted into byte counters that are summed
+// before they can overflow.
 std::int64_t CountLineFeeds(const unsigned char* p, size_t n)
 {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kPattern = kOnes * LF;
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+    const __m128i zero = _mm_setzero_si128();
     std::int64_t total = 0;
-    while (n >= 8) {
-        // Lane counts grow by at most 1 per word; fold them before a lane overflows.
-        std::uint64_t lanes = 0;
-        const size_t words = std::min<size_t>(n / 8, 255);
-        for (size_t w = 0; w < words; ++w) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            v ^= kPattern;
-            const std::uint64_t zeroHigh = ~(((v & kLow7) + kLow7) | v | kLow7);
-            lanes += zeroHigh >> 7;
-            p += 8;
+    while (n >= 16) {
+        __m128i lanes = zero;
+        const size_t blocks = std::min<size_t>(n / 16, 255);
+        for (size_t b = 0; b < blocks; ++b) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
+            p += 16;
         }
-        n -= words * 8;
-        // Add the eight byte lanes in pairs first: their sum may exceed a byte.
-        constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
-        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-        total += static_cast<std::int64_t>((pairs * 0x0001000100010001ULL) >> 48);
+        n -= blocks * 16;
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        total += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
     for (size_t k = 0; k < n; ++k)
         total += p[k] == LF;
     return total;
 }
+#else
+std::int64_t CountLineFeeds(const unsigned char* p, size_t n)
+{
+    std::int64_t total = 0;
+    for (size_t k = 0; k < n; ++k)
+        total += p[k] == LF;
+    return total;
+}
+#endif
 
 // Forward by k rows of at most w bytes from the row start i. A row stops before
 // a line feed and then takes it, unless the row is already full: then the line
