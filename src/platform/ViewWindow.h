@@ -25,4 +25,6 @@ public:
     // Asks for the whole drawing area to be painted again.
     virtual void InvalidateAll() = 0;
     virtual void SetScrollBar(ScrollBarKind bar, const ScrollBarState& state) = 0;
+    // The colour of the window background, for the parts no row paints.
+    [[nodiscard]] virtual Colour WindowColour() const = 0;
 };

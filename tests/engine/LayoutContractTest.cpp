@@ -78,8 +78,9 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
             DisplayPosition again = pos;
             layout->Move(again, 0);
             const bool byteMode = GetParam() == DisplayMode::Raw || GetParam() == DisplayMode::Hex;
-            if (!(byteMode && pos.nOffset == layout->m_nMaxTop))
+            if (!(byteMode && pos.nOffset == layout->m_nMaxTop)) {
                 ASSERT_EQ(again, pos);
+            }
 
             const int count = std::uniform_int_distribution<int>(-15, 15)(rng);
             DisplayPosition moved = pos;
@@ -89,8 +90,9 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
                 count != 0) {
                 DisplayPosition back = moved;
                 layout->Move(back, -count);
-                if (back.nOffset > 0)
+                if (back.nOffset > 0) {
                     ASSERT_EQ(back.nOffset, pos.nOffset) << "count " << count;
+                }
             }
 
             switch (std::uniform_int_distribution<int>(0, 3)(rng)) {

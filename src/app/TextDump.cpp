@@ -1,0 +1,145 @@
+#include "app/TextDump.h"
+
+#include "doc/KeloDoc.h"
+#include "engine/FileDisplay.h"
+#include "engine/LineStepping.h"
+#include "platform/TextGridDeviceContext.h"
+#include "platform/UserFeedback.h"
+#include "platform/ViewWindow.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+// Rows drawn per page of a whole-file dump, header row included.
+constexpr int kPageRows = 257;
+constexpr int kLineNumberWidth = 7;
+
+class StreamFeedback final : public CUserFeedback {
+public:
+    explicit StreamFeedback(std::ostream& err) : m_err(err) {}
+    void ReportLoadFailure(const std::string& path, const std::string& cause) override
+    {
+        m_err << "kelo: cannot open " << path << ": " << cause << '\n';
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+private:
+    std::ostream& m_err;
+};
+
+// A window of one-pixel cells, as large as the grid it is drawn into.
+class GridWindow final : public CViewWindow {
+public:
+    GridWindow(int cols, int rows) : m_cols(cols), m_rows(rows) {}
+    [[nodiscard]] Rect ClientRect() const override { return Rect{0, 0, m_cols, m_rows}; }
+    void InvalidateAll() override {}
+    void SetScrollBar(ScrollBarKind, const ScrollBarState&) override {}
+    [[nodiscard]] Colour WindowColour() const override { return 0xFFFFFF; }
+
+private:
+    int m_cols;
+    int m_rows;
+};
+
+class Dumper {
+public:
+    Dumper(const CKeloDoc& doc, const DumpOptions& options, int rows)
+        : m_window(options.cols, rows), m_grid(options.cols, rows), m_display(&m_window)
+    {
+        m_display.SetData(doc.Data(), doc.Length(), doc.Status());
+        if (options.mode)
+            m_display.m_nMode = *options.mode;
+        m_display.m_nTabSize = options.tabSize;
+        m_display.SetHideNulls(options.hideNulls);
+        m_display.m_pos.nOffset = std::clamp(options.top, 0, doc.Length());
+        m_display.m_pos.nLine = 1 + CountNewlines(doc.Data(), doc.Length(), 0, m_display.m_pos.nOffset);
+        // The first paint normalises the position; the rows come from the second.
+        Draw();
+    }
+
+    // Prints one screenful.
+    void PrintScreen(std::ostream& out)
+    {
+        Draw();
+        for (int r = 0; r < m_grid.Rows(); ++r)
+            out << m_grid.RowText(r) << '\n';
+    }
+
+    // Prints the header and then every row of the file once, a page at a time.
+    void PrintWholeFile(std::ostream& out)
+    {
+        bool first = true;
+        std::int32_t lastLine = -1;
+        for (;;) {
+            Draw();
+            const CLineLayout& layout = *m_display.m_pLayout;
+            if (first)
+                out << m_grid.RowText(0) << '\n';
+            first = false;
+            const CDisplayRow* last = nullptr;
+            for (int r = 1; r < layout.m_nRows; ++r) {
+                const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
+                if (row.count == 0)
+                    return; // past the end, or nothing more that fits
+                if (r == 1 && row.lineNumber != 0 && row.lineNumber == lastLine)
+                    BlankLineNumber(r); // a wrapped line continued from the last page
+                out << m_grid.RowText(r) << '\n';
+                last = &row;
+            }
+            if (!last)
+                return;
+            lastLine = last->lineNumber;
+            MoveTopAfter(*last, layout);
+        }
+    }
+
+private:
+    void Draw()
+    {
+        m_grid.Clear(0xFFFFFF);
+        m_display.DrawWindow(m_grid);
+    }
+
+    void BlankLineNumber(int row)
+    {
+        const unsigned char blanks[kLineNumberWidth] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        m_grid.TextOut(0, row, blanks, kLineNumberWidth);
+    }
+
+    // The next page starts with the row after `last`, wherever the position
+    // was normalised to.
+    void MoveTopAfter(const CDisplayRow& last, const CLineLayout& layout)
+    {
+        const bool byteRows = m_display.m_nMode == DisplayMode::Raw || m_display.m_nMode == DisplayMode::Hex;
+        const std::int32_t shift = byteRows ? layout.m_nShift : 0;
+        const std::int32_t next = last.offset + last.count - shift;
+        DisplayPosition& pos = m_display.m_pos;
+        pos.nLine += CountNewlines(m_display.m_pData, m_display.m_nLength, pos.nOffset, next);
+        pos.nOffset = next;
+        pos.nShift = layout.m_nShift;
+    }
+
+    GridWindow m_window;
+    CTextGridDeviceContext m_grid;
+    CFileDisplay m_display;
+};
+
+} // namespace
+
+int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err)
+{
+    StreamFeedback feedback(err);
+    CKeloDoc doc(feedback);
+    if (!doc.OnOpenDocument(path))
+        return 1;
+    Dumper dumper(doc, options, options.rows.value_or(kPageRows));
+    if (options.rows)
+        dumper.PrintScreen(out);
+    else
+        dumper.PrintWholeFile(out);
+    out.flush();
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/DisplayTypes.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// What a window of `cols` x `rows` character cells would show of a file,
+// printed as text: one line per screen row, header row first.
+struct DumpOptions {
+    std::optional<DisplayMode> mode; // the detected mode when not given
+    int cols = 80;
+    std::optional<int> rows; // every row of the file when not given
+    std::int32_t top = 0;
+    int tabSize = 8;
+    bool hideNulls = false;
+};
+
+// Prints the dump of the file to out; a file that cannot be loaded is
+// reported on err. Returns the exit status: 0, or 1 when the file failed.
+int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,85 @@
+#include "doc/KeloDoc.h"
+
+#include "platform/UserFeedback.h"
+
+#include <new>
+
+namespace {
+
+// Shows the wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    explicit WaitCursor(CUserFeedback& feedback) : m_feedback(feedback) { m_feedback.BeginWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    ~WaitCursor() { m_feedback.EndWaitCursor(); }
+
+private:
+    CUserFeedback& m_feedback;
+};
+
+} // namespace
+
+std::unique_ptr<unsigned char[]> CKeloDoc::Io::DefaultAllocate(size_t size)
+{
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]);
+}
+
+CKeloDoc::CKeloDoc(CUserFeedback& feedback) : CKeloDoc(feedback, Io{}) {}
+
+CKeloDoc::CKeloDoc(CUserFeedback& feedback, Io io) : m_feedback(feedback), m_io(std::move(io)) {}
+
+bool CKeloDoc::OnOpenDocument(const std::string& path)
+{
+    if (!LoadFile(path))
+        return false;
+    m_strPathName = path;
+    return true;
+}
+
+bool CKeloDoc::LoadFile(const std::string& path)
+{
+    auto opened = m_io.open(path);
+    if (!opened.file) {
+        Report(path, opened.error.message);
+        return false;
+    }
+    CReadOnlyFile& file = *opened.file;
+    WaitCursor wait(m_feedback);
+
+    const std::int32_t length = file.Length();
+    // One byte at least, so that an empty file still has a block.
+    auto block = m_io.allocate(static_cast<size_t>(length > 0 ? length : 1));
+    if (!block) {
+        Report(path, "There is not enough memory to hold the file (" + std::to_string(length) + " bytes).");
+        return false;
+    }
+    const auto read = file.ReadAll(block.get(), length);
+    if (read.error) {
+        // After a file shrank, only the bytes actually read are kept; after a
+        // read error, none: a view is never handed bytes that were not read.
+        if (read.endedEarly) {
+            m_pData = std::move(block);
+            m_nLength = read.bytesRead;
+        }
+        Report(path, read.error->message);
+        return false;
+    }
+    m_pData = std::move(block);
+    m_nLength = length;
+    m_status = file.Status();
+    return true;
+}
+
+void CKeloDoc::ReloadFile()
+{
+    const std::string path = m_strPathName;
+    m_pData.reset();
+    if (!path.empty())
+        LoadFile(path);
+}
+
+void CKeloDoc::Report(const std::string& path, const std::string& cause)
+{
+    m_feedback.ReportLoadFailure(path, cause);
+}

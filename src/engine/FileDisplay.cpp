@@ -1,0 +1,241 @@
+#include "engine/FileDisplay.h"
+
+#include "engine/HexLayout.h"
+#include "engine/LineStepping.h"
+#include "engine/PaintContext.h"
+#include "engine/RawLayout.h"
+#include "engine/TextLayout.h"
+#include "engine/WrapLayout.h"
+#include "platform/DeviceContext.h"
+#include "platform/ViewWindow.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::int32_t kDetectBytes = 1000;
+constexpr int kMostControlBytesInText = 5;
+constexpr int kHorizontalPage = 8;
+} // namespace
+
+CFileDisplay::CFileDisplay(CViewWindow* view) : m_pView(view) {}
+
+CFileDisplay::~CFileDisplay() = default;
+
+void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+{
+    m_pData = data;
+    m_nLength = data ? std::max(length, 0) : 0;
+    m_status = status;
+}
+
+void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+{
+    StoreData(data, length, status);
+    m_nMode = DetectMode(m_pData, m_nLength);
+}
+
+void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+{
+    StoreData(data, length, status);
+    KeepPositionInsideData();
+    if (m_pLayout) {
+        DeleteLayout();
+        RebuildLayout();
+    }
+}
+
+// A reload may have made the file shorter than the position, or changed the
+// lines before it: the offset is kept where the data still reaches it, else
+// moved to the new end, and the line number is counted again.
+void CFileDisplay::KeepPositionInsideData()
+{
+    m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
+    m_pos.nShift = std::max(m_pos.nShift, 0);
+    m_pos.nLine = 1 + CountNewlines(m_pData, m_nLength, 0, m_pos.nOffset);
+}
+
+DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length)
+{
+    if (!data)
+        return DisplayMode::Wrap;
+    const std::int32_t n = std::min(length, kDetectBytes);
+    bool sawNul = false;
+    int controls = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const unsigned char b = data[i];
+        if (b == 0x00)
+            sawNul = true;
+        else if ((b < 0x09) || (b > 0x0D && b < 0x20) || b >= 0x80)
+            ++controls;
+    }
+    return sawNul || controls > kMostControlBytesInText ? DisplayMode::Hex : DisplayMode::Wrap;
+}
+
+void CFileDisplay::SetMode(DisplayMode mode)
+{
+    m_nMode = mode;
+    RebuildLayout();
+}
+
+int CFileDisplay::EffectiveTabSize() const
+{
+    return std::clamp(m_nTabSize, 1, 99);
+}
+
+std::unique_ptr<CLineLayout> CFileDisplay::NewLayout() const
+{
+    switch (m_nMode) {
+    case DisplayMode::Raw:
+        return std::make_unique<CRawLayout>(m_pData, m_nLength);
+    case DisplayMode::Hex:
+        return std::make_unique<CHexLayout>(m_pData, m_nLength);
+    case DisplayMode::Text:
+        return std::make_unique<CTextLayout>(m_pData, m_nLength);
+    case DisplayMode::Wrap:
+        break;
+    }
+    return std::make_unique<CWrapLayout>(m_pData, m_nLength);
+}
+
+void CFileDisplay::RebuildLayout()
+{
+    auto layout = NewLayout();
+    layout->SetTabSize(EffectiveTabSize());
+    layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
+    DeleteLayout();
+    layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
+    m_pLayout = std::move(layout);
+    m_pLayout->Build(m_pos);
+    for (const std::int32_t offset : m_bookmarks)
+        m_pLayout->MarkBookmark(offset);
+    m_pLayout->m_ranges[kSearchHitSlot] = {m_nFoundOffset, m_nFoundOffset + m_nFoundLength};
+    if (m_nSelAnchor >= 0 && m_nSelEnd >= 0)
+        m_pLayout->m_ranges[kSelectionSlot] = {std::min(m_nSelAnchor, m_nSelEnd),
+                                               std::max(m_nSelAnchor, m_nSelEnd) + 1};
+}
+
+void CFileDisplay::DeleteLayout()
+{
+    m_pLayout.reset();
+}
+
+void CFileDisplay::DrawWindow(CDeviceContext& dc)
+{
+    const Rect client = m_pView->ClientRect();
+    CPaintContext pc(dc);
+    pc.clip = client;
+    const unsigned char zero = '0';
+    const Size cell = dc.TextExtent(&zero, 1);
+    pc.charWidth = std::max(cell.cx, 1);
+    pc.rowHeight = std::max(cell.cy, 1);
+    dc.SetBkOpaque(true);
+    pc.fillGaps = true;
+    pc.colour = m_pView->WindowColour();
+    dc.SetBkColor(pc.colour);
+    pc.colourSet = 0;
+
+    const int cols = (client.right - pc.x + pc.charWidth - 1) / pc.charWidth;
+    const int rows = (client.bottom - pc.y + pc.rowHeight - 1) / pc.rowHeight;
+    m_nVisibleCols = std::max(cols, 1);
+    m_nVisibleRows = std::max(rows, 1);
+    pc.spaces.assign(static_cast<size_t>(m_nVisibleCols), ' ');
+    m_nCharWidth = pc.charWidth;
+    m_nCharHeight = pc.rowHeight;
+
+    RebuildLayout();
+    m_pLayout->Paint(pc);
+    UpdateScrollBars();
+}
+
+void CFileDisplay::UpdateScrollBars()
+{
+    if (!m_pLayout)
+        return;
+    m_pView->SetScrollBar(ScrollBarKind::Vertical,
+                          {0, m_pLayout->m_nScrollMax, m_pLayout->m_nRows, m_pLayout->m_nScrollPos});
+    m_pView->SetScrollBar(ScrollBarKind::Horizontal,
+                          {0, m_pLayout->m_nRowWidth + 6, kHorizontalPage, m_pLayout->m_nShift});
+}
+
+void CFileDisplay::Invalidate()
+{
+    m_pView->InvalidateAll();
+}
+
+void CFileDisplay::VScroll(int code, int thumbPosition)
+{
+    // Before the first paint there is no layout to scroll with.
+    if (!m_pLayout || code < 0 || code > ScrollCode::EndScroll)
+        return;
+    CLineLayout& layout = *m_pLayout;
+    switch (code) {
+    case ScrollCode::LineUp:
+        layout.Move(m_pos, -1);
+        break;
+    case ScrollCode::LineDown:
+        layout.Move(m_pos, 1);
+        break;
+    case ScrollCode::PageUp:
+        layout.Move(m_pos, 1 - layout.m_nRows);
+        break;
+    case ScrollCode::PageDown:
+        layout.Move(m_pos, layout.m_nRows - 1);
+        break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+        layout.GoTo(m_pos, thumbPosition);
+        m_pos.nShift = 0;
+        break;
+    case ScrollCode::Top:
+        layout.GoTo(m_pos, 0);
+        break;
+    case ScrollCode::Bottom:
+        layout.MoveToEnd(m_pos);
+        break;
+    default:
+        break;
+    }
+    Invalidate();
+}
+
+void CFileDisplay::HScroll(int code, int thumbPosition)
+{
+    if (!m_pLayout || code < 0 || code > ScrollCode::EndScroll)
+        return;
+    switch (code) {
+    case ScrollCode::LineUp:
+        ShiftBy(-1);
+        break;
+    case ScrollCode::LineDown:
+        ShiftBy(1);
+        break;
+    case ScrollCode::PageUp:
+        ShiftBy(-kHorizontalPage);
+        break;
+    case ScrollCode::PageDown:
+        ShiftBy(kHorizontalPage);
+        break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+        ShiftBy(thumbPosition - m_pos.nShift);
+        break;
+    case ScrollCode::Top:
+        m_pos.nShift = 0;
+        break;
+    case ScrollCode::Bottom:
+        ShiftBy(m_pLayout->m_nRowWidth);
+        break;
+    default:
+        break;
+    }
+    Invalidate();
+}
+
+void CFileDisplay::ShiftBy(int count)
+{
+    if (!m_pLayout)
+        return;
+    const std::int64_t shift = std::int64_t{m_pos.nShift} + count;
+    m_pos.nShift = static_cast<std::int32_t>(std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF));
+    m_pLayout->Move(m_pos, 0);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/DisplayTypes.h"
+#include "engine/LineLayout.h"
+#include "platform/FileStatus.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDeviceContext;
+class CViewWindow;
+
+// Scroll actions shared by the scroll bars and the movement keys.
+namespace ScrollCode {
+constexpr int LineUp = 0;
+constexpr int LineDown = 1;
+constexpr int PageUp = 2;
+constexpr int PageDown = 3;
+constexpr int ThumbPosition = 4;
+constexpr int ThumbTrack = 5;
+constexpr int Top = 6;
+constexpr int Bottom = 7;
+constexpr int EndScroll = 8;
+} // namespace ScrollCode
+
+// Everything one window shows of a document: the bytes (not owned), the mode,
+// the position, selection, search hit, bookmarks and settings, and the layout
+// rebuilt from them for every paint.
+class CFileDisplay {
+public:
+    explicit CFileDisplay(CViewWindow* view);
+    CFileDisplay(const CFileDisplay&) = delete;
+    CFileDisplay& operator=(const CFileDisplay&) = delete;
+    ~CFileDisplay();
+
+    // The first hand-over of the bytes: stores them and detects the mode.
+    void SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    // The hand-over after the file was read again: keeps the mode.
+    void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    // Hex when the first 1000 bytes look binary, otherwise Wrap.
+    [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length);
+    void SetMode(DisplayMode mode);
+    void RebuildLayout();
+    void DeleteLayout();
+
+    // Paints the whole window in the device context's current font.
+    void DrawWindow(CDeviceContext& dc);
+    void SetHideNulls(bool hide) { m_bHideNulls = hide; }
+    void UpdateScrollBars();
+    void VScroll(int code, int thumbPosition);
+    void HScroll(int code, int thumbPosition);
+    void ShiftBy(int count);
+
+    // The tab size as the layouts use it.
+    [[nodiscard]] int EffectiveTabSize() const;
+
+    std::unique_ptr<CLineLayout> m_pLayout;
+    CViewWindow* m_pView;
+    CFileStatus m_status;
+    // One cell and one row until the first paint measures the window, so that
+    // a layout built before it is valid.
+    int m_nVisibleCols = 1;
+    int m_nVisibleRows = 1;
+    int m_nCharWidth = 1;
+    int m_nCharHeight = 1;
+    const unsigned char* m_pData = nullptr;
+    std::int32_t m_nLength = 0;
+    DisplayMode m_nMode = DisplayMode::Raw;
+    std::string m_strFind;
+    bool m_bFindForward = true;
+    std::int32_t m_nFoundOffset = 0;
+    std::int32_t m_nFoundLength = 0;
+    bool m_bIgnoreCase = true;
+    int m_nTabSize = 8;
+    std::int32_t m_nSelAnchor = -1;
+    std::int32_t m_nSelEnd = -1;
+    BookmarkSet m_bookmarks;
+    DisplayPosition m_pos;
+    bool m_bHideNulls = false;
+
+private:
+    [[nodiscard]] std::unique_ptr<CLineLayout> NewLayout() const;
+    void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    void KeepPositionInsideData();
+    void Invalidate();
+};

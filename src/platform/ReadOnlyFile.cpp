@@ -1,0 +1,168 @@
+#include "platform/ReadOnlyFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Describe(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return "The file does not exist.";
+    case EACCES:
+    case EPERM:
+        return "You do not have permission to read the file.";
+    case ENOTDIR:
+        return "A part of the path is not a folder.";
+    case ENAMETOOLONG:
+        return "The path is too long.";
+    case ELOOP:
+        return "The path has too many symbolic links.";
+    case EMFILE:
+    case ENFILE:
+        return "Too many files are open.";
+    case ENOMEM:
+        return "There is not enough memory to read the file.";
+    case EIO:
+        return "The file could not be read because of an input/output error.";
+    default:
+        return std::string("The file could not be read: ") + std::strerror(err) + ".";
+    }
+}
+
+// Everything but a regular file is refused, with the reason.
+std::optional<std::string> RefuseKind(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return "It is a folder, not a file.";
+    if (S_ISFIFO(mode))
+        return "It is a pipe (FIFO), not a regular file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a regular file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "It is a device, not a regular file.";
+    return "It is not a regular file.";
+}
+
+std::string TooLarge(std::int64_t size)
+{
+    return "The file is too large (" + std::to_string(size) +
+           " bytes); Kelo opens files of up to 2147483647 bytes.";
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
+{
+    OpenResult result;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        result.error.message = Describe(errno);
+        return result;
+    }
+    if (auto refusal = RefuseKind(before.st_mode)) {
+        result.error.message = *refusal;
+        return result;
+    }
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        result.error.message = Describe(errno);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        result.error.message = Describe(errno);
+        ::close(fd);
+        return result;
+    }
+    if (auto refusal = RefuseKind(st.st_mode)) {
+        result.error.message = *refusal;
+        ::close(fd);
+        return result;
+    }
+    if (st.st_size > kMaxLength) {
+        result.error.message = TooLarge(st.st_size);
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    result.file.emplace(CReadOnlyFile(fd, static_cast<std::int32_t>(st.st_size), path));
+    return result;
+}
+
+CReadOnlyFile::CReadOnlyFile(int fd, std::int32_t length, std::string path)
+    : m_fd(fd), m_length(length), m_path(std::move(path))
+{
+}
+
+CReadOnlyFile::CReadOnlyFile(CReadOnlyFile&& other) noexcept
+    : m_fd(other.m_fd), m_length(other.m_length), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+CReadOnlyFile::~CReadOnlyFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int32_t length)
+{
+    ReadResult result;
+    while (result.bytesRead < length) {
+        const ssize_t n = ::pread(m_fd, buffer + result.bytesRead,
+                                  static_cast<size_t>(length - result.bytesRead), result.bytesRead);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = FileError{Describe(errno)};
+            return result;
+        }
+        if (n == 0) {
+            result.endedEarly = true;
+            result.error = FileError{"The file became shorter while it was read (" + std::to_string(result.bytesRead) +
+                                     " of " + std::to_string(length) + " bytes)."};
+            return result;
+        }
+        result.bytesRead += static_cast<std::int32_t>(n);
+    }
+    return result;
+}
+
+CFileStatus CReadOnlyFile::Status() const
+{
+    CFileStatus status;
+    status.m_szFullName = AbsolutePath(m_path);
+    struct statx sx {};
+    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return status;
+    status.m_mtime = sx.stx_mtime.tv_sec;
+    status.m_atime = sx.stx_atime.tv_sec ? sx.stx_atime.tv_sec : status.m_mtime;
+    const bool hasBirth = (sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0;
+    status.m_ctime = hasBirth ? sx.stx_btime.tv_sec : status.m_mtime;
+    status.m_size = static_cast<std::int32_t>(std::min<std::uint64_t>(sx.stx_size, static_cast<std::uint64_t>(kMaxLength)));
+    if (::access(m_path.c_str(), W_OK) != 0)
+        status.m_attribute |= CFileStatus::kReadOnly;
+    if (std::filesystem::path(m_path).filename().string().starts_with('.'))
+        status.m_attribute |= CFileStatus::kHidden;
+    return status;
+}

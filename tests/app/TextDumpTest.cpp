@@ -1,0 +1,173 @@
+#include "app/TextDump.h"
+#include "support/TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct DumpResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+DumpResult Dump(const std::string& path, const DumpOptions& options)
+{
+    std::ostringstream out, err;
+    const int status = RunTextDump(path, options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+DumpOptions Options(std::optional<DisplayMode> mode, int cols, std::optional<int> rows = std::nullopt)
+{
+    DumpOptions o;
+    o.mode = mode;
+    o.cols = cols;
+    o.rows = rows;
+    return o;
+}
+
+class TextDumpTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(TextDumpTest, HexModeOfABinaryFile)
+{
+    const std::string path = dir.Write("bin", std::string("AB\0\x01\xe9", 5) + "xyz");
+    const auto r = Dump(path, Options(std::nullopt, 30)); // detected as Hex: 5 bytes per row
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "  +++= |0          :   |0  :\n"
+                     "00000  41 42 00 01 e9  AB\xE2\x97\xA6\xE2\x98\xBA\xC3\xA9\n"
+                     "00005  78 79 7a        xyz\n");
+}
+
+TEST_F(TextDumpTest, RawModeHidingNulls)
+{
+    const std::string path = dir.Write("raw", std::string("a\0b\ncdefghijklmnop", 18));
+    DumpOptions o = Options(DisplayMode::Raw, 16);
+    o.hideNulls = true;
+    const auto r = Dump(path, o);
+    EXPECT_EQ(r.out, "  +++= |0  :  0\n"
+                     "00000  a b\xE2\x97\x99" "cdef\n"
+                     "00008  ghijklmn\n"
+                     "00010  op\n");
+}
+
+TEST_F(TextDumpTest, TextModeCutsLongLinesAndMarksThem)
+{
+    const std::string path = dir.Write("text", "short\nthis line is too long\n\tx\n");
+    const auto r = Dump(path, Options(DisplayMode::Text, 20));
+    EXPECT_EQ(r.out, "  col=     :   1|0\n"
+                     "00001  short\n"
+                     "00002  this line is+\n"
+                     "00003          x\n");
+}
+
+TEST_F(TextDumpTest, WrapModeBreaksLinesAndNumbersOnlyTheirFirstRow)
+{
+    const std::string path = dir.Write("wrap", "0123456789abcdef\nend");
+    const auto r = Dump(path, Options(DisplayMode::Wrap, 18));
+    EXPECT_EQ(r.out, "  col=     :   1|\n"
+                     "00001  0123456789\n"
+                     "       abcdef\n"
+                     "00002  end\n");
+}
+
+TEST_F(TextDumpTest, RowsAndTopGiveOneScreen)
+{
+    std::string text;
+    for (int i = 1; i <= 50; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const std::string path = dir.Write("lines", text);
+    DumpOptions o = Options(DisplayMode::Text, 20, 3);
+    o.top = 9; // inside line 2: normalised to its start
+    const auto r = Dump(path, o);
+    EXPECT_EQ(r.out, "  col=     :   1|0\n"
+                     "00002  line 2\n"
+                     "00003  line 3\n");
+}
+
+// A whole-file dump goes page by page; rows across page ends come out as a
+// single tall window would show them.
+TEST_F(TextDumpTest, WholeFileDumpShowsEveryRowOnceAcrossPages)
+{
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += (i == 256 ? std::string(25, 'w') : "l" + std::to_string(i)) + "\n";
+    const std::string path = dir.Write("long", text);
+    const auto r = Dump(path, Options(DisplayMode::Wrap, 18));
+    std::istringstream lines(r.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line);
+    ASSERT_EQ(out.size(), 1u + 300u + 2u); // line 256 takes three rows
+    EXPECT_EQ(out[1], "00001  l1");
+    EXPECT_EQ(out[256], "00256  wwwwwwwwww");
+    EXPECT_EQ(out[257], "       wwwwwwwwww"); // the first row of the second page
+    EXPECT_EQ(out[258], "       wwwww");
+    EXPECT_EQ(out[302], "00300  l300");
+
+    const std::string bytes(1000, 'b');
+    const auto hex = Dump(dir.Write("bytes", bytes), Options(DisplayMode::Hex, 80));
+    EXPECT_EQ(std::count(hex.out.begin(), hex.out.end(), '\n'), 1 + (1000 + 16) / 17);
+}
+
+TEST_F(TextDumpTest, EmptyFileShowsOnlyTheHeader)
+{
+    const auto r = Dump(dir.Write("empty", ""), Options(std::nullopt, 20));
+    EXPECT_EQ(r.out, "  col=     :   1|0\n");
+}
+
+TEST_F(TextDumpTest, AFileThatCannotBeLoadedIsReported)
+{
+    const auto r = Dump(dir.PathOf("missing"), Options(std::nullopt, 20));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find(dir.PathOf("missing")), std::string::npos);
+    EXPECT_NE(r.err.find("does not exist"), std::string::npos);
+}
+
+#ifdef KELO_BINARY
+struct Run {
+    int status;
+    std::string out;
+};
+
+Run RunKelo(const std::string& arguments)
+{
+    // No display server: these answers must not need one.
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KELO_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
+{
+    const std::string path = dir.Write("t", "hi\n");
+    auto ok = RunKelo("--dump --mode text --cols 16 " + path);
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "  col=     :\n00001  hi\n");
+    const auto version = RunKelo("--version");
+    EXPECT_EQ(version.out, "Kelo Version 1.0 0e26\n");
+    EXPECT_EQ(RunKelo("--help").status, 0);
+    for (const char* bad : {"--dump", "--dump --cols 0 x", "--dump --mode octal x", "--dump a b", "--cols 3 x",
+                            "--dump --top -1 x", "--bogus"})
+        EXPECT_EQ(RunKelo(bad).status, 2) << bad;
+    const auto missing = RunKelo("--dump " + dir.PathOf("none"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("does not exist"), std::string::npos);
+}
+#endif
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "doc/KeloDoc.h"
+#include "support/RecordingFeedback.h"
+#include "support/TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::string Contents(const CKeloDoc& doc)
+{
+    return std::string(reinterpret_cast<const char*>(doc.Data()), static_cast<size_t>(doc.Length()));
+}
+
+class KeloDocTest : public ::testing::Test {
+protected:
+    // Expects one report naming the file, and that the document holds nothing.
+    void ExpectRefused(CKeloDoc& doc, const std::string& path, const std::string& causeWords)
+    {
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(feedback.reports.size(), 1u);
+        EXPECT_EQ(feedback.reports[0].path, path);
+        EXPECT_NE(feedback.reports[0].cause.find(causeWords), std::string::npos) << feedback.reports[0].cause;
+        EXPECT_EQ(doc.Data(), nullptr);
+        EXPECT_EQ(doc.Length(), 0);
+        EXPECT_TRUE(doc.PathName().empty());
+        EXPECT_EQ(feedback.waitDepth, 0);
+    }
+
+    TempDir dir;
+    CRecordingFeedback feedback;
+};
+
+TEST_F(KeloDocTest, LoadsTheWholeFileAndItsStatus)
+{
+    const std::string bytes("line one\n\0\xff binary", 19);
+    const std::string path = dir.Write(".hidden.bin", bytes);
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_EQ(Contents(doc), bytes);
+    EXPECT_EQ(doc.PathName(), path);
+    const CFileStatus& status = doc.Status();
+    EXPECT_EQ(status.m_size, 19);
+    EXPECT_EQ(status.m_szFullName, path);
+    EXPECT_TRUE(status.m_attribute & CFileStatus::kHidden);
+    EXPECT_FALSE(status.m_attribute & (CFileStatus::kSystem | CFileStatus::kArchive | CFileStatus::kDirectory));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(status.m_mtime, st.st_mtime);
+    EXPECT_GT(status.m_ctime, 0);
+    EXPECT_GT(status.m_atime, 0);
+    EXPECT_EQ(feedback.waits, 1);
+    EXPECT_EQ(feedback.waitDepth, 0);
+    EXPECT_FALSE(doc.OnNewDocument());
+    // Reading never changes the file.
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST_F(KeloDocTest, RelativePathsBecomeAbsoluteInTheStatus)
+{
+    dir.Write("rel.txt", "x");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    CKeloDoc doc(feedback);
+    const bool opened = doc.OnOpenDocument("rel.txt");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(doc.Status().m_szFullName, dir.PathOf("rel.txt"));
+}
+
+TEST_F(KeloDocTest, AnEmptyFileHasABlockOfLengthZero)
+{
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("empty", "")));
+    EXPECT_NE(doc.Data(), nullptr);
+    EXPECT_EQ(doc.Length(), 0);
+}
+
+TEST_F(KeloDocTest, RefusesWhatCannotBeRead)
+{
+    CKeloDoc missing(feedback);
+    ExpectRefused(missing, dir.PathOf("nothing-here"), "does not exist");
+    feedback.reports.clear();
+
+    CKeloDoc folder(feedback);
+    ExpectRefused(folder, dir.Path(), "folder");
+    feedback.reports.clear();
+
+    // A FIFO would block the open and the read: it is refused before either.
+    const std::string fifo = dir.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CKeloDoc pipe(feedback);
+    ExpectRefused(pipe, fifo, "pipe");
+    feedback.reports.clear();
+
+    CKeloDoc device(feedback);
+    ExpectRefused(device, "/dev/null", "device");
+    feedback.reports.clear();
+
+    const std::string socketPath = dir.PathOf("sock");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    CKeloDoc socketDoc(feedback);
+    ExpectRefused(socketDoc, socketPath, "socket");
+    ::close(s);
+}
+
+TEST_F(KeloDocTest, RefusesFilesBeyondTwoGibibytes)
+{
+    const std::string path = dir.PathOf("huge");
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 0x80000000LL), 0); // sparse: no disk space is used
+    ::close(fd);
+    CKeloDoc doc(feedback);
+    ExpectRefused(doc, path, "too large");
+}
+
+// As root every file is readable, so the check runs in a child process that
+// has given up root.
+TEST_F(KeloDocTest, RefusesAFileWithoutReadPermission)
+{
+    const std::string path = dir.Write("secret", "hidden bytes");
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        CRecordingFeedback childFeedback;
+        CKeloDoc doc(childFeedback);
+        const bool refused = !doc.OnOpenDocument(path) && childFeedback.reports.size() == 1 &&
+                             childFeedback.reports[0].cause.find("permission") != std::string::npos &&
+                             doc.Data() == nullptr && childFeedback.waitDepth == 0;
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Opens the file, then cuts it to `keep` bytes before the document reads it.
+CKeloDoc::Io ShrinkAfterOpen(int keep)
+{
+    CKeloDoc::Io io;
+    io.open = [keep](const std::string& path) {
+        auto result = CReadOnlyFile::Open(path);
+        EXPECT_EQ(::truncate(path.c_str(), keep), 0);
+        return result;
+    };
+    return io;
+}
+
+TEST_F(KeloDocTest, AFileThatShrinksWhileReadIsReportedAndKeepsOnlyWhatWasRead)
+{
+    const std::string path = dir.Write("shrinking", "0123456789");
+    CKeloDoc doc(feedback, ShrinkAfterOpen(4));
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_NE(feedback.reports[0].cause.find("shorter"), std::string::npos);
+    EXPECT_EQ(Contents(doc), "0123");
+    EXPECT_EQ(feedback.waitDepth, 0);
+}
+
+TEST_F(KeloDocTest, ExhaustedMemoryIsReported)
+{
+    CKeloDoc::Io io;
+    io.allocate = [](size_t) { return std::unique_ptr<unsigned char[]>(); };
+    CKeloDoc doc(feedback, io);
+    ExpectRefused(doc, dir.Write("big", std::string(1000, 'x')), "memory");
+}
+
+TEST_F(KeloDocTest, ReloadPicksUpTheNewContentsAndStatus)
+{
+    const std::string path = dir.Write("grow", "short");
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    dir.Write("grow", "a longer text");
+    doc.ReloadFile();
+    EXPECT_EQ(Contents(doc), "a longer text");
+    EXPECT_EQ(doc.Status().m_size, 13);
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST_F(KeloDocTest, ReloadOfAVanishedFileLeavesNoBuffer)
+{
+    const std::string path = dir.Write("vanishing", "bytes");
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    doc.ReloadFile();
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].path, path);
+    EXPECT_EQ(doc.Data(), nullptr);
+    EXPECT_EQ(doc.Length(), 0);
+    EXPECT_EQ(doc.PathName(), path);
+}
+
+TEST_F(KeloDocTest, ReloadAfterAShortReadKeepsOnlyTheBytesRead)
+{
+    const std::string path = dir.Write("cut", "abcdefgh");
+    int opens = 0;
+    CKeloDoc::Io io;
+    io.open = [&opens](const std::string& p) {
+        auto result = CReadOnlyFile::Open(p);
+        if (++opens == 2) {
+            EXPECT_EQ(::truncate(p.c_str(), 3), 0);
+        }
+        return result;
+    };
+    CKeloDoc doc(feedback, io);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.ReloadFile();
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(Contents(doc), "abc");
+    EXPECT_EQ(feedback.waitDepth, 0);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder for a test's files, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    [[nodiscard]] const std::string& Path() const { return m_path; }
+    // Writes a file with the bytes and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    [[nodiscard]] std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Reads a whole file into a string.
+std::string ReadFileBytes(const std::string& path);
