@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/TextDump.h"
+#include "app/ViewerMain.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,6 @@ int RunWithoutDisplay(const CommandLine& line)
     case CommandLine::Action::Open:
         break;
     }
-    std::cerr << "kelo: the viewer is not built yet\n";
     return 1;
 }
 
@@ -32,7 +32,13 @@ int RunWithoutDisplay(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const CommandLine line = CommandLine::Parse(QCoreApplication::arguments());
-    return RunWithoutDisplay(line);
+    CommandLine line;
+    {
+        // Parsing needs no display; the window system starts only for the viewer.
+        QCoreApplication parsing(argc, argv);
+        line = CommandLine::Parse(QCoreApplication::arguments());
+    }
+    if (line.action != CommandLine::Action::Open)
+        return RunWithoutDisplay(line);
+    return RunViewer(argc, argv, line);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The view settings last used, shared by all views: a new view starts with
+// them, and every view writes its own back whenever it draws.
+struct ViewDefaults {
+    QString m_strScreenFace = QStringLiteral("Courier New");
+    int m_nScreenSize = 90; // tenths of a point
+    QString m_strPrinterFace = QStringLiteral("Courier");
+    int m_nPrinterSize = 100;
+    bool m_bHideNulls = false;
+};

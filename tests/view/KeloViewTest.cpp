@@ -1,0 +1,294 @@
+#include "doc/KeloDoc.h"
+#include "engine/ColourTable.h"
+#include "platform/FontFactory.h"
+#include "platform/GlyphCache.h"
+#include "platform/GlyphTable.h"
+#include "platform/QtDeviceContext.h"
+#include "support/RecordingFeedback.h"
+#include "support/TempFiles.h"
+#include "view/KeloView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QColor Pair(int pair)
+{
+    const Colour c = ColourTable::Entry(pair, 0);
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+class KeloViewTest : public ::testing::Test {
+protected:
+    // A view on a file with the given bytes, of the given size in pixels.
+    CKeloView& Open(const std::string& bytes, QSize size = QSize(640, 400))
+    {
+        doc = std::make_unique<CKeloDoc>(feedback);
+        EXPECT_TRUE(doc->OnOpenDocument(dir.Write("file", bytes)));
+        view = std::make_unique<CKeloView>(*doc, defaults);
+        view->resize(size);
+        view->OnInitialUpdate();
+        return *view;
+    }
+
+    // Paints the view's viewport into an image, as the screen would show it.
+    QImage Paint()
+    {
+        view->show();
+        return view->viewport()->grab().toImage();
+    }
+
+    [[nodiscard]] int CellWidth() const { return view->Display().m_nCharWidth; }
+    [[nodiscard]] int CellHeight() const { return view->Display().m_nCharHeight; }
+    // The colour at the middle left of a cell, away from any glyph stroke.
+    QColor CellBackground(const QImage& image, int col, int row)
+    {
+        return image.pixelColor(col * CellWidth() + 1, row * CellHeight() + 1);
+    }
+    // Whether the cell holds any dark pixel, that is a drawn glyph.
+    bool CellInked(const QImage& image, int col, int row)
+    {
+        for (int y = row * CellHeight(); y < (row + 1) * CellHeight(); ++y)
+            for (int x = col * CellWidth(); x < (col + 1) * CellWidth(); ++x)
+                if (image.pixelColor(x, y).lightness() < 150)
+                    return true;
+        return false;
+    }
+
+    TempDir dir;
+    CRecordingFeedback feedback;
+    ViewDefaults defaults;
+    std::unique_ptr<CKeloDoc> doc;
+    std::unique_ptr<CKeloView> view;
+};
+
+TEST_F(KeloViewTest, CellsAreMeasuredFromZeroInTheScreenFont)
+{
+    Open("hello\n");
+    Paint();
+    const QFontMetrics metrics(view->ScreenFont());
+    EXPECT_EQ(CellWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+    EXPECT_EQ(CellHeight(), metrics.height());
+    const QRect viewport = view->viewport()->rect();
+    EXPECT_EQ(view->Display().m_nVisibleCols, (viewport.width() + CellWidth() - 1) / CellWidth());
+    EXPECT_EQ(view->Display().m_nVisibleRows, (viewport.height() + CellHeight() - 1) / CellHeight());
+}
+
+TEST_F(KeloViewTest, HexModeShowsHeaderGutterAndByteBlocks)
+{
+    std::string bytes(2048, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i);
+    Open(bytes, QSize(900, 700));
+    ASSERT_EQ(view->Display().m_nMode, DisplayMode::Hex);
+    const QImage image = Paint();
+    const auto& layout = *view->Display().m_pLayout;
+    const int w = layout.m_nRowWidth;
+    // Cells that hold blanks: the header's first, the blank after a byte's digits.
+    EXPECT_EQ(CellBackground(image, 0, 0), Pair(ColourPair::Header));
+    const int gutter = layout.m_columns.back()->m_nStart;
+    EXPECT_EQ(CellBackground(image, gutter, 1), Pair(ColourPair::Gutter));
+    EXPECT_EQ(CellBackground(image, 9, 1), Pair(ColourPair::HexBlock));
+    // The first row wholly inside bytes 256-511 is white, in both data columns.
+    const int whiteRow = 1 + (256 + w - 1) / w;
+    const int charStart = layout.m_columns[3]->m_nStart;
+    EXPECT_EQ(CellBackground(image, 9, whiteRow), Pair(ColourPair::White));
+    EXPECT_EQ(CellBackground(image, charStart + 0x20 % w, 1 + 0x20 / w), Pair(ColourPair::CharBlock)); // a blank
+    EXPECT_EQ(CellBackground(image, 6, 1), Pair(ColourPair::Header));
+}
+
+TEST_F(KeloViewTest, TextAndWrapModesStripeTheirLines)
+{
+    Open("first line\nsecond line\nthird line\n");
+    for (const auto& [mode, even] : {std::pair{DisplayMode::Text, ColourPair::Bookmark},
+                                     std::pair{DisplayMode::Wrap, ColourPair::WrapLine}}) {
+        view->Display().SetMode(mode);
+        const QImage image = Paint();
+        EXPECT_EQ(CellBackground(image, 20, 1), Pair(ColourPair::White));
+        EXPECT_EQ(CellBackground(image, 20, 2), Pair(even));
+        EXPECT_EQ(CellBackground(image, 20, 3), Pair(ColourPair::White));
+        EXPECT_EQ(CellBackground(image, 20, 5), Pair(ColourPair::Gutter)); // past the end
+        EXPECT_TRUE(CellInked(image, 7, 1));                                // 'f'
+    }
+}
+
+TEST_F(KeloViewTest, NulIsVisibleUnlessHidden)
+{
+    Open(std::string("A\0B", 3) + std::string(20, '\0'));
+    view->Display().SetMode(DisplayMode::Raw);
+    const int nulCell = 7 + 1;
+    QImage image = Paint();
+    EXPECT_TRUE(CellInked(image, 7, 1));
+    EXPECT_TRUE(CellInked(image, nulCell, 1));
+    view->m_bHideNulls = true;
+    view->InvalidateAll();
+    image = Paint();
+    EXPECT_TRUE(CellInked(image, 7, 1));
+    EXPECT_FALSE(CellInked(image, nulCell, 1));
+}
+
+TEST_F(KeloViewTest, TextIsBlackWhateverThePalette)
+{
+    Open("MMMM\n");
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::yellow);
+    view->setPalette(dark);
+    const QImage image = Paint();
+    int black = 0;
+    for (int y = CellHeight(); y < 2 * CellHeight(); ++y)
+        for (int x = 7 * CellWidth(); x < 11 * CellWidth(); ++x)
+            black += image.pixelColor(x, y).lightness() < 60;
+    EXPECT_GT(black, 10);
+}
+
+TEST_F(KeloViewTest, TheDefaultFontsHoldEveryGlyphOfTheTable)
+{
+    for (const char* face : {"Courier New", "Courier"}) {
+        const CGlyphCache& cache = *CGlyphCache::For(MakePointFont(face, 90, 96));
+        for (int b = 0; b < 256; ++b) {
+            const char32_t cp = GlyphTable::CodePoint(static_cast<unsigned char>(b));
+            if (cp == U' ' || cp == U'\u00A0')
+                continue;
+            EXPECT_GE(cache.Of(static_cast<unsigned char>(b)).font, 0) << face << " byte " << b;
+        }
+    }
+}
+
+TEST_F(KeloViewTest, ANewViewTakesTheSettingsTheLastPaintedViewWroteBack)
+{
+    Open("abc");
+    EXPECT_EQ(view->m_strScreenFace, QStringLiteral("Courier New"));
+    EXPECT_EQ(view->m_nScreenSize, 90);
+    EXPECT_EQ(view->m_strPrinterFace, QStringLiteral("Courier"));
+    EXPECT_EQ(view->m_nPrinterSize, 100);
+    view->m_nScreenSize = 140;
+    view->m_bHideNulls = true;
+    EXPECT_EQ(defaults.m_nScreenSize, 90); // not written back before it is painted
+    Paint();
+    EXPECT_EQ(defaults.m_nScreenSize, 140);
+    CKeloView second(*doc, defaults);
+    second.OnInitialUpdate();
+    EXPECT_EQ(second.m_nScreenSize, 140);
+    EXPECT_TRUE(second.m_bHideNulls);
+    EXPECT_EQ(second.Display().m_pos, (DisplayPosition{})); // and starts at the top
+}
+
+std::string Lines(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "line number " + std::to_string(i) + "\n";
+    return s;
+}
+
+TEST_F(KeloViewTest, ScrollBarsDriveTheScrollCodes)
+{
+    Open(Lines(1000));
+    view->Display().SetMode(DisplayMode::Text);
+    Paint();
+    CFileDisplay& display = view->Display();
+    const int dataRows = display.m_pLayout->m_nRows - 1;
+    QScrollBar& bar = *view->verticalScrollBar();
+    EXPECT_EQ(bar.pageStep(), display.m_pLayout->m_nRows);
+
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(display.m_pos.nLine, 2);
+    bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(display.m_pos.nLine, 2 + dataRows);
+    bar.triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(display.m_pos.nLine, 1);
+    bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(display.m_pos.nOffset, display.m_pLayout->m_nMaxTop);
+    bar.triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(display.m_pos.nOffset, 0);
+
+    // Dragging the thumb: the top follows it and the shift goes back to 0.
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(display.m_pos.nShift, 8);
+    Paint();
+    bar.setSliderDown(true);
+    bar.setSliderPosition(100);
+    EXPECT_EQ(display.m_pos.nLine, 101);
+    EXPECT_EQ(display.m_pos.nShift, 0);
+    bar.setSliderDown(false);
+    Paint();
+    EXPECT_EQ(bar.value(), 100); // set from the layout, without scrolling again
+    EXPECT_EQ(display.m_pos.nLine, 101);
+}
+
+TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
+{
+    Open(Lines(200));
+    CFileDisplay& display = view->Display();
+    display.SetMode(DisplayMode::Raw);
+    Paint();
+    const int rowWidth = display.m_pLayout->m_nRowWidth;
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(display.m_pos.nOffset, rowWidth);
+    EXPECT_EQ(display.m_pos.nShift, 0);
+    display.SetMode(DisplayMode::Text);
+    display.m_pos = DisplayPosition{};
+    Paint();
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(display.m_pos.nOffset, 0);
+    EXPECT_EQ(display.m_pos.nShift, display.m_pLayout->m_nRowWidth);
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(display.m_pos.nShift, 0);
+}
+
+TEST_F(KeloViewTest, TheWheelScrollsThreeRowsPerNotch)
+{
+    Open(Lines(500));
+    view->Display().SetMode(DisplayMode::Text);
+    Paint();
+    auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), delta,
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(QPoint(0, -240), Qt::NoModifier);
+    EXPECT_EQ(view->Display().m_pos.nLine, 7);
+    wheel(QPoint(0, 60), Qt::NoModifier); // half a notch does nothing yet
+    EXPECT_EQ(view->Display().m_pos.nLine, 7);
+    wheel(QPoint(0, 60), Qt::NoModifier);
+    EXPECT_EQ(view->Display().m_pos.nLine, 4);
+    wheel(QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(view->Display().m_pos.nShift, 3);
+    wheel(QPoint(120, 0), Qt::NoModifier);
+    EXPECT_EQ(view->Display().m_pos.nShift, 0);
+}
+
+TEST_F(KeloViewTest, AZeroSizedWindowStillHasOneRowAndOneColumn)
+{
+    Open(Lines(10));
+    view->show();
+    view->viewport()->resize(0, 0);
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CQtDeviceContext dc(painter);
+    view->OnPrepareDC(dc);
+    view->OnDraw(dc);
+    EXPECT_EQ(view->Display().m_nVisibleRows, 1);
+    EXPECT_EQ(view->Display().m_nVisibleCols, 1);
+    EXPECT_EQ(view->Display().m_pLayout->m_nDataRows, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
