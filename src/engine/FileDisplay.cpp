@@ -239,3 +239,19 @@ void CFileDisplay::ShiftBy(int count)
     m_pos.nShift = static_cast<std::int32_t>(std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF));
     m_pLayout->Move(m_pos, 0);
 }
+
+void CFileDisplay::ClearSelection()
+{
+    m_nSelAnchor = -1;
+    m_nSelEnd = -1;
+    Invalidate();
+}
+
+void CFileDisplay::ExtendSelection(int delta)
+{
+    if (!HasSelection())
+        return;
+    const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
+    m_nSelEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, std::max(m_nLength - 1, 0)));
+    Invalidate();
+}

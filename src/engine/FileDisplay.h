@@ -52,6 +52,12 @@ public:
     void HScroll(int code, int thumbPosition);
     void ShiftBy(int count);
 
+    // A selection exists while both its ends are offsets.
+    [[nodiscard]] bool HasSelection() const { return m_nSelAnchor >= 0 && m_nSelEnd >= 0; }
+    void ClearSelection();
+    // Moves the selection's free end, within the data.
+    void ExtendSelection(int delta);
+
     // The tab size as the layouts use it.
     [[nodiscard]] int EffectiveTabSize() const;
 

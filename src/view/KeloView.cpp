@@ -4,6 +4,7 @@
 #include "platform/FontFactory.h"
 #include "platform/QtDeviceContext.h"
 #include "view/ScrollInput.h"
+#include "view/ViewGroup.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -11,10 +12,11 @@
 
 #include <algorithm>
 
-CKeloView::CKeloView(CKeloDoc& document, ViewDefaults& defaults, QWidget* parent)
+CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
     : QAbstractScrollArea(parent),
       m_pDisplay(std::make_unique<CFileDisplay>(this)),
-      m_document(document),
+      m_group(group),
+      m_chooseFont(&CKeloView::DefaultFontChooser),
       m_defaults(defaults),
       m_scrollInput(new CScrollInput(*m_pDisplay, *verticalScrollBar(), *horizontalScrollBar(), this))
 {
@@ -24,9 +26,18 @@ CKeloView::CKeloView(CKeloDoc& document, ViewDefaults& defaults, QWidget* parent
     // The display paints every pixel of the viewport; Qt need not erase it.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::ArrowCursor);
+    m_group.Attach(this);
 }
 
-CKeloView::~CKeloView() = default;
+CKeloView::~CKeloView()
+{
+    m_group.Detach(this);
+}
+
+CKeloDoc& CKeloView::Document() const
+{
+    return m_group.Document();
+}
 
 void CKeloView::OnInitialUpdate()
 {
@@ -35,7 +46,8 @@ void CKeloView::OnInitialUpdate()
     m_strPrinterFace = m_defaults.m_strPrinterFace;
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
-    m_pDisplay->SetData(m_document.Data(), m_document.Length(), m_document.Status());
+    const CKeloDoc& document = Document();
+    m_pDisplay->SetData(document.Data(), document.Length(), document.Status());
     InvalidateAll();
 }
 

@@ -1,24 +1,31 @@
 #pragma once
 
 #include "engine/FileDisplay.h"
+#include "platform/CommandTarget.h"
 #include "platform/ViewWindow.h"
 #include "view/ViewDefaults.h"
 
 #include <QAbstractScrollArea>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class CDeviceContext;
 class CKeloDoc;
+class CViewGroup;
 class CQtDeviceContext;
 class CScrollInput;
 
 // One window on a document: a scroll area whose viewport the file display
 // paints completely on every paint.
-class CKeloView : public QAbstractScrollArea, public CViewWindow {
+class CKeloView : public QAbstractScrollArea, public CViewWindow, public CCommandTarget {
     Q_OBJECT
 public:
-    CKeloView(CKeloDoc& document, ViewDefaults& defaults, QWidget* parent = nullptr);
+    // Asks the user for a font, starting from the given one; none on Cancel.
+    using FontChooser = std::function<std::optional<QFont>(const QFont& initial, bool forPrinter)>;
+
+    CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent = nullptr);
     ~CKeloView() override;
 
     // Takes the shared settings and the document's bytes; the view then shows
@@ -29,7 +36,18 @@ public:
     void OnPrepareDC(CQtDeviceContext& dc);
     void OnDraw(CDeviceContext& dc);
 
-    [[nodiscard]] CKeloDoc& Document() const { return m_document; }
+    [[nodiscard]] CKeloDoc& Document() const;
+    [[nodiscard]] CViewGroup& Group() const { return m_group; }
+    void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
+
+    // CCommandTarget: the view's own commands.
+    [[nodiscard]] bool HandlesCommand(int id) const override;
+    void OnCommand(int id) override;
+    bool OnUpdateCommand(CCommandUI& ui) override;
+
+    // The key code of a key press: the key plus 0x2000 for Shift, 0x4000 for
+    // Ctrl and 0x1000 for Alt.
+    [[nodiscard]] static int KeyCode(int virtualKey, Qt::KeyboardModifiers modifiers);
     [[nodiscard]] CFileDisplay& Display() const { return *m_pDisplay; }
     // The screen font of the view's settings at this screen's resolution.
     [[nodiscard]] QFont ScreenFont() const;
@@ -55,11 +73,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The display repaints everything itself; nothing is scrolled by pixels.
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    CKeloDoc& m_document;
+    void ChooseScreenFont();
+    void ChoosePrinterFont();
+    [[nodiscard]] static std::optional<QFont> DefaultFontChooser(const QFont& initial, bool forPrinter);
+
+    CViewGroup& m_group;
+    FontChooser m_chooseFont;
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
 };

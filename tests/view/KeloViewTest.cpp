@@ -7,6 +7,7 @@
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
 #include "view/KeloView.h"
+#include "view/ViewGroup.h"
 
 #include <QApplication>
 #include <QImage>
@@ -31,9 +32,11 @@ protected:
     // A view on a file with the given bytes, of the given size in pixels.
     CKeloView& Open(const std::string& bytes, QSize size = QSize(640, 400))
     {
-        doc = std::make_unique<CKeloDoc>(feedback);
-        EXPECT_TRUE(doc->OnOpenDocument(dir.Write("file", bytes)));
-        view = std::make_unique<CKeloView>(*doc, defaults);
+        auto loaded = std::make_unique<CKeloDoc>(feedback);
+        EXPECT_TRUE(loaded->OnOpenDocument(dir.Write("file", bytes)));
+        doc = loaded.get();
+        group = std::make_unique<CViewGroup>(std::move(loaded));
+        view = std::make_unique<CKeloView>(*group, defaults);
         view->resize(size);
         view->OnInitialUpdate();
         return *view;
@@ -66,7 +69,8 @@ protected:
     TempDir dir;
     CRecordingFeedback feedback;
     ViewDefaults defaults;
-    std::unique_ptr<CKeloDoc> doc;
+    CKeloDoc* doc = nullptr;
+    std::unique_ptr<CViewGroup> group;
     std::unique_ptr<CKeloView> view;
 };
 
@@ -175,7 +179,7 @@ TEST_F(KeloViewTest, ANewViewTakesTheSettingsTheLastPaintedViewWroteBack)
     EXPECT_EQ(defaults.m_nScreenSize, 90); // not written back before it is painted
     Paint();
     EXPECT_EQ(defaults.m_nScreenSize, 140);
-    CKeloView second(*doc, defaults);
+    CKeloView second(*group, defaults);
     second.OnInitialUpdate();
     EXPECT_EQ(second.m_nScreenSize, 140);
     EXPECT_TRUE(second.m_bHideNulls);

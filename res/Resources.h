@@ -1,0 +1,72 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The shell's resources as tables: menus, the tool bar, the accelerator table
+// and the command strings. Texts are UTF-8; '&' marks a menu mnemonic and a
+// tab separates a menu item's text from the key shown beside it.
+namespace res {
+
+struct MenuItem {
+    int id; // 0 for a separator
+    std::string_view text;
+};
+
+struct Popup {
+    std::string_view text;
+    std::span<const MenuItem> items;
+};
+
+// Menu 128, shown while no document window is open, and menu 129.
+[[nodiscard]] std::span<const Popup> MainMenu();
+[[nodiscard]] std::span<const Popup> DocumentMenu();
+
+// Tool bar 128, left to right; 0 is a separator. Button i of the non-separators
+// takes image i.
+[[nodiscard]] std::span<const int> ToolBar();
+
+// A key of the accelerator table. `key` and `modifiers` are Qt's key and
+// modifier values, so that the table reads as the keys themselves.
+struct Accelerator {
+    int key;
+    int modifiers;
+    int id;
+};
+[[nodiscard]] std::span<const Accelerator> Accelerators();
+
+// The command's string: its prompt, then optionally "\n" and its tip. Empty
+// when the command has none.
+[[nodiscard]] std::string_view CommandString(int id);
+[[nodiscard]] std::string_view Prompt(int id);
+[[nodiscard]] std::string_view Tip(int id);
+
+// The status bar: the message pane, then the three indicator panes.
+[[nodiscard]] std::span<const int> Indicators();
+// The text an indicator pane is sized from.
+constexpr std::string_view kIndicatorSizeText = "999";
+
+constexpr std::string_view kAppTitle = "Kelo";
+constexpr std::string_view kIdleMessage = "Ready";
+constexpr std::string_view kVersion = "Kelo Version 1.0 0e26";
+constexpr std::string_view kAboutTitle = "About Kelo";
+constexpr std::string_view kAboutDescription = "A read-only viewer for text and binary files.";
+constexpr std::string_view kOpenFilter = "All files (*)";
+constexpr std::string_view kSettingsOrganisation = "Quorvane";
+constexpr std::string_view kSettingsApplication = "Kelo";
+constexpr int kRecentFiles = 10;
+constexpr int kMaxFilesPerOpen = 100;
+
+} // namespace res
+
+namespace res {
+
+// The image of a tool bar button: a short label drawn on a coloured square.
+struct ToolImage {
+    int id;
+    std::string_view label;
+    unsigned colour; // 0xRRGGBB
+};
+[[nodiscard]] std::span<const ToolImage> ToolImages();
+
+} // namespace res

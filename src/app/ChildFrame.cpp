@@ -1,0 +1,62 @@
+#include "app/ChildFrame.h"
+
+#include "app/SplitterWindow.h"
+#include "res/CommandIds.h"
+#include "view/KeloView.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+CChildFrame::CChildFrame(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
+    : QWidget(parent),
+      m_group(group),
+      m_defaults(defaults),
+      m_splitter(new CSplitterWindow([this](QWidget* p) { return MakeView(p); }, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    // The pane that had the focus last stays the active one.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (CKeloView* pane : m_splitter->Panes())
+            if (now && (now == pane || now == pane->viewport()))
+                for (CKeloView* other : m_splitter->Panes())
+                    other->setProperty("lastActive", other == pane);
+    });
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CKeloView* CChildFrame::MakeView(QWidget* parent)
+{
+    auto* view = new CKeloView(m_group, m_defaults, parent);
+    view->OnInitialUpdate();
+    return view;
+}
+
+CKeloView* CChildFrame::ActiveView() const
+{
+    return m_splitter->ActivePane();
+}
+
+bool CChildFrame::HandlesCommand(int id) const
+{
+    return id == cmd::ID_WINDOW_SPLIT || id == cmd::ID_NEXT_PANE || id == cmd::ID_PREV_PANE;
+}
+
+void CChildFrame::OnCommand(int id)
+{
+    switch (id) {
+    case cmd::ID_WINDOW_SPLIT:
+        m_splitter->SplitAll();
+        break;
+    case cmd::ID_NEXT_PANE:
+        m_splitter->CyclePane(1);
+        break;
+    case cmd::ID_PREV_PANE:
+        m_splitter->CyclePane(-1);
+        break;
+    default:
+        break;
+    }
+}

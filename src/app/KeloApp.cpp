@@ -1,0 +1,263 @@
+#include "app/KeloApp.h"
+
+#include "app/AboutDialog.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ToolBarIcons.h"
+#include "doc/KeloDoc.h"
+#include "platform/CommandRouter.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "view/KeloView.h"
+#include "view/ViewGroup.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <clocale>
+
+using namespace cmd;
+
+class CKeloApp::MessageBoxFeedback final : public CUserFeedback {
+public:
+    explicit MessageBoxFeedback(QWidget* const* parent) : m_parent(parent) {}
+    void ReportLoadFailure(const std::string& path, const std::string& cause) override
+    {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(*m_parent, QStringLiteral("Kelo"),
+                             QStringLiteral("Cannot open %1\n\n%2").arg(QString::fromStdString(path),
+                                                                        QString::fromStdString(cause)));
+    }
+    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+
+private:
+    QWidget* const* m_parent;
+};
+
+namespace {
+
+QStringList DefaultOpenDialog(QWidget* parent)
+{
+    const auto& filter = res::kOpenFilter;
+    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(),
+                                         QString::fromUtf8(filter.data(), static_cast<int>(filter.size())));
+}
+
+// The path a file is known by: absolute, with links resolved when it exists.
+QString Canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QWidget* g_noParent = nullptr;
+
+} // namespace
+
+CKeloApp::CKeloApp()
+    : m_messageBoxes(std::make_unique<MessageBoxFeedback>(&g_noParent)),
+      m_feedback(m_messageBoxes.get()),
+      m_recent(res::kRecentFiles),
+      m_openDialog(&DefaultOpenDialog)
+{
+}
+
+CKeloApp::~CKeloApp()
+{
+    // The windows go first: their views belong to the documents' groups.
+    m_mainFrame.reset();
+    m_groups.clear();
+}
+
+bool CKeloApp::InitInstance(const std::vector<std::string>& files)
+{
+    std::setlocale(LC_ALL, "");
+    m_viewDefaults = ViewDefaults{};
+    m_recent.Load();
+    m_router = std::make_unique<CCommandRouter>(
+        [this]() -> std::vector<CCommandTarget*> {
+            CChildFrame* child = m_mainFrame ? m_mainFrame->ActiveChild() : nullptr;
+            return {child ? child->ActiveView() : nullptr, child, m_mainFrame.get(), this};
+        },
+        this);
+    m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const QString& path) {
+        OpenDocumentFile(path);
+    });
+    g_noParent = m_mainFrame.get();
+
+    bool opened = files.empty();
+    for (const std::string& file : files)
+        opened |= OpenDocumentFile(QString::fromStdString(file)) != nullptr;
+    if (!opened)
+        return false;
+    m_mainFrame->show();
+    m_router->UpdateAll();
+    return true;
+}
+
+CViewGroup* CKeloApp::FindOpen(const QString& path) const
+{
+    const QString wanted = Canonical(path);
+    for (const auto& group : m_groups)
+        if (Canonical(QString::fromStdString(group->Document().PathName())) == wanted && !group->Views().empty())
+            return group.get();
+    return nullptr;
+}
+
+QMdiSubWindow* CKeloApp::ActivateWindowOf(const CViewGroup& group)
+{
+    for (QMdiSubWindow* window : m_mainFrame->MdiArea().subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window->widget());
+        if (child && &child->Group() == &group) {
+            m_mainFrame->MdiArea().setActiveSubWindow(window);
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+CKeloDoc* CKeloApp::OpenDocumentFile(const QString& path)
+{
+    QMdiArea& mdi = m_mainFrame->MdiArea();
+    if (QMdiSubWindow* active = mdi.activeSubWindow())
+        m_bMaximizeNew = active->isMaximized();
+
+    CKeloDoc* document = nullptr;
+    QMdiSubWindow* window = nullptr;
+    if (CViewGroup* open = FindOpen(path)) {
+        window = ActivateWindowOf(*open);
+        document = &open->Document();
+    } else {
+        auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
+        if (!loaded->OnOpenDocument(Canonical(path).toStdString()))
+            return nullptr;
+        m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
+        CViewGroup& group = *m_groups.back();
+        document = &group.Document();
+        window = m_mainFrame->AddChild(NewChildFrame(group));
+        mdi.setActiveSubWindow(window);
+        m_recent.Add(QString::fromStdString(document->PathName()));
+        m_recent.Save();
+        m_mainFrame->UpdateRecentFiles();
+    }
+    if (m_bMaximizeNew && window)
+        window->showMaximized();
+    m_mainFrame->UpdateMenus();
+    m_mainFrame->UpdateTitles();
+    m_router->ScheduleUpdate();
+    return document;
+}
+
+CChildFrame* CKeloApp::NewChildFrame(CViewGroup& group)
+{
+    auto* child = new CChildFrame(group, m_viewDefaults);
+    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { ReleaseClosedDocuments(); }); });
+    return child;
+}
+
+// A document whose last window closed is closed too.
+void CKeloApp::ReleaseClosedDocuments()
+{
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
+                                  [](const auto& group) { return group->Views().empty(); }),
+                   m_groups.end());
+    if (m_router)
+        m_router->ScheduleUpdate();
+}
+
+void CKeloApp::OnFileOpen()
+{
+    const QStringList files = m_openDialog(m_mainFrame.get());
+    for (int i = 0; i < std::min<int>(static_cast<int>(files.size()), res::kMaxFilesPerOpen); ++i)
+        OpenDocumentFile(files[i]);
+}
+
+void CKeloApp::OnAppAbout()
+{
+    CAboutDlg about(ProgramIcon(), m_mainFrame.get());
+    about.exec();
+}
+
+void CKeloApp::OnWindowNew()
+{
+    CChildFrame* active = m_mainFrame->ActiveChild();
+    if (!active)
+        return;
+    const bool maximized = m_mainFrame->MdiArea().activeSubWindow()->isMaximized();
+    QMdiSubWindow* window = m_mainFrame->AddChild(NewChildFrame(active->Group()));
+    if (maximized)
+        window->showMaximized();
+    m_mainFrame->UpdateTitles();
+}
+
+CKeloView* CKeloApp::ActiveView() const
+{
+    CChildFrame* child = m_mainFrame ? m_mainFrame->ActiveChild() : nullptr;
+    return child ? child->ActiveView() : nullptr;
+}
+
+bool CKeloApp::HandlesCommand(int id) const
+{
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles)
+        return true;
+    switch (id) {
+    case ID_APP_ABOUT:
+    case ID_FILE_OPEN:
+    case ID_FILE_NEW:
+    case ID_APP_EXIT:
+    case ID_WINDOW_NEW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CKeloApp::OnCommand(int id)
+{
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
+        const int index = id - ID_FILE_MRU_FILE1;
+        if (index < m_recent.Entries().size())
+            OpenDocumentFile(m_recent.Entries()[index]);
+        return;
+    }
+    switch (id) {
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        break;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        break;
+    case ID_FILE_NEW:
+        // A document exists only as a loaded file: New opens nothing.
+        break;
+    case ID_APP_EXIT:
+        m_mainFrame->close();
+        break;
+    case ID_WINDOW_NEW:
+        OnWindowNew();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CKeloApp::OnUpdateCommand(CCommandUI& ui)
+{
+    if (ui.id >= ID_FILE_MRU_FILE1 && ui.id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
+        ui.enabled = ui.id - ID_FILE_MRU_FILE1 < m_recent.Entries().size();
+        return true;
+    }
+    if (ui.id == ID_WINDOW_NEW) {
+        ui.enabled = m_mainFrame && m_mainFrame->ActiveChild();
+        return true;
+    }
+    return false;
+}

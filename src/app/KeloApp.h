@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/RecentFileList.h"
+#include "platform/CommandTarget.h"
+#include "platform/UserFeedback.h"
+#include "view/ViewDefaults.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChildFrame;
+class CCommandRouter;
+class CKeloDoc;
+class CKeloView;
+class CMainFrame;
+class CViewGroup;
+class QMdiSubWindow;
+
+// The application: settings, the open documents and their windows, the main
+// window, and every way of opening a file.
+class CKeloApp final : public QObject, public CCommandTarget {
+    Q_OBJECT
+public:
+    // Asks the user for files to open.
+    using OpenDialog = std::function<QStringList(QWidget* parent)>;
+
+    CKeloApp();
+    ~CKeloApp() override;
+
+    // Starts the program for the files of the command line; false when files
+    // were named and none of them opened, which ends the program.
+    bool InitInstance(const std::vector<std::string>& files);
+    // Opens the file, or activates its window when it is open already; null
+    // when it could not be loaded (the user has been told why).
+    CKeloDoc* OpenDocumentFile(const QString& path);
+    // Opens the files the open dialog returns, at most 100.
+    void OnFileOpen();
+    void OnAppAbout();
+    // Another window on the active document.
+    void OnWindowNew();
+
+    [[nodiscard]] CMainFrame& MainFrame() const { return *m_mainFrame; }
+    [[nodiscard]] CCommandRouter& Router() const { return *m_router; }
+    [[nodiscard]] CKeloView* ActiveView() const;
+    [[nodiscard]] const CRecentFileList& RecentFiles() const { return m_recent; }
+    void SetOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
+    // Where load failures are reported: a message box unless replaced.
+    void SetFeedback(CUserFeedback* feedback) { m_feedback = feedback; }
+
+    [[nodiscard]] bool HandlesCommand(int id) const override;
+    void OnCommand(int id) override;
+    bool OnUpdateCommand(CCommandUI& ui) override;
+
+    ViewDefaults m_viewDefaults;
+    bool m_bMaximizeNew = true;
+
+private:
+    CChildFrame* NewChildFrame(CViewGroup& group);
+    CViewGroup* FindOpen(const QString& path) const;
+    QMdiSubWindow* ActivateWindowOf(const CViewGroup& group);
+    void ReleaseClosedDocuments();
+
+    class MessageBoxFeedback;
+    std::unique_ptr<MessageBoxFeedback> m_messageBoxes;
+    CUserFeedback* m_feedback;
+    CRecentFileList m_recent;
+    std::unique_ptr<CCommandRouter> m_router;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::vector<std::unique_ptr<CViewGroup>> m_groups;
+    OpenDialog m_openDialog;
+};

@@ -1,0 +1,411 @@
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/RecentFileList.h"
+#include "app/ToolBarIcons.h"
+#include "doc/KeloDoc.h"
+#include "platform/CommandRouter.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "view/ViewGroup.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+
+namespace {
+
+using namespace cmd;
+
+QString Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+bool IsCheckable(int id)
+{
+    switch (id) {
+    case ID_VIEW_RAW:
+    case ID_VIEW_HEX:
+    case ID_VIEW_TEXT:
+    case ID_VIEW_WRAP:
+    case ID_VIEW_HIDE_NULLS:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keeps a tool button from showing a tool tip: for commands whose string has
+// no tip part.
+class NoToolTip final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+QString DocumentTitle(const CViewGroup& group)
+{
+    return QFileInfo(QString::fromStdString(group.Document().PathName())).fileName();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CCommandRouter& router, const CRecentFileList& recent, OpenFile open)
+    : m_router(router), m_recent(recent), m_open(std::move(open)), m_mdi(new QMdiArea(this))
+{
+    setWindowTitle(Text(res::kAppTitle));
+    setWindowIcon(ProgramIcon());
+    setCentralWidget(m_mdi);
+    setAcceptDrops(true);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenus();
+        UpdateTitles();
+        m_router.ScheduleUpdate();
+    });
+    UpdateMenus();
+    resize(1000, 700);
+}
+
+// One action per command of the menus, the tool bar and the key table, with
+// its text, prompt, tip and keys.
+void CMainFrame::BuildActions()
+{
+    std::map<int, QString> texts;
+    for (const auto& popups : {res::MainMenu(), res::DocumentMenu()})
+        for (const auto& popup : popups)
+            for (const auto& item : popup.items)
+                if (item.id && !texts.count(item.id))
+                    texts[item.id] = Text(item.text);
+    std::map<int, QList<QKeySequence>> keys;
+    for (const auto& accelerator : res::Accelerators())
+        keys[accelerator.id].append(QKeySequence(QKeyCombination(
+            Qt::KeyboardModifiers(accelerator.modifiers), static_cast<Qt::Key>(accelerator.key))));
+
+    std::map<int, bool> ids;
+    for (const auto& [id, text] : texts)
+        ids[id] = true;
+    for (const auto& [id, list] : keys)
+        ids[id] = true;
+    for (const int id : res::ToolBar())
+        if (id)
+            ids[id] = true;
+
+    for (const auto& [id, unused] : ids) {
+        QAction* action = m_router.Action(id);
+        const QString text = texts.count(id) ? texts[id] : Text(res::Tip(id));
+        action->setText(text);
+        action->setStatusTip(Text(res::Prompt(id)));
+        action->setToolTip(Text(res::Tip(id)));
+        action->setCheckable(IsCheckable(id));
+        action->setEnabled(false);
+        if (keys.count(id)) {
+            action->setShortcuts(keys[id]);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        // Key-only commands work from the window, with no menu item.
+        addAction(action);
+    }
+}
+
+void CMainFrame::BuildMenus()
+{
+    auto build = [this](std::span<const res::Popup> popups, std::vector<QMenu*>& menus) {
+        for (const auto& popup : popups) {
+            auto* menu = new QMenu(Text(popup.text), this);
+            for (const auto& item : popup.items) {
+                if (item.id == 0)
+                    menu->addSeparator();
+                else
+                    menu->addAction(m_router.Action(item.id));
+            }
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+                m_router.UpdateAll();
+                if (menu->title() == QLatin1String("&Window"))
+                    FillWindowMenu(menu);
+            });
+            menus.push_back(menu);
+        }
+    };
+    build(res::MainMenu(), m_mainMenu);
+    build(res::DocumentMenu(), m_documentMenu);
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    for (const int id : res::ToolBar()) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_router.Action(id);
+        action->setIcon(ToolBarIcon(id));
+        m_toolBar->addAction(action);
+        if (res::Tip(id).empty())
+            m_toolBar->widgetForAction(action)->installEventFilter(new NoToolTip(action));
+    }
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    const QString idle = Text(res::kIdleMessage);
+    connect(bar, &QStatusBar::messageChanged, this, [bar, idle](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(idle);
+    });
+    bar->showMessage(idle);
+    const QString sizeText = Text(res::kIndicatorSizeText);
+    for (size_t i = 1; i < res::Indicators().size(); ++i) {
+        auto* pane = new QLabel;
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizeText) + 8);
+        pane->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(pane);
+        m_indicators.push_back(pane);
+    }
+}
+
+void CMainFrame::UpdateMenus()
+{
+    const bool document = ActiveChild() != nullptr;
+    if (document == m_showingDocumentMenu && !menuBar()->actions().isEmpty())
+        return;
+    m_showingDocumentMenu = document;
+    menuBar()->clear();
+    for (QMenu* menu : MenuOf(document))
+        menuBar()->addMenu(menu);
+    UpdateRecentFiles();
+}
+
+void CMainFrame::UpdateRecentFiles()
+{
+    const QStringList& entries = m_recent.Entries();
+    for (int i = 0; i < res::kRecentFiles; ++i) {
+        QAction* action = m_router.Action(ID_FILE_MRU_FILE1 + i);
+        action->setStatusTip(Text(res::Prompt(ID_FILE_MRU_FILE1 + i)));
+        if (i < entries.size()) {
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(entries[i]));
+            action->setVisible(true);
+        } else {
+            action->setText(Text("Recent File"));
+            action->setVisible(i == 0); // the greyed placeholder of an empty list
+        }
+    }
+    for (auto* menus : {&m_mainMenu, &m_documentMenu}) {
+        QMenu* file = menus->front();
+        QAction* placeholder = m_router.Action(ID_FILE_MRU_FILE1);
+        for (int i = 1; i < res::kRecentFiles; ++i) {
+            QAction* entry = m_router.Action(ID_FILE_MRU_FILE1 + i);
+            file->removeAction(entry);
+        }
+        QAction* before = nullptr;
+        const auto actions = file->actions();
+        const int at = static_cast<int>(actions.indexOf(placeholder));
+        if (at >= 0 && at + 1 < actions.size())
+            before = actions[at + 1];
+        for (int i = 1; i < res::kRecentFiles; ++i)
+            file->insertAction(before, m_router.Action(ID_FILE_MRU_FILE1 + i));
+    }
+}
+
+void CMainFrame::FillWindowMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->property("windowEntry").toBool())
+            menu->removeAction(action), action->deleteLater();
+    const auto windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction* separator = menu->addSeparator();
+    separator->setProperty("windowEntry", true);
+    int n = 1;
+    for (QMdiSubWindow* window : windows) {
+        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(window->windowTitle()));
+        entry->setProperty("windowEntry", true);
+        entry->setStatusTip(QStringLiteral("Activate this window"));
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window] { m_mdi->setActiveSubWindow(window); });
+    }
+}
+
+CChildFrame* CMainFrame::ActiveChild() const
+{
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
+}
+
+std::vector<CChildFrame*> CMainFrame::Children() const
+{
+    std::vector<CChildFrame*> children;
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(window->widget()))
+            children.push_back(child);
+    return children;
+}
+
+QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
+{
+    QMdiSubWindow* window = m_mdi->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(windowIcon());
+    window->resize(640, 420);
+    connect(window, &QObject::destroyed, this, [this] {
+        UpdateMenus();
+        UpdateTitles();
+    });
+    window->show();
+    UpdateTitles();
+    return window;
+}
+
+void CMainFrame::UpdateTitles()
+{
+    std::map<const CViewGroup*, int> windowsOf;
+    for (CChildFrame* child : Children())
+        ++windowsOf[&child->Group()];
+    std::map<const CViewGroup*, int> numbered;
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window->widget());
+        if (!child)
+            continue;
+        QString title = DocumentTitle(child->Group());
+        if (windowsOf[&child->Group()] > 1)
+            title += QStringLiteral(":%1").arg(++numbered[&child->Group()]);
+        window->setWindowTitle(title);
+    }
+    const CChildFrame* active = ActiveChild();
+    QMdiSubWindow* activeWindow = m_mdi->activeSubWindow();
+    setWindowTitle(active && activeWindow ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
+                                          : Text(res::kAppTitle));
+}
+
+bool CMainFrame::HandlesCommand(int id) const
+{
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+    case ID_FILE_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        break;
+    case ID_WINDOW_CASCADE:
+        m_mdi->cascadeSubWindows();
+        break;
+    case ID_WINDOW_TILE_HORZ:
+        m_mdi->tileSubWindows();
+        break;
+    case ID_WINDOW_ARRANGE:
+        ArrangeIcons();
+        break;
+    case ID_FILE_CLOSE:
+        CloseActiveDocument();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CCommandUI& ui)
+{
+    switch (ui.id) {
+    case ID_VIEW_TOOLBAR:
+        ui.enabled = true;
+        ui.checked = !m_toolBar->isHidden();
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        ui.enabled = true;
+        ui.checked = !statusBar()->isHidden();
+        return true;
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+    case ID_FILE_CLOSE:
+        ui.enabled = ActiveChild() != nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Lines the minimised document windows up along the bottom edge.
+void CMainFrame::ArrangeIcons()
+{
+    int x = 0;
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        window->move(x, m_mdi->viewport()->height() - window->height());
+        x += window->width();
+    }
+}
+
+// Closes every window of the active document, which closes the document.
+void CMainFrame::CloseActiveDocument()
+{
+    CChildFrame* active = ActiveChild();
+    if (!active)
+        return;
+    const CViewGroup* group = &active->Group();
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window->widget());
+        if (child && &child->Group() == group)
+            window->close();
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            m_open(url.toLocalFile());
+    event->acceptProposedAction();
+}

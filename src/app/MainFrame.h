@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/CommandTarget.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <vector>
+
+class CChildFrame;
+class CCommandRouter;
+class CRecentFileList;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+// The main window: menus, tool bar, status bar and the area that holds the
+// document windows.
+class CMainFrame final : public QMainWindow, public CCommandTarget {
+    Q_OBJECT
+public:
+    using OpenFile = std::function<void(const QString& path)>;
+
+    CMainFrame(CCommandRouter& router, const CRecentFileList& recent, OpenFile open);
+
+    [[nodiscard]] QMdiArea& MdiArea() const { return *m_mdi; }
+    [[nodiscard]] CChildFrame* ActiveChild() const;
+    [[nodiscard]] std::vector<CChildFrame*> Children() const;
+    // Puts a document window into the main window and shows it.
+    QMdiSubWindow* AddChild(CChildFrame* child);
+    // Shows menu 128 or menu 129, as a document window is active or not.
+    void UpdateMenus();
+    // Rebuilds the recent-file entries of the File menus.
+    void UpdateRecentFiles();
+    // Sets the captions from the documents' names.
+    void UpdateTitles();
+    [[nodiscard]] QLabel* IndicatorPane(int index) const { return m_indicators[static_cast<size_t>(index)]; }
+    [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
+    [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const { return document ? m_documentMenu : m_mainMenu; }
+
+    [[nodiscard]] bool HandlesCommand(int id) const override;
+    void OnCommand(int id) override;
+    bool OnUpdateCommand(CCommandUI& ui) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void FillWindowMenu(QMenu* menu);
+    void ArrangeIcons();
+    void CloseActiveDocument();
+
+    CCommandRouter& m_router;
+    const CRecentFileList& m_recent;
+    OpenFile m_open;
+    QMdiArea* m_mdi;
+    QToolBar* m_toolBar = nullptr;
+    std::vector<QMenu*> m_mainMenu;
+    std::vector<QMenu*> m_documentMenu;
+    std::vector<QLabel*> m_indicators;
+    bool m_showingDocumentMenu = false;
+};

@@ -1,0 +1,31 @@
+#include "view/ViewGroup.h"
+
+#include "view/KeloView.h"
+
+#include <algorithm>
+
+CViewGroup::CViewGroup(std::unique_ptr<CKeloDoc> document) : m_document(std::move(document)) {}
+
+void CViewGroup::Attach(CKeloView* view)
+{
+    m_views.push_back(view);
+}
+
+void CViewGroup::Detach(CKeloView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CViewGroup::Refresh()
+{
+    m_document->ReloadFile();
+    for (CKeloView* view : m_views)
+        view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status());
+    UpdateAllViews();
+}
+
+void CViewGroup::UpdateAllViews()
+{
+    for (CKeloView* view : m_views)
+        view->InvalidateAll();
+}
