@@ -7,7 +7,7 @@ using namespace cmd;
 
 // One 16 x 16 image per tool bar button, in the tool bar's order.
 constexpr ToolImage kImages[] = {
-    {ID_FILE_OPEN, "\u25A4", 0xE0A030},       {ID_FILE_PRINT, "\u2399", 0x707070},
+    {ID_FILE_OPEN, "\u25A4", 0xE0A030},       {ID_FILE_PRINT, "P", 0x707070},
     {ID_FILE_REFRESH, "\u21BB", 0x30A030},    {ID_EDIT_COPY, "\u2750", 0x3070C0},
     {ID_VIEW_RAW, "R", 0x8060C0},             {ID_VIEW_HEX, "H", 0xC04040},
     {ID_VIEW_TEXT, "T", 0x4080C0},            {ID_VIEW_WRAP, "W", 0x30A0A0},

@@ -87,6 +87,15 @@ CMainFrame::CMainFrame(CCommandRouter& router, const CRecentFileList& recent, Op
     resize(1000, 700);
 }
 
+CMainFrame::~CMainFrame()
+{
+    // The document windows go while the frame is being torn down: their
+    // signals must no longer reach it.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
+}
+
 // One action per command of the menus, the tool bar and the key table, with
 // its text, prompt, tip and keys.
 void CMainFrame::BuildActions()

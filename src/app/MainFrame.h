@@ -23,6 +23,7 @@ public:
     using OpenFile = std::function<void(const QString& path)>;
 
     CMainFrame(CCommandRouter& router, const CRecentFileList& recent, OpenFile open);
+    ~CMainFrame() override;
 
     [[nodiscard]] QMdiArea& MdiArea() const { return *m_mdi; }
     [[nodiscard]] CChildFrame* ActiveChild() const;

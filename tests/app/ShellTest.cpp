@@ -1,0 +1,483 @@
+#include "app/ChildFrame.h"
+#include "app/KeloApp.h"
+#include "app/MainFrame.h"
+#include "app/SplitterWindow.h"
+#include "doc/KeloDoc.h"
+#include "platform/CommandRouter.h"
+#include "res/CommandIds.h"
+#include "support/RecordingFeedback.h"
+#include "support/TempFiles.h"
+#include "view/KeloView.h"
+#include "view/ViewGroup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace cmd;
+
+// What a menu shows: "Text=id" per item, "-" per separator.
+std::vector<std::string> Describe(QMenu* menu)
+{
+    std::vector<std::string> out;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            out.push_back("-");
+        else if (action->isVisible())
+            out.push_back(action->text().toStdString() + "=" + std::to_string(action->data().toInt()));
+    }
+    return out;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Every test starts with no recent files (Qt's test mode keeps the
+        // settings apart from the user's).
+        QSettings settings(QStringLiteral("Quorvane"), QStringLiteral("Kelo"));
+        settings.clear();
+        settings.sync();
+        app = std::make_unique<CKeloApp>();
+        app->SetFeedback(&feedback);
+        ASSERT_TRUE(app->InitInstance({}));
+    }
+    void TearDown() override { app.reset(); }
+
+    QAction* Action(int id) { return app->Router().Action(id); }
+    CCommandUI State(int id) { return app->Router().Query(id); }
+    std::string File(const std::string& name, const std::string& bytes = "some text\n")
+    {
+        return dir.Write(name, bytes);
+    }
+    CKeloDoc* Open(const std::string& path) { return app->OpenDocumentFile(QString::fromStdString(path)); }
+    int Windows() { return static_cast<int>(app->MainFrame().MdiArea().subWindowList().size()); }
+
+    TempDir dir;
+    CRecordingFeedback feedback;
+    std::unique_ptr<CKeloApp> app;
+};
+
+TEST_F(ShellTest, MenusFollowTheTables)
+{
+    const auto& main = app->MainFrame().MenuOf(false);
+    ASSERT_EQ(main.size(), 3u);
+    EXPECT_EQ(main[0]->title(), "&File");
+    EXPECT_EQ(Describe(main[0]), (std::vector<std::string>{"&Open...\tCtrl+O=57601", "-", "P&rint Setup...=57606", "-",
+                                                           "Recent File=57616", "-", "E&xit=57665"}));
+    EXPECT_EQ(Describe(main[1]), (std::vector<std::string>{"&Toolbar=59392", "&Status Bar=59393"}));
+    EXPECT_EQ(Describe(main[2]), (std::vector<std::string>{"&About Kelo...=57664"}));
+
+    const auto& doc = app->MainFrame().MenuOf(true);
+    ASSERT_EQ(doc.size(), 5u);
+    const std::vector<std::string> titles = {"&File", "&Edit", "&View", "&Window", "&Help"};
+    for (size_t i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(doc[i]->title().toStdString(), titles[i]);
+    EXPECT_EQ(Describe(doc[0]),
+              (std::vector<std::string>{"&Open...\tCtrl+O=57601", "&Close=57602", "Refresh\tF5=32785", "-",
+                                        "&Print...\tCtrl+P=57607", "Print Pre&view=57609", "P&rint Setup...=57606",
+                                        "-", "Recent File=57616", "-", "E&xit=57665"}));
+    EXPECT_EQ(Describe(doc[1]),
+              (std::vector<std::string>{"&Copy\tCtrl+C=57634", "-", "Toggle bookmark\tCtrl+F2=32796",
+                                        "Next bookmark\tF2=32797", "Previous bookmark\tShift+F2=32799",
+                                        "Clear bookmarks\tCtrl+Shift+F2=32798", "-", "&Goto...\tCtrl+G=32781",
+                                        "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
+                                        "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800"}));
+    EXPECT_EQ(Describe(doc[2]),
+              (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
+                                        "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
+                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "Screen &font...=32793",
+                                        "&Printer font...=32794", "-", "&Toolbar=59392", "&Status Bar=59393", "-",
+                                        "Properties\tAlt+Enter=32795"}));
+    EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
+                                                          "&Arrange Icons=57649", "S&plit=57653"}));
+    EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
+}
+
+TEST_F(ShellTest, PromptsAndTips)
+{
+    EXPECT_EQ(Action(ID_VIEW_WRAP)->statusTip(), "View in Text Wrap mode");
+    EXPECT_EQ(Action(ID_VIEW_WRAP)->toolTip(), "Text Wrap");
+    EXPECT_EQ(Action(ID_VIEW_HIDE_NULLS)->statusTip(), "Hide binary nulls by turning them into spaces");
+    EXPECT_EQ(Action(ID_FILE_OPEN)->toolTip(), "Open");
+    EXPECT_TRUE(Action(ID_VIEW_PROPERTIES)->statusTip().isEmpty());
+    // The Hide Nulls button shows no tool tip at all.
+    QWidget* button = app->MainFrame().ToolBar()->widgetForAction(Action(ID_VIEW_HIDE_NULLS));
+    QWidget* open = app->MainFrame().ToolBar()->widgetForAction(Action(ID_FILE_OPEN));
+    app->MainFrame().show();
+    QToolTip::hideText();
+    QHelpEvent noTip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &noTip);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), open->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(open, &tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Open");
+    QToolTip::hideText();
+}
+
+TEST_F(ShellTest, ToolBarOrder)
+{
+    std::vector<int> ids;
+    for (QAction* action : app->MainFrame().ToolBar()->actions())
+        ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{57601, 57607, 0, 32785, 57634, 0, 32771, 32772, 32773, 32774, 0, 32790, 32791,
+                                     32820, 0, 32781, 57636, 1005, 1004, 0, 57664}));
+    for (QAction* action : app->MainFrame().ToolBar()->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
+        }
+    }
+}
+
+TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
+{
+    std::map<QKeySequence, int> bound;
+    for (const auto& [id, action] : app->Router().Actions())
+        for (const QKeySequence& key : action->shortcuts()) {
+            EXPECT_EQ(bound.count(key), 0u) << key.toString().toStdString() << " bound twice";
+            bound[key] = id;
+        }
+    const std::vector<std::pair<QKeySequence, int>> expected = {
+        {QKeySequence("Ctrl+C"), 57634},      {QKeySequence("Ctrl+F"), 57636},      {QKeySequence("Ctrl+G"), 32781},
+        {QKeySequence("Ctrl+H"), 32772},      {QKeySequence("Ctrl+N"), 57600},      {QKeySequence("Ctrl+O"), 57601},
+        {QKeySequence("Ctrl+P"), 57607},      {QKeySequence("Ctrl+R"), 32771},      {QKeySequence("Ctrl+S"), 57603},
+        {QKeySequence("Ctrl+V"), 57637},      {QKeySequence("Alt+Backspace"), 57643},
+        {QKeySequence("Shift+Del"), 57635},   {QKeySequence("Down"), 32806},        {QKeySequence("Ctrl+Down"), 32806},
+        {QKeySequence("End"), 32804},         {QKeySequence("Ctrl+End"), 32802},    {QKeySequence("F2"), 32797},
+        {QKeySequence("Ctrl+F2"), 32796},     {QKeySequence("Shift+F2"), 32799},    {QKeySequence("Ctrl+Shift+F2"), 32798},
+        {QKeySequence("F3"), 1004},           {QKeySequence("Ctrl+F3"), 32800},     {QKeySequence("Shift+F3"), 1005},
+        {QKeySequence("F5"), 32785},          {QKeySequence("F6"), 57680},          {QKeySequence("Shift+F6"), 57681},
+        {QKeySequence("Home"), 32803},        {QKeySequence("Ctrl+Home"), 32801},   {QKeySequence("Ctrl+Ins"), 57634},
+        {QKeySequence("Shift+Ins"), 57637},   {QKeySequence("Left"), 32809},        {QKeySequence("Ctrl+Left"), 32811},
+        {QKeySequence("PgDown"), 32808},      {QKeySequence("Ctrl+PgDown"), 32808}, {QKeySequence("PgUp"), 32807},
+        {QKeySequence("Ctrl+PgUp"), 32807},   {QKeySequence("Alt+Return"), 32795},  {QKeySequence("Right"), 32810},
+        {QKeySequence("Ctrl+Right"), 32812},  {QKeySequence("Up"), 32805},          {QKeySequence("Ctrl+W"), 32774},
+        {QKeySequence("Ctrl+X"), 32773},
+        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus), 32790},
+        // Decided beyond the table: Ctrl+Up like Up, Smaller font on Ctrl+-, Bigger on Ctrl++ and Ctrl+=.
+        {QKeySequence("Ctrl+Up"), 32805},     {QKeySequence("Ctrl+-"), 32791},      {QKeySequence("Ctrl++"), 32790},
+        {QKeySequence("Ctrl+="), 32790},
+        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), 32791},
+        {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), 32795},
+    };
+    for (const auto& [key, id] : expected) {
+        ASSERT_EQ(bound.count(key), 1u) << key.toString().toStdString();
+        EXPECT_EQ(bound[key], id) << key.toString().toStdString();
+    }
+    EXPECT_EQ(bound.size(), expected.size());
+    EXPECT_EQ(bound.count(QKeySequence("Esc")), 0u); // Escape reaches the view
+}
+
+TEST_F(ShellTest, EnablingAndCheckMarksWithAndWithoutAWindow)
+{
+    for (int id : {ID_FILE_OPEN, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+        EXPECT_TRUE(State(id).enabled) << id;
+    for (int id : {ID_VIEW_RAW, ID_FILE_REFRESH, ID_VIEW_HIDE_NULLS, ID_WINDOW_SPLIT, ID_WINDOW_NEW, ID_FILE_CLOSE,
+                   ID_FILE_SAVE, ID_EDIT_PASTE, ID_FILE_MRU_FILE1 + 9})
+        EXPECT_FALSE(State(id).enabled) << id;
+    EXPECT_TRUE(State(ID_VIEW_TOOLBAR).checked);
+
+    ASSERT_NE(Open(File("bin", std::string("\0\1\2", 3))), nullptr);
+    app->Router().UpdateAll();
+    EXPECT_TRUE(State(ID_VIEW_HEX).checked);
+    EXPECT_FALSE(State(ID_VIEW_RAW).checked);
+    EXPECT_TRUE(Action(ID_VIEW_HEX)->isChecked());
+    for (int id : {ID_VIEW_RAW, ID_FILE_REFRESH, ID_VIEW_HIDE_NULLS, ID_WINDOW_SPLIT, ID_WINDOW_NEW, ID_FILE_CLOSE,
+                   ID_VIEW_BIGGER_FONT, ID_SCROLL_LINE_DOWN, ID_NEXT_PANE})
+        EXPECT_TRUE(State(id).enabled) << id;
+    EXPECT_FALSE(State(ID_FILE_SAVE).enabled);
+
+    app->Router().Execute(ID_VIEW_TEXT);
+    EXPECT_TRUE(State(ID_VIEW_TEXT).checked);
+    EXPECT_FALSE(State(ID_VIEW_HEX).checked);
+    EXPECT_FALSE(State(ID_VIEW_HIDE_NULLS).checked);
+    app->Router().Execute(ID_VIEW_HIDE_NULLS);
+    EXPECT_TRUE(State(ID_VIEW_HIDE_NULLS).checked);
+    app->Router().Execute(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(State(ID_VIEW_TOOLBAR).checked);
+}
+
+TEST_F(ShellTest, NewAndSaveDoNothing)
+{
+    const std::string path = File("keep", "unchanged");
+    ASSERT_NE(Open(path), nullptr);
+    EXPECT_TRUE(app->Router().Execute(ID_FILE_NEW));
+    EXPECT_FALSE(app->Router().Execute(ID_FILE_SAVE));
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(ReadFileBytes(path), "unchanged");
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST_F(ShellTest, TheFirstWindowIsMaximizedAndLaterOnesFollowTheActiveOne)
+{
+    app->MainFrame().show();
+    ASSERT_NE(Open(File("a")), nullptr);
+    QMdiSubWindow* first = app->MainFrame().MdiArea().activeSubWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isMaximized());
+    ASSERT_NE(Open(File("b")), nullptr);
+    EXPECT_TRUE(app->MainFrame().MdiArea().activeSubWindow()->isMaximized());
+    app->MainFrame().MdiArea().activeSubWindow()->showNormal();
+    ASSERT_NE(Open(File("c")), nullptr);
+    EXPECT_FALSE(app->MainFrame().MdiArea().activeSubWindow()->isMaximized());
+}
+
+TEST_F(ShellTest, TheOpenDialogOpensAtMostAHundredFiles)
+{
+    QStringList chosen;
+    for (int i = 0; i < 150; ++i)
+        chosen.append(QString::fromStdString(File("f" + std::to_string(i), std::to_string(i))));
+    app->SetOpenDialog([&](QWidget*) { return chosen; });
+    app->Router().Execute(ID_FILE_OPEN);
+    EXPECT_EQ(Windows(), 100);
+    EXPECT_EQ(app->RecentFiles().Entries().front(), chosen[99]);
+}
+
+TEST_F(ShellTest, AFileThatFailsIsReportedAndOpensNoWindow)
+{
+    const std::string missing = dir.PathOf("missing");
+    EXPECT_EQ(Open(missing), nullptr);
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_NE(feedback.reports[0].path.find("missing"), std::string::npos);
+    EXPECT_EQ(Windows(), 0);
+    // Opening from the dialog goes on after a failure.
+    app->SetOpenDialog([&](QWidget*) {
+        return QStringList{QString::fromStdString(missing), QString::fromStdString(File("there"))};
+    });
+    app->Router().Execute(ID_FILE_OPEN);
+    EXPECT_EQ(Windows(), 1);
+}
+
+TEST_F(ShellTest, CommandLineEndsTheProgramWhenNoFileOpened)
+{
+    CKeloApp other;
+    other.SetFeedback(&feedback);
+    EXPECT_FALSE(other.InitInstance({dir.PathOf("none")}));
+    CKeloApp third;
+    third.SetFeedback(&feedback);
+    EXPECT_TRUE(third.InitInstance({dir.PathOf("none"), File("ok")}));
+}
+
+TEST_F(ShellTest, ReopeningAnOpenFileActivatesItsWindow)
+{
+    const std::string a = File("a");
+    CKeloDoc* first = Open(a);
+    ASSERT_NE(Open(File("b")), nullptr);
+    EXPECT_EQ(Open(a), first);
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(&app->MainFrame().ActiveChild()->Group().Document(), first);
+}
+
+TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(File("r" + std::to_string(i)));
+    for (const auto& p : paths)
+        Open(p);
+    const QStringList& entries = app->RecentFiles().Entries();
+    ASSERT_EQ(entries.size(), 10);
+    EXPECT_EQ(entries.front().toStdString(), paths[11]);
+    EXPECT_EQ(entries.back().toStdString(), paths[2]);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1 + 9)->text().endsWith(QString::fromStdString(paths[2])));
+
+    for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
+        delete w;
+    QTest::qWait(1);
+    EXPECT_EQ(Windows(), 0);
+    app->Router().Execute(ID_FILE_MRU_FILE1 + 9);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), paths[2]);
+
+    // The list survives into the next run.
+    CKeloApp next;
+    next.SetFeedback(&feedback);
+    ASSERT_TRUE(next.InitInstance({}));
+    EXPECT_EQ(next.RecentFiles().Entries().front().toStdString(), paths[2]);
+}
+
+TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    app->MainFrame().show();
+    CKeloDoc* doc = Open(File("lines", text));
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* child = app->MainFrame().ActiveChild();
+    app->Router().Execute(ID_WINDOW_SPLIT);
+    auto panes = child->Splitter().Panes();
+    ASSERT_EQ(panes.size(), 4u);
+    for (CKeloView* pane : panes) {
+        EXPECT_EQ(&pane->Document(), doc);
+        EXPECT_EQ(std::count(panes.begin(), panes.end(), pane), 1);
+    }
+    QTest::qWait(20);
+    panes[0]->setFocus();
+    app->Router().Execute(ID_SCROLL_PAGE_DOWN);
+    EXPECT_GT(panes[0]->Display().m_pos.nLine, 1);
+    EXPECT_EQ(panes[1]->Display().m_pos.nLine, 1);
+
+    // F6 and Shift+F6 go round the panes.
+    app->Router().Execute(ID_NEXT_PANE);
+    EXPECT_EQ(child->ActiveView(), panes[1]);
+    app->Router().Execute(ID_PREV_PANE);
+    app->Router().Execute(ID_PREV_PANE);
+    EXPECT_EQ(child->ActiveView(), panes[3]);
+
+    // A row dragged below 10 pixels is removed.
+    auto* outer = child->Splitter().findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(outer, nullptr);
+    QSplitterHandle* handle = outer->handle(1);
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, QPoint(middle.x(), middle.y() + outer->height()));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(middle.x(), middle.y() + outer->height()));
+    QTest::qWait(20);
+    EXPECT_EQ(child->Splitter().Rows(), 1);
+    EXPECT_EQ(child->Splitter().Panes().size(), 2u);
+}
+
+TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
+{
+    app->MainFrame().show();
+    CKeloDoc* doc = Open(File("same.txt"));
+    app->Router().Execute(ID_WINDOW_NEW);
+    ASSERT_EQ(Windows(), 2);
+    EXPECT_EQ(&app->MainFrame().ActiveChild()->Group().Document(), doc);
+    QStringList titles;
+    for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
+        titles.append(w->windowTitle());
+    EXPECT_EQ(titles, (QStringList{"same.txt:1", "same.txt:2"}));
+    EXPECT_TRUE(app->MainFrame().windowTitle().startsWith("Kelo - same.txt"));
+}
+
+TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
+{
+    Open(File("f"));
+    CKeloView* view = app->ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->m_nScreenSize = 15;
+    app->Router().Execute(ID_VIEW_SMALLER_FONT);
+    EXPECT_EQ(view->m_nScreenSize, 10);
+    app->Router().Execute(ID_VIEW_SMALLER_FONT);
+    EXPECT_EQ(view->m_nScreenSize, 10);
+    app->Router().Execute(ID_VIEW_BIGGER_FONT);
+    EXPECT_EQ(view->m_nScreenSize, 20);
+
+    view->SetFontChooser([](const QFont& initial, bool forPrinter) -> std::optional<QFont> {
+        if (forPrinter)
+            return std::nullopt; // Cancel changes nothing
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+        chosen.setPointSizeF(initial.pointSizeF() + 3);
+        chosen.setBold(true);
+        return chosen;
+    });
+    app->Router().Execute(ID_VIEW_SCREEN_FONT);
+    EXPECT_EQ(view->m_strScreenFace, "DejaVu Sans Mono");
+    EXPECT_EQ(view->m_nScreenSize, 50);
+    app->Router().Execute(ID_VIEW_PRINTER_FONT);
+    EXPECT_EQ(view->m_strPrinterFace, "Courier");
+    EXPECT_EQ(view->m_nPrinterSize, 100);
+}
+
+TEST_F(ShellTest, HideNullsChangesOneViewAndRefreshReachesAll)
+{
+    app->MainFrame().show();
+    const std::string path = File("grow", "short\n");
+    Open(path);
+    app->Router().Execute(ID_WINDOW_NEW);
+    const auto children = app->MainFrame().Children();
+    ASSERT_EQ(children.size(), 2u);
+    CKeloView* a = children[0]->ActiveView();
+    CKeloView* b = children[1]->ActiveView();
+    b->m_bHideNulls = false;
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList()[1]);
+    app->Router().Execute(ID_VIEW_HIDE_NULLS);
+    EXPECT_TRUE(b->m_bHideNulls);
+    EXPECT_FALSE(a->m_bHideNulls);
+
+    dir.Write("grow", "a much longer text\n");
+    app->Router().Execute(ID_FILE_REFRESH);
+    EXPECT_EQ(a->Display().m_nLength, 19);
+    EXPECT_EQ(b->Display().m_nLength, 19);
+    EXPECT_EQ(a->Display().m_pData, a->Document().Data());
+
+    ::unlink(path.c_str());
+    app->Router().Execute(ID_FILE_REFRESH);
+    EXPECT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(a->Display().m_nLength, 0);
+    EXPECT_FALSE(State(ID_FILE_REFRESH).enabled);
+}
+
+TEST_F(ShellTest, MovementKeysScrollTheActiveView)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "row " + std::to_string(i) + "\n";
+    app->MainFrame().show();
+    Open(File("keys", text));
+    CKeloView* view = app->ActiveView();
+    view->setFocus();
+    QTest::qWait(20);
+    const auto line = [&] { return view->Display().m_pos.nLine; };
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(line(), 2);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(line(), 3);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(line(), 2);
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+    const int paged = line();
+    EXPECT_GT(paged, 2);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(line(), 2);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(line(), 1);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(view->Display().m_pos.nShift, 8);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->Display().m_pos.nShift, 0);
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(view->Display().m_nMode, DisplayMode::Raw);
+
+    // Shift+Right moves the free end of a selection; Escape clears it.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(view->Display().HasSelection());
+    view->Display().m_nSelAnchor = view->Display().m_nSelEnd = 5;
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view->Display().m_nSelEnd, 6);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(view->Display().m_nSelEnd, 4);
+    EXPECT_EQ(view->Display().m_nSelAnchor, 5);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->Display().HasSelection());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
