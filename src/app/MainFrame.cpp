@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -286,9 +287,13 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(windowIcon());
     window->resize(640, 420);
+    connect(window, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitles(); });
+    // Once the window is gone: while it is being destroyed it is still listed.
     connect(window, &QObject::destroyed, this, [this] {
-        UpdateMenus();
-        UpdateTitles();
+        QTimer::singleShot(0, this, [this] {
+            UpdateMenus();
+            UpdateTitles();
+        });
     });
     window->show();
     UpdateTitles();
@@ -310,10 +315,11 @@ void CMainFrame::UpdateTitles()
             title += QStringLiteral(":%1").arg(++numbered[&child->Group()]);
         window->setWindowTitle(title);
     }
-    const CChildFrame* active = ActiveChild();
+    // A maximized document window adds " - [title]" to the caption itself.
     QMdiSubWindow* activeWindow = m_mdi->activeSubWindow();
-    setWindowTitle(active && activeWindow ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
-                                          : Text(res::kAppTitle));
+    const bool named = ActiveChild() && activeWindow && !activeWindow->isMaximized();
+    setWindowTitle(named ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
+                         : Text(res::kAppTitle));
 }
 
 bool CMainFrame::HandlesCommand(int id) const

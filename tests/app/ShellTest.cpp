@@ -363,7 +363,8 @@ TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
         titles.append(w->windowTitle());
     EXPECT_EQ(titles, (QStringList{"same.txt:1", "same.txt:2"}));
-    EXPECT_TRUE(app->MainFrame().windowTitle().startsWith("Kelo - same.txt"));
+    app->MainFrame().MdiArea().activeSubWindow()->showNormal();
+    EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - same.txt:2");
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)

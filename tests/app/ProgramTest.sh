@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real kelo under an X server: a file on the command line is shown, a
+# second start hands its file to the first, a missing file is reported and
+# ends the program with a failure status.
+set -u
+kelo="$1"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf 'the first file\n' > "$work/one.txt"
+printf 'the second file\n' > "$work/two.txt"
+
+# Waits until a visible window's title matches.
+wait_for_title() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$kelo" "$work/one.txt" > "$work/first.log" 2>&1 &
+pids+=($!)
+wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
+
+timeout 20 "$kelo" "$work/two.txt" || fail "the second start did not hand its file over"
+wait_for_title '^Kelo - \[two\.txt\]$' || fail "the running Kelo did not open two.txt"
+kill -0 "${pids[0]}" || fail "the first Kelo ended"
+pgrep -f "$work/two.txt" > /dev/null && fail "a second Kelo kept running"
+
+# A missing file: the warning names it; closing it ends the program with 1.
+"$kelo" --new-instance "$work/missing.txt" > "$work/missing.log" 2>&1 &
+missing=$!
+pids+=($missing)
+wait_for_title '^Kelo$' || fail "no warning for a missing file"
+for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key Return
+done
+for _ in $(seq 100); do kill -0 "$missing" 2>/dev/null || break; sleep 0.1; done
+wait "$missing"
+status=$?
+[ "$status" -eq 1 ] || fail "a missing file ended with status $status, not 1"
+echo "ok"
