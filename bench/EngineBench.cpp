@@ -5,6 +5,7 @@
 // The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
 
 #include "engine/HexLayout.h"
+#include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
 #include "engine/RawLayout.h"
@@ -159,9 +160,12 @@ std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsi
     return nullptr;
 }
 
-// range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end.
+// range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end,
+// range(3): 1 when a line-feed memo lives across the paints, as in a window.
 void BM_BuildAndPaint(benchmark::State& state)
 {
+    CLineFeedMemo memo;
+    CLineFeedMemo* const kept = state.range(3) ? &memo : nullptr;
     const auto& d = Buffer(static_cast<Kind>(state.range(0)));
     const auto mode = static_cast<DisplayMode>(state.range(1));
     DisplayPosition start;
@@ -173,6 +177,7 @@ void BM_BuildAndPaint(benchmark::State& state)
         auto probe = MakeLayout(mode, d);
         probe->SetTabSize(8);
         probe->SetGeometry(250, 80, 8, 16);
+        probe->m_pMemo = kept;
         probe->Build(start); // settles the position as the first paint would
         if (state.range(2) == 2)
             probe->MoveToEnd(start);
@@ -183,6 +188,7 @@ void BM_BuildAndPaint(benchmark::State& state)
         auto layout = MakeLayout(mode, d);
         layout->SetTabSize(8);
         layout->SetGeometry(250, 80, 8, 16);
+        layout->m_pMemo = kept;
         layout->Build(pos);
         CPaintContext pc(dc);
         pc.clip = Rect{0, 0, 2000, 1280};
@@ -194,7 +200,7 @@ void BM_BuildAndPaint(benchmark::State& state)
     static const char* modes[] = {"", "raw", "hex", "text", "wrap"};
     static const char* where[] = {"start", "middle", "end"};
     state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " " + modes[state.range(1)] + " " +
-                   where[state.range(2)]);
+                   where[state.range(2)] + (state.range(3) ? " memo" : ""));
 }
 
 void KindArgs(benchmark::internal::Benchmark* b)
@@ -217,7 +223,8 @@ void PaintArgs(benchmark::internal::Benchmark* b)
     for (int k = 0; k < 3; ++k)
         for (int mode = 1; mode <= 4; ++mode)
             for (int where = 0; where < 3; ++where)
-                b->Args({k, mode, where});
+                for (int memo = 0; memo < 2; ++memo)
+                    b->Args({k, mode, where, memo});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/FileDisplay.h"
 
 #include "engine/HexLayout.h"
+#include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
 #include "engine/RawLayout.h"
@@ -17,7 +18,7 @@ constexpr int kMostControlBytesInText = 5;
 constexpr int kHorizontalPage = 8;
 } // namespace
 
-CFileDisplay::CFileDisplay(CViewWindow* view) : m_pView(view) {}
+CFileDisplay::CFileDisplay(CViewWindow* view) : m_pView(view), m_memo(std::make_unique<CLineFeedMemo>()) {}
 
 CFileDisplay::~CFileDisplay() = default;
 
@@ -26,6 +27,7 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, con
     m_pData = data;
     m_nLength = data ? std::max(length, 0) : 0;
     m_status = status;
+    m_memo = std::make_unique<CLineFeedMemo>();
 }
 
 void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
@@ -51,7 +53,7 @@ void CFileDisplay::KeepPositionInsideData()
 {
     m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
     m_pos.nShift = std::max(m_pos.nShift, 0);
-    m_pos.nLine = 1 + CountNewlines(m_pData, m_nLength, 0, m_pos.nOffset);
+    m_pos.nLine = 1 + CountNewlines(m_pData, m_nLength, 0, m_pos.nOffset, m_memo.get());
 }
 
 DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length)
@@ -104,6 +106,7 @@ void CFileDisplay::RebuildLayout()
     layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
     DeleteLayout();
     layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
+    layout->m_pMemo = m_memo.get();
     m_pLayout = std::move(layout);
     m_pLayout->Build(m_pos);
     for (const std::int32_t offset : m_bookmarks)

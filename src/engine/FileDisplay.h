@@ -9,6 +9,7 @@
 #include <string>
 
 class CDeviceContext;
+class CLineFeedMemo;
 class CViewWindow;
 
 // Scroll actions shared by the scroll bars and the movement keys.
@@ -90,4 +91,6 @@ private:
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
     void KeepPositionInsideData();
     void Invalidate();
+
+    std::unique_ptr<CLineFeedMemo> m_memo; // of the current data
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CLineFeedMemo;
 class CPaintContext;
 
 // The rows of one window for one display mode: built once from a position,
@@ -67,6 +68,9 @@ public:
     std::int32_t m_nLength;
     int m_chNull = 0x20;
     std::array<HighlightRange, kHighlightSlots> m_ranges{};
+    // Known stretches without line feeds, kept across layouts of the same
+    // data by their owner; may be null.
+    CLineFeedMemo* m_pMemo = nullptr;
     std::vector<std::unique_ptr<CColumn>> m_columns;
     std::vector<std::unique_ptr<CDisplayRow>> m_rows;
 

@@ -1,5 +1,7 @@
 #include "engine/LineStepping.h"
 
+#include "engine/LineFeedMemo.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,10 +20,14 @@ std::int32_t Clamp(std::int32_t v, std::int32_t length)
 
 // The last line feed among the bytes 1..i, or null. The scans backwards stop at
 // offset 0 whatever byte is there, so byte 0 is never searched.
-const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32_t i)
+const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32_t i, CLineFeedMemo* memo)
 {
     if (i <= 0)
         return nullptr;
+    if (memo) {
+        const std::int32_t at = memo->FindLast(data, 1, i + 1);
+        return at >= 0 ? data + at : nullptr;
+    }
     return static_cast<const unsigned char*>(memrchr(data + 1, LF, static_cast<size_t>(i)));
 }
 
@@ -64,13 +70,13 @@ std::int64_t CountLineFeeds(const unsigned char* p, size_t n)
 // a line feed and then takes it, unless the row is already full: then the line
 // feed starts the next row, which holds only it.
 std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                         std::int32_t i, std::int64_t k)
+                         std::int32_t i, std::int64_t k, CLineFeedMemo* memo)
 {
     while (k > 0 && i < length) {
         const std::int64_t reach = static_cast<std::int64_t>(k) * w;
         const std::int32_t limit =
             reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
-        const std::int32_t p = FindLineFeed(data, i, limit);
+        const std::int32_t p = FindLineFeed(data, i, limit, memo);
         if (p == limit)
             return limit;
         k -= (p - i) / w + 1; // the full rows before the line feed, then the row ending with it
@@ -81,33 +87,37 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 
 } // namespace
 
-std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to, CLineFeedMemo* memo)
 {
     if (to <= from)
         return to;
+    if (memo)
+        return memo->FindFirst(data, from, to);
     const void* p = std::memchr(data + from, LF, static_cast<size_t>(to - from));
     return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
 }
 
 std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a,
-                           std::int32_t b)
+                           std::int32_t b, CLineFeedMemo* memo)
 {
     a = Clamp(a, length);
     b = Clamp(b, length);
     const std::int32_t lo = std::min(a, b);
     const std::int32_t hi = std::max(a, b);
+    if (memo && memo->KnownFree(lo, hi))
+        return 0;
     const auto n = static_cast<std::int32_t>(CountLineFeeds(data + lo, static_cast<size_t>(hi - lo)));
     return a <= b ? n : -n;
 }
 
 std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
-                       std::int32_t n)
+                       std::int32_t n, CLineFeedMemo* memo)
 {
     start = Clamp(start, length);
     std::int32_t i = start;
     if (n > 0) {
         for (std::int32_t k = 0; k < n && i < length; ++k) {
-            const std::int32_t p = FindLineFeed(data, i, length);
+            const std::int32_t p = FindLineFeed(data, i, length, memo);
             i = p < length ? p + 1 : length;
         }
         return i - start;
@@ -116,7 +126,7 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
         if (i <= 0)
             return 0 - start;
         --i;
-        const unsigned char* p = LastLineFeedAfterZero(data, i);
+        const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
         i = p ? static_cast<std::int32_t>(p - data) : 0;
     }
     if (data[i] == LF)
@@ -125,12 +135,12 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
 }
 
 std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n)
+                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);
     if (n > 0)
-        return ForwardRows(data, length, w, start, n) - start;
+        return ForwardRows(data, length, w, start, n, memo) - start;
 
     // Backwards, a line at a time: the part of the current line before start,
     // then whole earlier lines of c / w + 1 rows each, until n rows are covered.
@@ -141,7 +151,7 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         if (i <= 0)
             return 0 - start;
         --i;
-        const unsigned char* p = LastLineFeedAfterZero(data, i);
+        const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
         if (p) {
             const auto at = static_cast<std::int32_t>(p - data);
             c = i - at;

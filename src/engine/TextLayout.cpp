@@ -36,13 +36,13 @@ bool CTextLayout::GoTo(DisplayPosition& pos, std::int32_t lineIndex)
     const std::int64_t lines = std::int64_t{lineIndex} - pos.nLine + 1;
     const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         lines, std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max()));
-    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, n);
+    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, n, m_pMemo);
     return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
 }
 
 bool CTextLayout::Move(DisplayPosition& pos, std::int32_t count)
 {
-    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, count);
+    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, count, m_pMemo);
     return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
 }
 
@@ -83,7 +83,7 @@ void CTextLayout::BuildTextRows(bool wrap)
             // A row never takes more than m_nRowWidth bytes, so the line end
             // matters only within the next m_nRowWidth + 1 bytes.
             const std::int32_t reach = std::min<std::int64_t>(std::int64_t{off} + m_nRowWidth + 1, m_nLength);
-            const std::int32_t lf = FindLineFeed(m_pData, off, reach);
+            const std::int32_t lf = FindLineFeed(m_pData, off, reach, m_pMemo);
             const std::int32_t lineBytes = lf < reach ? lf + 1 - off : reach - off;
             // When the line is longer than that, at most m_nRowWidth of its
             // first m_nRowWidth + 1 bytes fit, so it continues on the next row.
@@ -91,7 +91,7 @@ void CTextLayout::BuildTextRows(bool wrap)
             lineContinues = fit < lineBytes;
             n = lineContinues ? fit : lineBytes;
         } else {
-            const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength);
+            const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength, m_pMemo);
             n = lf < m_nLength ? lf + 1 - off : m_nLength - off;
         }
         if (n == 0) {
@@ -116,10 +116,10 @@ void CTextLayout::BuildTextRows(bool wrap)
     if (wrap) {
         m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
         m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows);
+        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo);
     } else {
         m_nScrollPos = m_nTopLine - 1;
         m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows);
+        m_nMaxTop = m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows, m_pMemo);
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
 
@@ -124,6 +125,8 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
                 ch = 'x';
         }
         const auto* d = Bytes(data);
+        // One memo for the data through all the probes, as a window keeps it.
+        CLineFeedMemo memo;
         for (int probe = 0; probe < 80; ++probe) {
             const int a = std::uniform_int_distribution<int>(0, length)(rng);
             const int b = std::uniform_int_distribution<int>(0, length)(rng);
@@ -138,6 +141,12 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
                       reference::StepWrappedRows(d, length, w, rowStart, count))
                 << "start " << rowStart << " width " << w << " count " << count;
             ASSERT_EQ(StepWrappedRows(d, length, w, a, 0), reference::StepWrappedRows(d, length, w, a, 0));
+
+            ASSERT_EQ(CountNewlines(d, length, a, b, &memo), reference::CountNewlines(d, length, a, b));
+            ASSERT_EQ(StepLines(d, length, a, count, &memo), reference::StepLines(d, length, a, count));
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo),
+                      reference::StepWrappedRows(d, length, w, rowStart, count));
+            ASSERT_EQ(FindLineFeed(d, a, std::max(a, b), &memo), FindLineFeed(d, a, std::max(a, b)));
         }
     }
 }
@@ -146,6 +155,26 @@ INSTANTIATE_TEST_SUITE_P(Data, SteppingAgreesWithPlainLoops,
                          ::testing::Values(RandomData{"ManyLineFeeds", 30}, RandomData{"FewLineFeeds", 2},
                                            RandomData{"NoLineFeeds", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineFeedMemo, AnswersFromWhatItLearnedAndStaysRight)
+{
+    std::string data(1000, 'x');
+    data[100] = '\n';
+    data[900] = '\n';
+    const auto* d = Bytes(data);
+    CLineFeedMemo memo;
+    EXPECT_EQ(memo.FindFirst(d, 101, 1000), 900);
+    EXPECT_TRUE(memo.KnownFree(101, 900));
+    EXPECT_FALSE(memo.KnownFree(100, 900));
+    EXPECT_EQ(memo.FindFirst(d, 500, 1000), 900);
+    EXPECT_EQ(memo.FindLast(d, 0, 899), 100);
+    EXPECT_EQ(memo.FindLast(d, 0, 1000), 900);
+    EXPECT_EQ(memo.FindLast(d, 101, 900), -1);
+    EXPECT_EQ(memo.FindFirst(d, 0, 50), 50);
+    EXPECT_EQ(memo.FindFirst(d, 901, 1000), 1000);
+    EXPECT_EQ(memo.FindLast(d, 950, 1000), -1);
+    EXPECT_EQ(memo.FindFirst(d, 0, 1000), 100);
+}
 
 // Wrapped stepping forwards and backwards are inverse on every row start.
 TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)

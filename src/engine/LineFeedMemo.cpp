@@ -1,0 +1,56 @@
+#include "engine/LineFeedMemo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr unsigned char LF = 0x0A;
+}
+
+std::int32_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    if (to <= from)
+        return to;
+    std::int32_t start = from;
+    if (m_first <= from && from < m_end)
+        start = std::min(m_end, to);
+    std::int32_t found = to;
+    if (start < to) {
+        const void* p = std::memchr(data + start, LF, static_cast<size_t>(to - start));
+        if (p)
+            found = static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data);
+    }
+    Learn(from, found);
+    return found;
+}
+
+std::int32_t CLineFeedMemo::FindLast(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    if (to <= from)
+        return -1;
+    std::int32_t end = to;
+    if (m_first < to && to <= m_end)
+        end = std::max(m_first, from);
+    std::int32_t found = -1;
+    if (from < end) {
+        const void* p = memrchr(data + from, LF, static_cast<size_t>(end - from));
+        if (p)
+            found = static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data);
+    }
+    Learn(found >= 0 ? found + 1 : from, to);
+    return found;
+}
+
+void CLineFeedMemo::Learn(std::int32_t from, std::int32_t to)
+{
+    if (to <= from)
+        return;
+    const bool touches = from <= m_end && m_first <= to;
+    if (touches && m_end > m_first) {
+        m_first = std::min(m_first, from);
+        m_end = std::max(m_end, to);
+    } else if (to - from > m_end - m_first) {
+        m_first = from;
+        m_end = to;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// Remembers the longest stretch of the data found to hold no line feed, so
+// that scans over one very long line (a file without line feeds, say) are done
+// once and not again on every paint and every step. It belongs to one block of
+// data; whoever swaps the data makes a new memo.
+class CLineFeedMemo {
+public:
+    // The first line feed in [from, to), or to.
+    [[nodiscard]] std::int32_t FindFirst(const unsigned char* data, std::int32_t from, std::int32_t to);
+    // The last line feed in [from, to), or -1.
+    [[nodiscard]] std::int32_t FindLast(const unsigned char* data, std::int32_t from, std::int32_t to);
+    // Whether [from, to) is known to hold no line feed.
+    [[nodiscard]] bool KnownFree(std::int32_t from, std::int32_t to) const
+    {
+        return m_first <= from && to <= m_end;
+    }
+
+private:
+    void Learn(std::int32_t from, std::int32_t to);
+
+    std::int32_t m_first = 0; // [m_first, m_end) holds no line feed
+    std::int32_t m_end = 0;
+};
