@@ -4,14 +4,11 @@
 //
 // The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
 
-#include "engine/HexLayout.h"
+#include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
-#include "engine/RawLayout.h"
 #include "engine/ReferenceStepping.h"
-#include "engine/TextLayout.h"
-#include "engine/WrapLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,17 +144,7 @@ public:
 
 std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsigned char>& d)
 {
-    switch (mode) {
-    case DisplayMode::Raw:
-        return std::make_unique<CRawLayout>(d.data(), Size(d));
-    case DisplayMode::Hex:
-        return std::make_unique<CHexLayout>(d.data(), Size(d));
-    case DisplayMode::Text:
-        return std::make_unique<CTextLayout>(d.data(), Size(d));
-    case DisplayMode::Wrap:
-        return std::make_unique<CWrapLayout>(d.data(), Size(d));
-    }
-    return nullptr;
+    return ::MakeLayout(mode, d.data(), Size(d));
 }
 
 // range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end,

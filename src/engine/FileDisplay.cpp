@@ -1,12 +1,9 @@
 #include "engine/FileDisplay.h"
 
-#include "engine/HexLayout.h"
+#include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
-#include "engine/RawLayout.h"
-#include "engine/TextLayout.h"
-#include "engine/WrapLayout.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewWindow.h"
 
@@ -84,24 +81,9 @@ int CFileDisplay::EffectiveTabSize() const
     return std::clamp(m_nTabSize, 1, 99);
 }
 
-std::unique_ptr<CLineLayout> CFileDisplay::NewLayout() const
-{
-    switch (m_nMode) {
-    case DisplayMode::Raw:
-        return std::make_unique<CRawLayout>(m_pData, m_nLength);
-    case DisplayMode::Hex:
-        return std::make_unique<CHexLayout>(m_pData, m_nLength);
-    case DisplayMode::Text:
-        return std::make_unique<CTextLayout>(m_pData, m_nLength);
-    case DisplayMode::Wrap:
-        break;
-    }
-    return std::make_unique<CWrapLayout>(m_pData, m_nLength);
-}
-
 void CFileDisplay::RebuildLayout()
 {
-    auto layout = NewLayout();
+    auto layout = MakeLayout(m_nMode, m_pData, m_nLength);
     layout->SetTabSize(EffectiveTabSize());
     layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
     DeleteLayout();

@@ -87,7 +87,6 @@ public:
     bool m_bHideNulls = false;
 
 private:
-    [[nodiscard]] std::unique_ptr<CLineLayout> NewLayout() const;
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
     void KeepPositionInsideData();
     void Invalidate();

@@ -1,30 +1,16 @@
 #include "support/LayoutGrid.h"
 
 #include "engine/ColourTable.h"
-#include "engine/HexLayout.h"
+#include "engine/LayoutFactory.h"
 #include "engine/PaintContext.h"
-#include "engine/RawLayout.h"
-#include "engine/TextLayout.h"
-#include "engine/WrapLayout.h"
 #include "platform/TextGridDeviceContext.h"
 
 namespace grid {
 
 std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const auto length = static_cast<std::int32_t>(data.size());
-    switch (mode) {
-    case DisplayMode::Raw:
-        return std::make_unique<CRawLayout>(bytes, length);
-    case DisplayMode::Hex:
-        return std::make_unique<CHexLayout>(bytes, length);
-    case DisplayMode::Text:
-        return std::make_unique<CTextLayout>(bytes, length);
-    case DisplayMode::Wrap:
-        return std::make_unique<CWrapLayout>(bytes, length);
-    }
-    return nullptr;
+    return ::MakeLayout(mode, reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<std::int32_t>(data.size()));
 }
 
 std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup, DisplayPosition& pos)

@@ -1,0 +1,21 @@
+#include "engine/LayoutFactory.h"
+
+#include "engine/HexLayout.h"
+#include "engine/RawLayout.h"
+#include "engine/TextLayout.h"
+#include "engine/WrapLayout.h"
+
+std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const unsigned char* data, std::int32_t length)
+{
+    switch (mode) {
+    case DisplayMode::Raw:
+        return std::make_unique<CRawLayout>(data, length);
+    case DisplayMode::Hex:
+        return std::make_unique<CHexLayout>(data, length);
+    case DisplayMode::Text:
+        return std::make_unique<CTextLayout>(data, length);
+    case DisplayMode::Wrap:
+        break;
+    }
+    return std::make_unique<CWrapLayout>(data, length);
+}
