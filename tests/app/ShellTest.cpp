@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -46,8 +45,7 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Every test starts with no recent files (Qt's test mode keeps the
-        // settings apart from the user's).
+        // Every test starts with no recent files.
         QSettings settings(QStringLiteral("Quorvane"), QStringLiteral("Kelo"));
         settings.clear();
         settings.sync();
@@ -477,8 +475,10 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of this process only: test processes run side by side.
+    TempDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.Path().c_str());
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
