@@ -29,16 +29,29 @@ public:
     explicit MessageBoxFeedback(QWidget* const* parent) : m_parent(parent) {}
     void ReportLoadFailure(const std::string& path, const std::string& cause) override
     {
-        QApplication::restoreOverrideCursor();
+        // The pointer is a normal one while the user reads the message.
+        if (m_waiting > 0)
+            QApplication::restoreOverrideCursor();
         QMessageBox::warning(*m_parent, QStringLiteral("Kelo"),
                              QStringLiteral("Cannot open %1\n\n%2").arg(QString::fromStdString(path),
                                                                         QString::fromStdString(cause)));
+        if (m_waiting > 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+    void BeginWaitCursor() override
+    {
+        ++m_waiting;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    void EndWaitCursor() override
+    {
+        --m_waiting;
+        QApplication::restoreOverrideCursor();
+    }
 
 private:
     QWidget* const* m_parent;
+    int m_waiting = 0;
 };
 
 namespace {
@@ -137,7 +150,7 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const QString& path)
         document = &open->Document();
     } else {
         auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
-        if (!loaded->OnOpenDocument(Canonical(path).toStdString()))
+        if (!loaded->OnOpenDocument(QFileInfo(path).absoluteFilePath().toStdString()))
             return nullptr;
         m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
         CViewGroup& group = *m_groups.back();

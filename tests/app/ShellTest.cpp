@@ -15,6 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
@@ -278,6 +281,22 @@ TEST_F(ShellTest, ReopeningAnOpenFileActivatesItsWindow)
     EXPECT_EQ(Open(a), first);
     EXPECT_EQ(Windows(), 2);
     EXPECT_EQ(&app->MainFrame().ActiveChild()->Group().Document(), first);
+}
+
+TEST_F(ShellTest, FilesDroppedOnTheMainWindowOpen)
+{
+    app->MainFrame().show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(File("dropped1"))),
+                  QUrl::fromLocalFile(QString::fromStdString(File("dropped2")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app->MainFrame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app->MainFrame(), &drop);
+    EXPECT_EQ(Windows(), 2);
+    // The first window was maximized, and so is the next one.
+    EXPECT_TRUE(app->MainFrame().MdiArea().activeSubWindow()->isMaximized());
 }
 
 TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
