@@ -19,8 +19,9 @@ printf 'the first file\n' > "$work/one.txt"
 printf 'the second file\n' > "$work/two.txt"
 
 # Waits until a visible window's title matches.
+# Slow machines and sanitizer builds start slowly: up to 30 seconds.
 wait_for_title() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -31,7 +32,7 @@ wait_for_title() {
 pids+=($!)
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
 
-timeout 20 "$kelo" "$work/two.txt" || fail "the second start did not hand its file over"
+timeout 60 "$kelo" "$work/two.txt" || fail "the second start did not hand its file over"
 wait_for_title '^Kelo - \[two\.txt\]$' || fail "the running Kelo did not open two.txt"
 kill -0 "${pids[0]}" || fail "the first Kelo ended"
 pgrep -f "$work/two.txt" > /dev/null && fail "a second Kelo kept running"
@@ -45,7 +46,7 @@ for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
   xdotool windowfocus --sync "$w" 2>/dev/null
   xdotool key Return
 done
-for _ in $(seq 100); do kill -0 "$missing" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$missing" 2>/dev/null || break; sleep 0.1; done
 wait "$missing"
 status=$?
 [ "$status" -eq 1 ] || fail "a missing file ended with status $status, not 1"
