@@ -20,8 +20,8 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
         return 0;
 
     CKeloApp app;
-    if (!app.InitInstance(line.files))
-        return 1;
+    // Listening starts before the window shows, so that a start that sees the
+    // window always finds someone to hand its files to.
     CInstanceChannel channel;
     if (!line.newInstance)
         channel.Listen([&app](const QStringList& handed) {
@@ -30,5 +30,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
             app.MainFrame().raise();
             app.MainFrame().activateWindow();
         });
+    if (!app.InitInstance(line.files))
+        return 1;
     return QApplication::exec();
 }
