@@ -26,13 +26,13 @@ using namespace cmd;
 
 class CKeloApp::MessageBoxFeedback final : public CUserFeedback {
 public:
-    explicit MessageBoxFeedback(QWidget* const* parent) : m_parent(parent) {}
+    explicit MessageBoxFeedback(const CKeloApp& app) : m_app(app) {}
     void ReportLoadFailure(const std::string& path, const std::string& cause) override
     {
         // The pointer is a normal one while the user reads the message.
         if (m_waiting > 0)
             QApplication::restoreOverrideCursor();
-        QMessageBox::warning(*m_parent, QStringLiteral("Kelo"),
+        QMessageBox::warning(m_app.m_mainFrame.get(), QStringLiteral("Kelo"),
                              QStringLiteral("Cannot open %1\n\n%2").arg(QString::fromStdString(path),
                                                                         QString::fromStdString(cause)));
         if (m_waiting > 0)
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    QWidget* const* m_parent;
+    const CKeloApp& m_app;
     int m_waiting = 0;
 };
 
@@ -71,12 +71,10 @@ QString Canonical(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QWidget* g_noParent = nullptr;
-
 } // namespace
 
 CKeloApp::CKeloApp()
-    : m_messageBoxes(std::make_unique<MessageBoxFeedback>(&g_noParent)),
+    : m_messageBoxes(std::make_unique<MessageBoxFeedback>(*this)),
       m_feedback(m_messageBoxes.get()),
       m_recent(res::kRecentFiles),
       m_openDialog(&DefaultOpenDialog)
@@ -104,7 +102,6 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files)
     m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const QString& path) {
         OpenDocumentFile(path);
     });
-    g_noParent = m_mainFrame.get();
 
     bool opened = files.empty();
     for (const std::string& file : files)

@@ -35,12 +35,13 @@ void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const
 
 void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status)
 {
+    // The old layout goes with the old data and its memo.
+    const bool hadLayout = m_pLayout != nullptr;
+    DeleteLayout();
     StoreData(data, length, status);
     KeepPositionInsideData();
-    if (m_pLayout) {
-        DeleteLayout();
+    if (hadLayout)
         RebuildLayout();
-    }
 }
 
 // A reload may have made the file shorter than the position, or changed the
