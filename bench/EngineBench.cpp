@@ -9,6 +9,7 @@
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
 #include "engine/ReferenceStepping.h"
+#include "engine/WrappedRowMemo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,11 +149,13 @@ std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsi
 }
 
 // range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end,
-// range(3): 1 when a line-feed memo lives across the paints, as in a window.
+// range(3): 1 when the line-feed and row memos live across the paints, as in a window.
 void BM_BuildAndPaint(benchmark::State& state)
 {
     CLineFeedMemo memo;
+    CWrappedRowMemo rowMemo;
     CLineFeedMemo* const kept = state.range(3) ? &memo : nullptr;
+    CWrappedRowMemo* const keptRows = state.range(3) ? &rowMemo : nullptr;
     const auto& d = Buffer(static_cast<Kind>(state.range(0)));
     const auto mode = static_cast<DisplayMode>(state.range(1));
     DisplayPosition start;
@@ -165,6 +168,7 @@ void BM_BuildAndPaint(benchmark::State& state)
         probe->SetTabSize(8);
         probe->SetGeometry(250, 80, 8, 16);
         probe->m_pMemo = kept;
+        probe->m_pRowMemo = keptRows;
         probe->Build(start); // settles the position as the first paint would
         if (state.range(2) == 2)
             probe->MoveToEnd(start);
@@ -176,6 +180,7 @@ void BM_BuildAndPaint(benchmark::State& state)
         layout->SetTabSize(8);
         layout->SetGeometry(250, 80, 8, 16);
         layout->m_pMemo = kept;
+        layout->m_pRowMemo = keptRows;
         layout->Build(pos);
         CPaintContext pc(dc);
         pc.clip = Rect{0, 0, 2000, 1280};

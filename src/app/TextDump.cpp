@@ -55,7 +55,7 @@ public:
         m_display.m_nTabSize = options.tabSize;
         m_display.SetHideNulls(options.hideNulls);
         m_display.m_pos.nOffset = std::clamp(options.top, 0, doc.Length());
-        m_display.m_pos.nLine = 1 + CountNewlines(doc.Data(), doc.Length(), 0, m_display.m_pos.nOffset);
+        m_display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), m_display.m_pos.nOffset);
         // The first paint normalises the position; the rows come from the second.
         Draw();
     }
@@ -117,7 +117,7 @@ private:
         const std::int32_t shift = byteRows ? layout.m_nShift : 0;
         const std::int32_t next = last.offset + last.count - shift;
         DisplayPosition& pos = m_display.m_pos;
-        pos.nLine += CountNewlines(m_display.m_pData, m_display.m_nLength, pos.nOffset, next);
+        pos.nLine = LineNumberAfter(m_display.m_pData, m_display.m_nLength, pos.nLine, pos.nOffset, next);
         pos.nOffset = next;
         pos.nShift = layout.m_nShift;
     }

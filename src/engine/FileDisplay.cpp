@@ -3,6 +3,7 @@
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
+#include "engine/WrappedRowMemo.h"
 #include "engine/PaintContext.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewWindow.h"
@@ -15,7 +16,10 @@ constexpr int kMostControlBytesInText = 5;
 constexpr int kHorizontalPage = 8;
 } // namespace
 
-CFileDisplay::CFileDisplay(CViewWindow* view) : m_pView(view), m_memo(std::make_unique<CLineFeedMemo>()) {}
+CFileDisplay::CFileDisplay(CViewWindow* view)
+    : m_pView(view), m_memo(std::make_unique<CLineFeedMemo>()), m_rowMemo(std::make_unique<CWrappedRowMemo>())
+{
+}
 
 CFileDisplay::~CFileDisplay() = default;
 
@@ -25,6 +29,7 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, con
     m_nLength = data ? std::max(length, 0) : 0;
     m_status = status;
     m_memo = std::make_unique<CLineFeedMemo>();
+    m_rowMemo = std::make_unique<CWrappedRowMemo>();
 }
 
 void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
@@ -51,7 +56,7 @@ void CFileDisplay::KeepPositionInsideData()
 {
     m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
     m_pos.nShift = std::max(m_pos.nShift, 0);
-    m_pos.nLine = 1 + CountNewlines(m_pData, m_nLength, 0, m_pos.nOffset, m_memo.get());
+    m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_memo.get());
 }
 
 DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length)
@@ -90,6 +95,7 @@ void CFileDisplay::RebuildLayout()
     DeleteLayout();
     layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
     layout->m_pMemo = m_memo.get();
+    layout->m_pRowMemo = m_rowMemo.get();
     m_pLayout = std::move(layout);
     m_pLayout->Build(m_pos);
     for (const std::int32_t offset : m_bookmarks)

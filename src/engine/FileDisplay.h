@@ -11,6 +11,7 @@
 class CDeviceContext;
 class CLineFeedMemo;
 class CViewWindow;
+class CWrappedRowMemo;
 
 // Scroll actions shared by the scroll bars and the movement keys.
 namespace ScrollCode {
@@ -91,5 +92,7 @@ private:
     void KeepPositionInsideData();
     void Invalidate();
 
-    std::unique_ptr<CLineFeedMemo> m_memo; // of the current data
+    // Of the current data.
+    std::unique_ptr<CLineFeedMemo> m_memo;
+    std::unique_ptr<CWrappedRowMemo> m_rowMemo;
 };

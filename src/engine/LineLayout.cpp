@@ -59,7 +59,7 @@ bool CLineLayout::SetTop(DisplayPosition& pos, std::int32_t offset)
 {
     if (offset < 0 || offset > m_nMaxTop)
         return false;
-    pos.nLine += CountNewlines(m_pData, m_nLength, pos.nOffset, offset, m_pMemo);
+    pos.nLine = LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
     pos.nOffset = offset;
     return true;
 }

@@ -14,6 +14,7 @@
 
 class CLineFeedMemo;
 class CPaintContext;
+class CWrappedRowMemo;
 
 // The rows of one window for one display mode: built once from a position,
 // then painted, hit-tested and asked to move positions until it is replaced.
@@ -71,6 +72,8 @@ public:
     // Known stretches without line feeds, kept across layouts of the same
     // data by their owner; may be null.
     CLineFeedMemo* m_pMemo = nullptr;
+    // The wrapped rows of very long lines, kept the same way; may be null.
+    CWrappedRowMemo* m_pRowMemo = nullptr;
     std::vector<std::unique_ptr<CColumn>> m_columns;
     std::vector<std::unique_ptr<CDisplayRow>> m_rows;
 

@@ -1,9 +1,11 @@
 #include "engine/LineStepping.h"
 
 #include "engine/LineFeedMemo.h"
+#include "engine/WrappedRowMemo.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr unsigned char LF = 0x0A;
+constexpr unsigned char TAB = 0x09;
+constexpr std::int32_t kWrapTabStop = 8;
 
 std::int32_t Clamp(std::int32_t v, std::int32_t length)
 {
@@ -66,23 +70,166 @@ std::int64_t CountLineFeeds(const unsigned char* p, size_t n)
 }
 #endif
 
-// Forward by k rows of at most w bytes from the row start i. A row stops before
-// a line feed and then takes it, unless the row is already full: then the line
-// feed starts the next row, which holds only it.
+std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
+{
+    return byte == TAB ? cells + kWrapTabStop - cells % kWrapTabStop : cells + 1;
+}
+
+// The first tab in [from, to), or to.
+std::int32_t FindTab(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    if (to <= from)
+        return to;
+    const void* p = std::memchr(data + from, TAB, static_cast<size_t>(to - from));
+    return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
+}
+
+// The first tab or line feed in [from, to), or to.
+std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    std::int32_t j = from;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8(static_cast<char>(TAB));
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+    for (; j + 16 <= to; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; j < to; ++j)
+        if (data[j] == TAB || data[j] == LF)
+            return j;
+    return to;
+}
+
+// The end of the row from i, and the cells it fills. Runs of bytes that are
+// neither tabs nor line feeds are measured, not stepped through.
+std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i,
+                    std::int32_t& cells)
+{
+    cells = 0;
+    std::int32_t j = i;
+    while (j < length) {
+        // One byte more than the row has room for tells whether the run overflows it.
+        const std::int32_t room = std::max(w - cells, 0);
+        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - j, room + std::int64_t{1}));
+        const std::int32_t special = FindTabOrLineFeed(data, j, j + window);
+        if (special - j > room) {
+            cells = w;
+            return j + room;
+        }
+        cells += special - j;
+        j = special;
+        if (j == length)
+            break;
+        const std::int32_t next = CellsAfter(data[j], cells);
+        if (next > w && j > i)
+            return j;
+        cells = next;
+        if (data[j++] == LF)
+            return j;
+    }
+    return length;
+}
+
+// Forward by k rows from the row start i. Stretches without tabs go by whole
+// rows of w bytes; only rows that hold a tab are laid out byte by byte.
 std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
                          std::int32_t i, std::int64_t k, CLineFeedMemo* memo)
 {
+    // The next line feed and tab at or after i; a row never takes more than w
+    // bytes, so nothing beyond i + k * w matters, and that bound only shrinks.
+    std::int32_t lf = -1;
+    std::int32_t tab = -1;
     while (k > 0 && i < length) {
-        const std::int64_t reach = static_cast<std::int64_t>(k) * w;
-        const std::int32_t limit =
-            reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
-        const std::int32_t p = FindLineFeed(data, i, limit, memo);
-        if (p == limit)
-            return limit;
-        k -= (p - i) / w + 1; // the full rows before the line feed, then the row ending with it
-        i = p + 1;
+        const std::int64_t reach = k * w;
+        const std::int32_t limit = reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
+        if (lf < i)
+            lf = FindLineFeed(data, i, limit, memo);
+        const std::int32_t stop = std::min(lf, limit);
+        if (tab < i)
+            tab = FindTab(data, i, stop);
+        const std::int32_t plain = std::min(tab, stop) - i;
+        if (plain >= w) {
+            const std::int64_t rows = std::min<std::int64_t>(k, plain / w);
+            i += static_cast<std::int32_t>(rows * w);
+            k -= rows;
+        } else if (tab < stop) {
+            std::int32_t cells = 0;
+            i = RowEnd(data, length, w, i, cells);
+            --k;
+        } else if (stop < limit) {
+            // Fewer than w plain bytes and then the line feed: one row takes both.
+            i = stop + 1;
+            --k;
+        } else {
+            return limit; // the last bytes of the data, on one row
+        }
     }
     return i;
+}
+
+// The number of rows that start in (lineStart, end], walking from the line's
+// start over [lineStart, end), which holds no line feed. A row starts at end
+// when the byte there (a line feed, or the end of the data taken as one) no
+// longer fits the row before it.
+std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
+                             std::int32_t lineStart, std::int32_t end, CWrappedRowMemo* rowMemo)
+{
+    if (end - lineStart < CWrappedRowMemo::kLongLine)
+        rowMemo = nullptr;
+    std::int64_t rows = 0;
+    std::int32_t r = lineStart;
+    if (rowMemo) {
+        const auto known = rowMemo->AtOrBefore(lineStart, w, end);
+        rows = known.row;
+        r = known.offset;
+    }
+    const auto note = [&] {
+        if (rowMemo && rows % CWrappedRowMemo::kStride == 0)
+            rowMemo->Record(lineStart, w, rows, r);
+    };
+    std::int32_t tab = -1;
+    while (r < end) {
+        if (tab < r)
+            tab = FindTab(data, r, end);
+        if (tab - r >= w) {
+            // Full rows of plain bytes, each taking w of them; checkpoints in
+            // between are computed, not walked to.
+            const std::int64_t count = (tab - r) / w;
+            if (rowMemo) {
+                for (std::int64_t q = (rows / CWrappedRowMemo::kStride + 1) * CWrappedRowMemo::kStride;
+                     q <= rows + count; q += CWrappedRowMemo::kStride)
+                    rowMemo->Record(lineStart, w, q, static_cast<std::int32_t>(r + (q - rows) * w));
+            }
+            rows += count;
+            r += static_cast<std::int32_t>(count * w);
+            continue;
+        }
+        std::int32_t cells = 0;
+        const std::int32_t e = RowEnd(data, length, w, r, cells);
+        if (e > end || (e == length && cells < w))
+            break;
+        ++rows;
+        r = e;
+        note();
+    }
+    return rows;
+}
+
+// Forward by k rows from the start of a line, from the memo's nearest
+// checkpoint where the line is long.
+std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::int32_t w,
+                           std::int32_t lineStart, std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo)
+{
+    if (rowMemo) {
+        const auto known = rowMemo->AtOrBeforeRow(lineStart, w, k);
+        if (known.row > 0)
+            return ForwardRows(data, length, w, known.offset, k - known.row, memo);
+    }
+    return ForwardRows(data, length, w, lineStart, k, memo);
 }
 
 } // namespace
@@ -110,6 +257,24 @@ std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::
     return a <= b ? n : -n;
 }
 
+std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset, CLineFeedMemo* memo)
+{
+    const std::int64_t line = std::int64_t{1} + CountNewlines(data, length, 0, offset, memo);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(line, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line,
+                             std::int32_t from, std::int32_t to, CLineFeedMemo* memo)
+{
+    constexpr std::int32_t kLastLine = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t next = std::int64_t{line} + CountNewlines(data, length, from, to, memo);
+    // A number held at the limit may stand for a larger one: count it again
+    // from the start rather than step from it.
+    if (line < kLastLine && next < kLastLine)
+        return static_cast<std::int32_t>(next);
+    return LineNumberAt(data, length, to, memo);
+}
+
 std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
                        std::int32_t n, CLineFeedMemo* memo)
 {
@@ -134,8 +299,14 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
     return i - start;
 }
 
+std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i)
+{
+    std::int32_t cells = 0;
+    return RowEnd(data, length, std::max(w, 1), Clamp(i, length), cells);
+}
+
 std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo)
+                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);
@@ -143,24 +314,18 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         return ForwardRows(data, length, w, start, n, memo) - start;
 
     // Backwards, a line at a time: the part of the current line before start,
-    // then whole earlier lines of c / w + 1 rows each, until n rows are covered.
+    // then whole earlier lines, until n rows are covered.
     std::int32_t i = start;
-    std::int32_t c = 0;
     std::int64_t s = 0;
     while (s > static_cast<std::int64_t>(n) - 1) {
         if (i <= 0)
             return 0 - start;
+        const std::int32_t end = i;
         --i;
         const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
-        if (p) {
-            const auto at = static_cast<std::int32_t>(p - data);
-            c = i - at;
-            i = at;
-        } else {
-            c = i + (data[0] != LF);
-            i = 0;
-        }
-        s -= c / w + 1;
+        i = p ? static_cast<std::int32_t>(p - data) : 0;
+        const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
+        s -= RowStartsWithin(data, length, w, lineStart, end, rowMemo) + 1;
     }
     if (data[i] == LF)
         ++i;
@@ -168,8 +333,5 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         ++s;
     if (s >= n)
         return i - start;
-    // The rows left to go forward lie inside the line just measured, which
-    // holds no line feed among its c bytes: they are whole rows of w bytes.
-    const std::int64_t rows = static_cast<std::int64_t>(n) - s;
-    return static_cast<std::int32_t>(i + rows * w) - start;
+    return ForwardInLine(data, length, w, i, static_cast<std::int64_t>(n) - s, memo, rowMemo) - start;
 }

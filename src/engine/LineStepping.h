@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CLineFeedMemo;
+class CWrappedRowMemo;
 
 // Stepping over the bytes of a file by lines and by wrapped rows. A line ends
 // with a line feed (which belongs to it) or with the end of the data. Every
@@ -16,17 +17,36 @@ class CLineFeedMemo;
 [[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length,
                                          std::int32_t a, std::int32_t b, CLineFeedMemo* memo = nullptr);
 
+// The 1-based number of the line that holds the offset, counted from the start
+// and kept at the 32-bit limit on data of more lines than that.
+[[nodiscard]] std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset,
+                                        CLineFeedMemo* memo = nullptr);
+// The number of the line that holds `to`, given that `line` holds `from`; also
+// kept at the limit, and counted from the start when `line` was held there.
+[[nodiscard]] std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line,
+                                           std::int32_t from, std::int32_t to, CLineFeedMemo* memo = nullptr);
+
 // The change of offset for moving n lines from start; n = 0 gives the start of
 // the line that holds start, negative n goes back.
 [[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length,
                                      std::int32_t start, std::int32_t n, CLineFeedMemo* memo = nullptr);
 
-// The change of offset for moving n wrapped rows of at most w bytes from start,
-// the first byte of a row. A line of exactly k * w bytes followed by a line feed
-// has its line feed on a row of its own, as the screen shows it.
+// Wrapped rows: a row takes bytes while their cells fit into w, at least one;
+// a tab fills the cells up to the next multiple of 8 counted from the row's
+// start, every other byte one cell. A line feed ends the row when a cell is
+// left for it; after a full row it has a row of its own, as the screen shows it.
+
+// The change of offset for moving n wrapped rows of w cells from start, the
+// first byte of a row; n = 0 gives the start of the row that holds start. A
+// row memo, when given, must belong to the same data; it saves walking the
+// rows of very long lines again.
 [[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
                                            std::int32_t w, std::int32_t start, std::int32_t n,
-                                           CLineFeedMemo* memo = nullptr);
+                                           CLineFeedMemo* memo = nullptr, CWrappedRowMemo* rowMemo = nullptr);
+
+// The end of the wrapped row of w cells that starts at i.
+[[nodiscard]] std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w,
+                                         std::int32_t i);
 
 // The offset of the first line feed in [from, to), or to when there is none.
 [[nodiscard]] std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from,

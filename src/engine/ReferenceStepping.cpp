@@ -53,22 +53,53 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
 }
 
 namespace {
-// Forward by k rows of at most w bytes. A row stops before a line feed and
-// then takes it, unless the row is already full: such a line feed starts the
-// next row, which then holds only it.
+constexpr unsigned char TAB = 0x09;
+
+// The cells a row fills after a byte: a tab goes to the next multiple of 8.
+std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
+{
+    return byte == TAB ? cells + 8 - cells % 8 : cells + 1;
+}
+
+// Forward by k rows of w cells. A row takes bytes while they fit, at least
+// one; it takes a line feed when a cell is left for it, so after a full row
+// the line feed starts the next row, which then holds only it.
 std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
                          std::int32_t i, std::int64_t k)
 {
-    for (std::int64_t r = 0; r < k; ++r) {
-        std::int32_t taken = 0;
-        while (taken < w && i < length && data[i] != LF) {
-            ++i;
-            ++taken;
+    for (std::int64_t r = 0; r < k && i < length; ++r) {
+        std::int32_t cells = 0;
+        while (i < length) {
+            const std::int32_t next = CellsAfter(data[i], cells);
+            if (cells > 0 && next > w)
+                break;
+            cells = next;
+            if (data[i++] == LF)
+                break;
         }
-        if (taken < w && i < length && data[i] == LF)
-            ++i;
     }
     return i;
+}
+
+// The rows that start in (lineStart, end] of a line whose bytes [lineStart, end)
+// hold no line feed; the byte at end starts a row when it does not fit, the end
+// of the data counting as a line feed.
+std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
+                             std::int32_t lineStart, std::int32_t end)
+{
+    std::int32_t rows = 0;
+    std::int32_t cells = 0;
+    for (std::int32_t j = lineStart; j < end; ++j) {
+        if (cells > 0 && CellsAfter(data[j], cells) > w) {
+            ++rows;
+            cells = 0;
+        }
+        cells = CellsAfter(data[j], cells);
+    }
+    const unsigned char atEnd = end < length ? data[end] : LF;
+    if (cells > 0 && CellsAfter(atEnd, cells) > w)
+        ++rows;
+    return rows;
 }
 } // namespace
 
@@ -85,15 +116,12 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
     while (s > static_cast<std::int64_t>(n) - 1) {
         if (i <= 0)
             return 0 - start;
-        std::int32_t c = 0;
+        const std::int32_t end = i;
         --i;
-        while (i > 0 && data[i] != LF) {
-            ++c;
+        while (i > 0 && data[i] != LF)
             --i;
-        }
-        if (i == 0 && data[0] != LF)
-            ++c;
-        s -= c / w + 1;
+        const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
+        s -= RowStartsWithin(data, length, w, lineStart, end) + 1;
     }
     if (data[i] == LF)
         ++i;

@@ -11,26 +11,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-constexpr unsigned char kTab = 0x09;
-constexpr int kWrapTabStop = 8;
-
-// How many of the line's first n bytes fit into a row of `width` cells, tabs
-// going to the next multiple of 8.
-std::int32_t BytesThatFit(const unsigned char* bytes, std::int32_t n, int width)
-{
-    std::int64_t cells = 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        cells = bytes[i] == kTab ? cells + kWrapTabStop - cells % kWrapTabStop : cells + 1;
-        if (cells > width)
-            return i;
-    }
-    return n;
-}
-
-} // namespace
-
 bool CTextLayout::GoTo(DisplayPosition& pos, std::int32_t lineIndex)
 {
     const std::int64_t lines = std::int64_t{lineIndex} - pos.nLine + 1;
@@ -80,16 +60,9 @@ void CTextLayout::BuildTextRows(bool wrap)
         std::int32_t n = 0;
         bool lineContinues = false;
         if (wrap) {
-            // A row never takes more than m_nRowWidth bytes, so the line end
-            // matters only within the next m_nRowWidth + 1 bytes.
-            const std::int32_t reach = std::min<std::int64_t>(std::int64_t{off} + m_nRowWidth + 1, m_nLength);
-            const std::int32_t lf = FindLineFeed(m_pData, off, reach, m_pMemo);
-            const std::int32_t lineBytes = lf < reach ? lf + 1 - off : reach - off;
-            // When the line is longer than that, at most m_nRowWidth of its
-            // first m_nRowWidth + 1 bytes fit, so it continues on the next row.
-            const std::int32_t fit = BytesThatFit(m_pData + off, lineBytes, m_nRowWidth);
-            lineContinues = fit < lineBytes;
-            n = lineContinues ? fit : lineBytes;
+            // The same rows as stepping by wrapped rows walks through.
+            n = WrappedRowEnd(m_pData, m_nLength, m_nRowWidth, off) - off;
+            lineContinues = off + n < m_nLength && m_pData[off + n - 1] != 0x0A;
         } else {
             const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength, m_pMemo);
             n = lf < m_nLength ? lf + 1 - off : m_nLength - off;
@@ -105,7 +78,7 @@ void CTextLayout::BuildTextRows(bool wrap)
             AddRow(std::move(row));
             ++m_nDataRows;
         }
-        if (!lineContinues)
+        if (!lineContinues && line < std::numeric_limits<std::int32_t>::max())
             ++line;
         off += n;
     }
@@ -116,7 +89,7 @@ void CTextLayout::BuildTextRows(bool wrap)
     if (wrap) {
         m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
         m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo);
+        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo, m_pRowMemo);
     } else {
         m_nScrollPos = m_nTopLine - 1;
         m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);

@@ -6,7 +6,7 @@
 
 bool CWrapLayout::Move(DisplayPosition& pos, std::int32_t count)
 {
-    const std::int32_t d = StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count, m_pMemo);
+    const std::int32_t d = StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count, m_pMemo, m_pRowMemo);
     return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
 }
 

@@ -250,10 +250,39 @@ TEST(ByteLayouts, ScrollFiguresAndStepping)
 
     const std::string shortData = Counting(20);
     auto fits = grid::Build(shortData, {DisplayMode::Raw, 24, 10}, top);
-    EXPECT_LT(fits->m_nMaxTop, 0);
-    EXPECT_FALSE(fits->Move(top, 1));
-    EXPECT_FALSE(fits->MoveToEnd(top));
+    EXPECT_EQ(fits->m_nMaxTop, 0);
+    EXPECT_TRUE(fits->Move(top, 1));
+    EXPECT_TRUE(fits->MoveToEnd(top));
     EXPECT_EQ(top.nOffset, 0);
+}
+
+// A file that fits the window has its largest top at 0, so a top left further
+// down (the window grew, the font shrank, the mode changed) comes back to the
+// start and every key still moves.
+TEST(ByteLayouts, AFileThatFitsTheWindowComesBackToItsStart)
+{
+    struct Case {
+        DisplayMode mode;
+        int length, cols, rows, top;
+    };
+    const Case cases[] = {
+        {DisplayMode::Hex, 550, 73, 40, 320}, // 16 bytes a row, 35 rows needed, 39 shown
+        {DisplayMode::Hex, 550, 73, 40, 549},
+        {DisplayMode::Raw, 20, 24, 10, 16},
+        {DisplayMode::Raw, 100, 24, 9, 96}, // 7 rows needed, 8 shown
+    };
+    for (const auto& c : cases) {
+        const std::string data = Counting(c.length);
+        DisplayPosition pos{c.top, 0, 1};
+        auto layout = grid::Build(data, {c.mode, c.cols, c.rows}, pos);
+        EXPECT_EQ(layout->m_nMaxTop, 0) << c.length << " bytes from " << c.top;
+        EXPECT_EQ(pos.nOffset, 0) << c.length << " bytes from " << c.top;
+        layout = grid::Build(data, {c.mode, c.cols, c.rows}, pos); // the next paint
+        EXPECT_EQ(layout->m_rows[1]->offset, 0);
+        pos.nOffset = c.top;
+        EXPECT_TRUE(layout->GoTo(pos, 0));
+        EXPECT_EQ(pos.nOffset, 0);
+    }
 }
 
 TEST(ByteLayouts, AShiftAtTheLastTopLeavesEmptyRows)

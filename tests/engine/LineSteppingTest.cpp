@@ -1,6 +1,7 @@
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
+#include "engine/WrappedRowMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ TEST(StepWrappedRows, LineFeedAfterAFullRowHasItsOwnRow)
 struct RandomData {
     const char* name;
     int lineFeedPercent;
+    int tabPercent;
 };
 
 class SteppingAgreesWithPlainLoops : public ::testing::TestWithParam<RandomData> {};
@@ -119,14 +121,17 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
         const int length = std::uniform_int_distribution<int>(0, round < 5 ? 8 : 3000)(rng);
         std::string data(static_cast<size_t>(length), '\0');
         for (auto& ch : data) {
-            const bool lf = std::uniform_int_distribution<int>(0, 99)(rng) < GetParam().lineFeedPercent;
-            ch = lf ? '\n' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+            const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+            const bool lf = roll < GetParam().lineFeedPercent;
+            const bool tab = !lf && roll < GetParam().lineFeedPercent + GetParam().tabPercent;
+            ch = lf ? '\n' : tab ? '\t' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
             if (!lf && ch == '\n' && GetParam().lineFeedPercent == 0)
                 ch = 'x';
         }
         const auto* d = Bytes(data);
         // One memo for the data through all the probes, as a window keeps it.
         CLineFeedMemo memo;
+        CWrappedRowMemo rowMemo;
         for (int probe = 0; probe < 80; ++probe) {
             const int a = std::uniform_int_distribution<int>(0, length)(rng);
             const int b = std::uniform_int_distribution<int>(0, length)(rng);
@@ -144,7 +149,7 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
 
             ASSERT_EQ(CountNewlines(d, length, a, b, &memo), reference::CountNewlines(d, length, a, b));
             ASSERT_EQ(StepLines(d, length, a, count, &memo), reference::StepLines(d, length, a, count));
-            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo),
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo, &rowMemo),
                       reference::StepWrappedRows(d, length, w, rowStart, count));
             ASSERT_EQ(FindLineFeed(d, a, std::max(a, b), &memo), FindLineFeed(d, a, std::max(a, b)));
         }
@@ -152,8 +157,9 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, SteppingAgreesWithPlainLoops,
-                         ::testing::Values(RandomData{"ManyLineFeeds", 30}, RandomData{"FewLineFeeds", 2},
-                                           RandomData{"NoLineFeeds", 0}),
+                         ::testing::Values(RandomData{"ManyLineFeeds", 30, 0}, RandomData{"FewLineFeeds", 2, 0},
+                                           RandomData{"NoLineFeeds", 0, 0}, RandomData{"TabsAndLineFeeds", 5, 10},
+                                           RandomData{"TabsWithoutLineFeeds", 0, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineFeedMemo, AnswersFromWhatItLearnedAndStaysRight)
@@ -176,7 +182,8 @@ TEST(LineFeedMemo, AnswersFromWhatItLearnedAndStaysRight)
     EXPECT_EQ(memo.FindFirst(d, 0, 1000), 100);
 }
 
-// Wrapped stepping forwards and backwards are inverse on every row start.
+// Wrapped stepping forwards and backwards are inverse on every row start, and
+// the rows it visits are the rows the screen shows.
 TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)
 {
     std::mt19937 rng(7);
@@ -188,7 +195,11 @@ TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)
             // Many lines whose length is an exact multiple of the width.
             const int len = std::uniform_int_distribution<int>(0, 3)(rng) * w +
                             (std::uniform_int_distribution<int>(0, 1)(rng) ? 0 : std::uniform_int_distribution<int>(0, w)(rng));
-            data += std::string(static_cast<size_t>(len), 'a') + "\n";
+            std::string line(static_cast<size_t>(len), 'a');
+            for (auto& ch : line)
+                if (std::uniform_int_distribution<int>(0, 5)(rng) == 0)
+                    ch = '\t';
+            data += line + "\n";
         }
         const auto* d = Bytes(data);
         const int n = Len(data);
@@ -197,7 +208,73 @@ TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)
             rows.push_back(rows.back() + StepWrappedRows(d, n, w, rows.back(), 1));
         for (size_t k = rows.size() - 1; k > 0; --k)
             ASSERT_EQ(rows[k] + StepWrappedRows(d, n, w, rows[k], -1), rows[k - 1]) << "row " << k;
+        for (size_t k = 0; k + 1 < rows.size(); ++k)
+            ASSERT_EQ(WrappedRowEnd(d, n, w, rows[k]), rows[k + 1]) << "row " << k;
     }
+}
+
+// Tabs reach the next multiple of 8 cells counted from the row's start, in the
+// stepping as on the screen.
+TEST(StepWrappedRows, TabsTakeTheCellsUpToTheNextStop)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        int w, start, n, expected;
+    };
+    const Case cases[] = {
+        {"a tab and 66 bytes take two rows of 72", "\t12" + std::string(66, 'x') + "\nz", 72, 0, 1, 65},
+        {"and the second row ends the line", "\t12" + std::string(66, 'x') + "\nz", 72, 0, 2, 70},
+        {"back over that line counts both rows", "\t12" + std::string(66, 'x') + "\nz", 72, 70, -1, -5},
+        {"a tab that no longer fits starts the row", "abcdefgh\tij", 10, 0, 1, 8},
+        {"a tab wider than the row takes a row alone", "\t\tab", 4, 0, 1, 1},
+        {"and the next tab one more", "\t\tab", 4, 1, 1, 1},
+        {"back from the last of them", "\t\tab", 4, 2, -2, -2},
+        {"a line feed after tabs filling the row has its own row", "\t\t\nx", 16, 0, 1, 2},
+        {"and is a row going back", "\t\t\nx", 16, 3, -1, -1},
+        {"a tab start inside a row is normalised", "abcdefgh\tij", 10, 9, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const auto* d = Bytes(c.data);
+        EXPECT_EQ(StepWrappedRows(d, Len(c.data), c.w, c.start, c.n), c.expected) << c.what;
+        EXPECT_EQ(reference::StepWrappedRows(d, Len(c.data), c.w, c.start, c.n), c.expected) << c.what;
+    }
+}
+
+// One very long line with tabs: the memo of its rows gives the same answers
+// as walking them from the line's start.
+TEST(StepWrappedRows, RowMemoOfALongLineAgreesWithWalkingIt)
+{
+    std::string data;
+    std::mt19937 rng(3);
+    while (data.size() < 3u * CWrappedRowMemo::kLongLine)
+        data += std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? '\t' : 'a';
+    data += "\nend";
+    const auto* d = Bytes(data);
+    const int n = Len(data);
+    CWrappedRowMemo rowMemo;
+    for (int w : {1, 7, 80, 242}) {
+        for (int start : {n - 4, n, n - 5, n / 2, 300000, 5}) {
+            for (int count : {0, -1, -79, -5000, 1, 79}) {
+                ASSERT_EQ(StepWrappedRows(d, n, w, start, count, nullptr, &rowMemo),
+                          StepWrappedRows(d, n, w, start, count))
+                    << "width " << w << " start " << start << " count " << count;
+            }
+        }
+    }
+}
+
+TEST(LineNumbers, StayAtTheLimitInsteadOfOverflowing)
+{
+    const std::string data = "\n\n\n";
+    const auto* d = Bytes(data);
+    constexpr std::int32_t kLast = 0x7FFFFFFF;
+    EXPECT_EQ(LineNumberAt(d, 3, 3), 4);
+    EXPECT_EQ(LineNumberAfter(d, 3, 2, 1, 3), 4);
+    EXPECT_EQ(LineNumberAfter(d, 3, 4, 3, 0), 1);
+    // A number at the limit is counted again from the start.
+    EXPECT_EQ(LineNumberAfter(d, 3, kLast - 1, 0, 3), 4);
+    EXPECT_EQ(LineNumberAfter(d, 3, kLast, 3, 2), 3);
 }
 
 } // namespace

@@ -120,14 +120,51 @@ TEST(TextLayouts, LineThatFillsTheRowLeavesItsLineFeedARowOfItsOwn)
     EXPECT_EQ(grid::Render(*layout, 18, 5).text[2], "                  ");
 }
 
-TEST(TextLayouts, TabWiderThanTheTextColumnEndsTheRows)
+// Every row takes at least one byte, so a tab wider than the text column gets
+// a row of its own, marked as cut, and the bytes after it stay in reach.
+TEST(TextLayouts, TabWiderThanTheTextColumnTakesARowOfItsOwn)
 {
     const std::string data = "\tx\n";
     DisplayPosition pos;
     auto layout = grid::Build(data, {DisplayMode::Wrap, 14, 4}, pos); // text column 6 wide
-    EXPECT_EQ(layout->m_nDataRows, 0);
-    for (int r = 1; r < 4; ++r)
-        EXPECT_EQ(layout->m_rows[static_cast<size_t>(r)]->colourIndex, ColourPair::Gutter);
+    ASSERT_EQ(layout->m_nDataRows, 2);
+    EXPECT_EQ(layout->m_rows[1]->count, 1);
+    EXPECT_EQ(layout->m_rows[2]->offset, 1);
+    EXPECT_EQ(layout->m_rows[2]->count, 2);
+    EXPECT_EQ(layout->m_rows[3]->colourIndex, ColourPair::Gutter);
+    const auto screen = grid::Render(*layout, 14, 4);
+    EXPECT_EQ(screen.Cells(1, 13, 1), "+");
+    EXPECT_EQ(screen.Cells(2, 7, 1), "x");
+    EXPECT_EQ(layout->m_rows[2]->lineNumber, 1);
+}
+
+// Lines that wrap only because of their tabs: the end of the file is in reach
+// in Wrap mode as in Text mode, and the rows below the last line are empty.
+TEST(TextLayouts, TheEndOfAFileWithTabsIsInReach)
+{
+    std::string data;
+    for (int i = 1; i <= 50; ++i)
+        data += "\t" + std::to_string(10 + i) + std::string(66, 'x') + "\n";
+    for (DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        DisplayPosition pos;
+        auto layout = grid::Build(data, {mode, 80, 25}, pos);
+        ASSERT_TRUE(layout->MoveToEnd(pos));
+        layout = grid::Build(data, {mode, 80, 25}, pos); // the next paint
+        const auto& rows = layout->m_rows;
+        EXPECT_EQ(rows[static_cast<size_t>(layout->m_nDataRows)]->lineNumber, 50);
+        EXPECT_EQ(rows[static_cast<size_t>(layout->m_nDataRows + 1)]->count, 0);
+        EXPECT_EQ(layout->m_nDataRows, 23);
+    }
+}
+
+TEST(TextLayouts, LineNumbersStopAtTheLimit)
+{
+    const std::string data = "\n\n\n";
+    DisplayPosition pos{0, 0, 0x7FFFFFFE};
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 6}, pos);
+    EXPECT_EQ(layout->m_rows[1]->lineNumber, 0x7FFFFFFE);
+    EXPECT_EQ(layout->m_rows[2]->lineNumber, 0x7FFFFFFF);
+    EXPECT_EQ(layout->m_rows[3]->lineNumber, 0x7FFFFFFF);
 }
 
 TEST(TextLayouts, HitTestingFollowsTabsAndTheShift)
