@@ -157,7 +157,11 @@ std::string CommandLine::HelpText()
            "  --tab N          tab size (default 8)\n"
            "  --hide-nulls     draw NUL bytes as blanks\n"
            "  --help           show this help\n"
-           "  --version        show the version\n";
+           "  --version        show the version\n"
+           "\n"
+           "Exit status: 0 when the viewer ran, or handed its files to the Kelo already running\n"
+           "(which reports any file that fails to open); 1 when no file opened or no display\n"
+           "was found; 2 for a usage error. --dump ends with 1 when FILE cannot be read.\n";
 }
 
 bool RunsWithoutDisplay(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/OpenDialog.h"
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
@@ -12,7 +13,6 @@
 #include "view/ViewGroup.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,8 +59,10 @@ namespace {
 QStringList DefaultOpenDialog(QWidget* parent)
 {
     const auto& filter = res::kOpenFilter;
-    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(),
-                                         QString::fromUtf8(filter.data(), static_cast<int>(filter.size())));
+    COpenDialog dialog(parent, QString::fromUtf8(filter.data(), static_cast<int>(filter.size())));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 // The path a file is known by: absolute, with links resolved when it exists.
@@ -137,7 +139,7 @@ QMdiSubWindow* CKeloApp::ActivateWindowOf(const CViewGroup& group)
 CKeloDoc* CKeloApp::OpenDocumentFile(const QString& path)
 {
     QMdiArea& mdi = m_mainFrame->MdiArea();
-    if (QMdiSubWindow* active = mdi.activeSubWindow())
+    if (QMdiSubWindow* active = mdi.currentSubWindow())
         m_bMaximizeNew = active->isMaximized();
 
     CKeloDoc* document = nullptr;
@@ -190,6 +192,16 @@ void CKeloApp::OnFileOpen()
         OpenDocumentFile(files[i]);
 }
 
+// An entry that no longer opens leaves the list; the user has been told why.
+void CKeloApp::OpenRecentFile(QString path)
+{
+    if (OpenDocumentFile(path))
+        return;
+    m_recent.Remove(path);
+    m_recent.Save();
+    m_mainFrame->UpdateRecentFiles();
+}
+
 void CKeloApp::OnAppAbout()
 {
     CAboutDlg about(ProgramIcon(), m_mainFrame.get());
@@ -201,7 +213,7 @@ void CKeloApp::OnWindowNew()
     CChildFrame* active = m_mainFrame->ActiveChild();
     if (!active)
         return;
-    const bool maximized = m_mainFrame->MdiArea().activeSubWindow()->isMaximized();
+    const bool maximized = m_mainFrame->MdiArea().currentSubWindow()->isMaximized();
     QMdiSubWindow* window = m_mainFrame->AddChild(NewChildFrame(active->Group()));
     if (maximized)
         window->showMaximized();
@@ -235,7 +247,7 @@ void CKeloApp::OnCommand(int id)
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
         const int index = id - ID_FILE_MRU_FILE1;
         if (index < m_recent.Entries().size())
-            OpenDocumentFile(m_recent.Entries()[index]);
+            OpenRecentFile(m_recent.Entries()[index]);
         return;
     }
     switch (id) {

@@ -64,6 +64,8 @@ private:
     CViewGroup* FindOpen(const QString& path) const;
     QMdiSubWindow* ActivateWindowOf(const CViewGroup& group);
     void ReleaseClosedDocuments();
+    // Takes a copy: the entry it is given may leave the list.
+    void OpenRecentFile(QString path);
 
     class MessageBoxFeedback;
     std::unique_ptr<MessageBoxFeedback> m_messageBoxes;

@@ -176,6 +176,9 @@ void CMainFrame::BuildToolBar()
         }
         QAction* action = m_router.Action(id);
         action->setIcon(ToolBarIcon(id));
+        // A menu item with an icon shows its check mark only as a faint frame
+        // round the icon: checkable items show a plain check mark instead.
+        action->setIconVisibleInMenu(!action->isCheckable());
         m_toolBar->addAction(action);
         if (res::Tip(id).empty())
             m_toolBar->widgetForAction(action)->installEventFilter(new NoToolTip(action));
@@ -261,14 +264,15 @@ void CMainFrame::FillWindowMenu(QMenu* menu)
         entry->setProperty("windowEntry", true);
         entry->setStatusTip(QStringLiteral("Activate this window"));
         entry->setCheckable(true);
-        entry->setChecked(window == m_mdi->activeSubWindow());
+        entry->setChecked(window == m_mdi->currentSubWindow());
         connect(entry, &QAction::triggered, this, [this, window] { m_mdi->setActiveSubWindow(window); });
     }
 }
 
 CChildFrame* CMainFrame::ActiveChild() const
 {
-    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    // The current window stays current while another program is active.
+    QMdiSubWindow* window = m_mdi->currentSubWindow();
     return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
 }
 
@@ -287,6 +291,7 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(windowIcon());
     window->resize(640, 420);
+    ReleaseTableKeys(window);
     connect(window, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitles(); });
     // Once the window is gone: while it is being destroyed it is still listed.
     connect(window, &QObject::destroyed, this, [this] {
@@ -298,6 +303,25 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
     window->show();
     UpdateTitles();
     return window;
+}
+
+// The window's system menu binds keys of its own (Close on Ctrl+W, for one);
+// where they are keys of the accelerator table, the table's command keeps them.
+void CMainFrame::ReleaseTableKeys(QMdiSubWindow* window) const
+{
+    QList<QKeySequence> tableKeys;
+    for (const auto& [id, action] : m_router.Actions())
+        tableKeys += action->shortcuts();
+    QMenu* menu = window->systemMenu();
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        QList<QKeySequence> kept;
+        for (const QKeySequence& key : action->shortcuts())
+            if (!tableKeys.contains(key))
+                kept.append(key);
+        action->setShortcuts(kept);
+    }
 }
 
 void CMainFrame::UpdateTitles()
@@ -316,7 +340,7 @@ void CMainFrame::UpdateTitles()
         window->setWindowTitle(title);
     }
     // A maximized document window adds " - [title]" to the caption itself.
-    QMdiSubWindow* activeWindow = m_mdi->activeSubWindow();
+    QMdiSubWindow* activeWindow = m_mdi->currentSubWindow();
     const bool named = ActiveChild() && activeWindow && !activeWindow->isMaximized();
     setWindowTitle(named ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
                          : Text(res::kAppTitle));

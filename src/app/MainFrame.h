@@ -56,6 +56,7 @@ private:
     void FillWindowMenu(QMenu* menu);
     void ArrangeIcons();
     void CloseActiveDocument();
+    void ReleaseTableKeys(QMdiSubWindow* window) const;
 
     CCommandRouter& m_router;
     const CRecentFileList& m_recent;

@@ -48,3 +48,8 @@ void CRecentFileList::Add(const QString& path)
     while (m_entries.size() > m_size)
         m_entries.removeLast();
 }
+
+void CRecentFileList::Remove(const QString& path)
+{
+    m_entries.removeAll(path);
+}

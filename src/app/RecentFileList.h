@@ -13,6 +13,7 @@ public:
     // Puts the path first, dropping an older entry for it and the oldest one
     // beyond the list's size.
     void Add(const QString& path);
+    void Remove(const QString& path);
     [[nodiscard]] const QStringList& Entries() const { return m_entries; }
 
 private:

@@ -7,15 +7,52 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kelo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
+}
+
+// Whether a window system is there to show a window on: an X or Wayland
+// display, or a platform that the caller chose.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelo"));
-    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
-
     QStringList files;
     for (const auto& file : line.files)
         files.append(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+
+    if (!HasDisplay()) {
+        // A Kelo running on a display may still take the files.
+        if (!line.newInstance) {
+            QCoreApplication core(argc, argv);
+            NameApplication();
+            if (CInstanceChannel::HandOver(files))
+                return 0;
+        }
+        std::cerr << "kelo: no display found (DISPLAY is not set); "
+                     "'kelo --dump FILE' prints a file as text without one\n";
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    NameApplication();
     if (!line.newInstance && CInstanceChannel::HandOver(files))
         return 0;
 

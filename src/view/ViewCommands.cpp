@@ -9,6 +9,7 @@
 #include "view/ViewGroup.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -68,10 +69,14 @@ std::optional<DisplayMode> ModeOf(int id)
     }
 }
 
-// The font a chooser starts from: the face at the size in points.
+// The font a chooser starts from: the face the font system draws for the
+// name (not the name itself, which the chooser would match to a face of its
+// own), in its style, at the size in points.
 QFont ChooserFont(const QString& face, int tenthsOfPoint)
 {
-    QFont font(face);
+    const QFontInfo inUse(MakePointFont(face, tenthsOfPoint, 96));
+    QFont font(inUse.family());
+    font.setStyleName(inUse.styleName());
     font.setPointSizeF(tenthsOfPoint / 10.0);
     return font;
 }

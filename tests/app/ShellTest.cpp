@@ -1,8 +1,10 @@
 #include "app/ChildFrame.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
+#include "app/OpenDialog.h"
 #include "app/SplitterWindow.h"
 #include "doc/KeloDoc.h"
+#include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
 #include "support/RecordingFeedback.h"
@@ -18,6 +20,8 @@
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
+#include <QShortcut>
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
@@ -183,6 +187,52 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
     EXPECT_EQ(bound.count(QKeySequence("Esc")), 0u); // Escape reaches the view
 }
 
+// Every key that the main window or any window inside it binds, from every
+// action and shortcut object: a key of the table bound anywhere else as well
+// is ambiguous and does nothing. Keys of one document window's own (its
+// system menu's Ctrl+F4) may repeat in the next document window.
+TEST_F(ShellTest, NoKeyOfTheTableIsBoundTwiceAnywhereInTheMainWindow)
+{
+    app->MainFrame().show();
+    Open(File("one"));
+    Open(File("two"));
+    app->Router().Execute(ID_WINDOW_SPLIT);
+    std::map<QKeySequence, int> table;
+    for (const auto& [id, action] : app->Router().Actions())
+        for (const QKeySequence& key : action->shortcuts())
+            ++table[key];
+    std::vector<QKeySequence> elsewhere;
+    for (QAction* action : app->MainFrame().findChildren<QAction*>())
+        if (action->parent() != &app->Router())
+            for (const QKeySequence& key : action->shortcuts())
+                elsewhere.push_back(key);
+    for (QShortcut* shortcut : app->MainFrame().findChildren<QShortcut*>())
+        elsewhere.push_back(shortcut->key());
+    ASSERT_FALSE(elsewhere.empty()); // the system menus' keys are seen
+    for (const QKeySequence& key : elsewhere)
+        EXPECT_EQ(table.count(key), 0u) << key.toString().toStdString() << " is a key of the table too";
+    for (const auto& [key, count] : table)
+        EXPECT_EQ(count, 1) << key.toString().toStdString();
+
+    // Ctrl+W is Wrap.
+    app->Router().Execute(ID_VIEW_HEX);
+    CKeloView* view = app->ActiveView();
+    view->setFocus();
+    QTest::qWait(20);
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(view->Display().m_nMode, DisplayMode::Wrap);
+    EXPECT_EQ(Windows(), 2);
+}
+
+TEST_F(ShellTest, CheckableMenuItemsShowACheckMarkNotTheirIcon)
+{
+    for (int id : {ID_VIEW_RAW, ID_VIEW_HEX, ID_VIEW_TEXT, ID_VIEW_WRAP, ID_VIEW_HIDE_NULLS}) {
+        EXPECT_FALSE(Action(id)->icon().isNull()) << id; // the tool bar shows it
+        EXPECT_FALSE(Action(id)->isIconVisibleInMenu()) << id;
+    }
+    EXPECT_TRUE(Action(ID_FILE_OPEN)->isIconVisibleInMenu());
+}
+
 TEST_F(ShellTest, EnablingAndCheckMarksWithAndWithoutAWindow)
 {
     for (int id : {ID_FILE_OPEN, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
@@ -235,6 +285,46 @@ TEST_F(ShellTest, TheFirstWindowIsMaximizedAndLaterOnesFollowTheActiveOne)
     app->MainFrame().MdiArea().activeSubWindow()->showNormal();
     ASSERT_NE(Open(File("c")), nullptr);
     EXPECT_FALSE(app->MainFrame().MdiArea().activeSubWindow()->isMaximized());
+}
+
+// While another program is active, no document window is active, but the one
+// that was last active still decides how new windows open and what the
+// caption says.
+TEST_F(ShellTest, TheLastActiveWindowCountsWhileKeloIsNotActive)
+{
+    app->MainFrame().show();
+    ASSERT_NE(Open(File("a")), nullptr);
+    QMdiArea& mdi = app->MainFrame().MdiArea();
+    mdi.currentSubWindow()->showNormal();
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    ASSERT_EQ(mdi.activeSubWindow(), nullptr);
+    app->MainFrame().UpdateTitles();
+    EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - a");
+    ASSERT_NE(Open(File("b")), nullptr);
+    EXPECT_FALSE(mdi.currentSubWindow()->isMaximized());
+    EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - b");
+    EXPECT_EQ(&app->MainFrame().ActiveChild()->Group().Document().PathName(),
+              &app->ActiveView()->Document().PathName());
+}
+
+// A typed name that does not exist leaves the dialog, so that opening it
+// says why it fails.
+TEST_F(ShellTest, TheOpenDialogPassesOnATypedNameThatDoesNotExist)
+{
+    COpenDialog dialog(nullptr, QStringLiteral("All files (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.selectFile(QStringLiteral("no such file"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(dialog.selectedFiles()[0].toStdString(), dir.PathOf("no such file"));
+
+    app->SetOpenDialog([&](QWidget*) { return QStringList{QString::fromStdString(dir.PathOf("no such file"))}; });
+    app->Router().Execute(ID_FILE_OPEN);
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].path, dir.PathOf("no such file"));
 }
 
 TEST_F(ShellTest, TheOpenDialogOpensAtMostAHundredFiles)
@@ -327,6 +417,28 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
     EXPECT_EQ(next.RecentFiles().Entries().front().toStdString(), paths[2]);
 }
 
+TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
+{
+    const std::string gone = File("gone");
+    const std::string kept = File("kept");
+    Open(kept);
+    Open(gone);
+    ::unlink(gone.c_str());
+    for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
+        delete w;
+    QTest::qWait(1);
+    ASSERT_EQ(app->RecentFiles().Entries().front().toStdString(), gone);
+    app->Router().Execute(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(feedback.reports.size(), 1u);
+    ASSERT_EQ(app->RecentFiles().Entries().size(), 1);
+    EXPECT_EQ(app->RecentFiles().Entries().front().toStdString(), kept);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith(QString::fromStdString(kept)));
+    CKeloApp next;
+    next.SetFeedback(&feedback);
+    ASSERT_TRUE(next.InitInstance({}));
+    EXPECT_EQ(next.RecentFiles().Entries().size(), 1);
+}
+
 TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
 {
     std::string text;
@@ -410,6 +522,31 @@ TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
     EXPECT_EQ(view->m_nScreenSize, 50);
     app->Router().Execute(ID_VIEW_PRINTER_FONT);
     EXPECT_EQ(view->m_strPrinterFace, "Courier");
+    EXPECT_EQ(view->m_nPrinterSize, 100);
+}
+
+// The choosers open on the face the font system draws, in its style, and OK
+// without a change keeps that face.
+TEST_F(ShellTest, FontChoosersOpenOnTheFontInUse)
+{
+    Open(File("f"));
+    CKeloView* view = app->ActiveView();
+    std::vector<QFont> offered;
+    view->SetFontChooser([&](const QFont& initial, bool) -> std::optional<QFont> {
+        offered.push_back(initial);
+        return initial;
+    });
+    const QFontInfo screen(view->ScreenFont());
+    app->Router().Execute(ID_VIEW_SCREEN_FONT);
+    app->Router().Execute(ID_VIEW_PRINTER_FONT);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].family(), screen.family());
+    EXPECT_EQ(offered[0].styleName(), screen.styleName());
+    EXPECT_FALSE(QFontInfo(offered[0]).italic());
+    EXPECT_EQ(offered[1].family(), QFontInfo(MakePointFont(QStringLiteral("Courier"), 100, 96)).family());
+    EXPECT_EQ(QFontInfo(view->ScreenFont()).family(), screen.family());
+    EXPECT_FALSE(QFontInfo(view->ScreenFont()).italic());
+    EXPECT_EQ(view->m_nScreenSize, 90);
     EXPECT_EQ(view->m_nPrinterSize, 100);
 }
 

@@ -167,6 +167,27 @@ TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
     const auto missing = RunKelo("--dump " + dir.PathOf("none"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("does not exist"), std::string::npos);
+
+    // The bounds of the numbers are inclusive, and 0x numbers are hexadecimal.
+    const std::string bytes = dir.Write("bytes", std::string(40, 'b'));
+    for (const char* good : {"--cols 100000 --rows 2", "--top 0x7FFFFFFF --rows 2", "--tab 1000000 --rows 2"})
+        EXPECT_EQ(RunKelo(std::string("--dump ") + good + " " + bytes).status, 0) << good;
+    for (const char* bad : {"--cols 100001", "--top 0x80000000", "--rows 1000001", "--rows 0"})
+        EXPECT_EQ(RunKelo(std::string("--dump ") + bad + " " + bytes).status, 2) << bad;
+    const auto hex = RunKelo("--dump --mode raw --cols 24 --rows 2 --top 0x10 " + bytes);
+    EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 6), "00010 ") << hex.out;
+}
+
+// Opening a window needs a display; without one the program says so instead
+// of failing inside the window system.
+TEST_F(TextDumpTest, AWindowWithoutADisplayIsRefusedClearly)
+{
+    const std::string path = dir.Write("t", "hi\n");
+    const auto r = RunKelo("--new-instance " + path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--dump"), std::string::npos) << r.out;
+    EXPECT_NE(RunKelo("--help").out.find("Exit status"), std::string::npos);
 }
 #endif
 
