@@ -1,5 +1,6 @@
 #include "app/SplitterWindow.h"
 
+#include "app/SplitBox.h"
 #include "view/KeloView.h"
 
 #include <QSplitter>
@@ -8,17 +9,17 @@
 
 #include <algorithm>
 
-// The outer splitter stacks two row splitters; each row splitter holds two
-// cells. A cell without a view is an empty placeholder kept at size 0, so that
-// its handle sits at the edge ready to be dragged out.
+// The outer splitter stacks one or two row splitters; each row splitter holds
+// one or two views. The bars are dragged as outlines and applied when let go,
+// so a pane is judged by the size it is left with.
 
 namespace {
 
-QWidget* MakePlaceholder()
+void Discard(QWidget* widget)
 {
-    auto* placeholder = new QWidget;
-    placeholder->setMinimumSize(0, 0);
-    return placeholder;
+    widget->hide();
+    widget->setParent(nullptr); // leaves its splitter at once
+    widget->deleteLater();
 }
 
 } // namespace
@@ -30,19 +31,21 @@ CSplitterWindow::CSplitterWindow(ViewFactory factory, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_outer);
     m_outer->setChildrenCollapsible(true);
-    for (int r = 0; r < 2; ++r) {
-        auto* row = new QSplitter(Qt::Horizontal);
-        row->setChildrenCollapsible(true);
-        m_outer->addWidget(row);
-        for (int c = 0; c < 2; ++c)
-            row->addWidget(MakePlaceholder());
-        connect(row, &QSplitter::splitterMoved, this, [this, row] { OnColumnsMoved(row); });
-    }
+    m_outer->setOpaqueResize(false);
     connect(m_outer, &QSplitter::splitterMoved, this, [this] { OnRowsMoved(); });
-    Rebuild();
-    m_outer->setSizes({1, 0});
-    for (int r = 0; r < 2; ++r)
-        RowSplitter(r)->setSizes({1, 0});
+    m_outer->addWidget(MakeRow());
+    PlaceSplitBoxes();
+}
+
+QSplitter* CSplitterWindow::MakeRow()
+{
+    auto* row = new QSplitter(Qt::Horizontal);
+    row->setChildrenCollapsible(true);
+    row->setOpaqueResize(false);
+    for (int c = 0; c < m_columns; ++c)
+        row->addWidget(m_factory(nullptr));
+    connect(row, &QSplitter::splitterMoved, this, [this, row] { OnColumnsMoved(row); });
+    return row;
 }
 
 QSplitter* CSplitterWindow::RowSplitter(int row) const
@@ -72,91 +75,144 @@ CKeloView* CSplitterWindow::ActivePane() const
     return panes.empty() ? nullptr : panes.front();
 }
 
-// Makes a view in every cell inside the grid and a placeholder in every cell
-// outside it.
-void CSplitterWindow::Rebuild()
+CSplitBox* CSplitterWindow::RowSplitBox() const
 {
-    m_adjusting = true;
-    for (int r = 0; r < 2; ++r) {
-        QSplitter* row = RowSplitter(r);
-        const QList<int> sizes = row->sizes();
-        for (int c = 0; c < 2; ++c) {
-            QWidget* cell = row->widget(c);
-            const bool wanted = r < m_rows && c < m_columns;
-            const bool isView = qobject_cast<CKeloView*>(cell) != nullptr;
-            if (wanted == isView)
-                continue;
-            // Made without a parent: a splitter takes any new child as a pane of its own.
-            QWidget* replacement = wanted ? m_factory(nullptr) : MakePlaceholder();
-            row->replaceWidget(c, replacement);
-            cell->hide();
-            cell->deleteLater();
-        }
-        row->setSizes(sizes);
+    return m_rowBox;
+}
+
+CSplitBox* CSplitterWindow::ColumnSplitBox() const
+{
+    return m_columnBox;
+}
+
+void CSplitterWindow::AddRow(int firstHeight)
+{
+    if (m_rows == 2)
+        return;
+    const int h = std::max(m_outer->height(), 2 * kMinimumPane);
+    m_outer->addWidget(MakeRow());
+    m_rows = 2;
+    m_outer->setSizes({firstHeight, h - firstHeight});
+    if (m_columns == 2)
+        RowSplitter(1)->setSizes(RowSplitter(0)->sizes());
+}
+
+void CSplitterWindow::AddColumn(int firstWidth)
+{
+    if (m_columns == 2)
+        return;
+    const int w = std::max(m_outer->width(), 2 * kMinimumPane);
+    m_columns = 2;
+    for (int r = 0; r < m_rows; ++r) {
+        RowSplitter(r)->addWidget(m_factory(nullptr));
+        RowSplitter(r)->setSizes({firstWidth, w - firstWidth});
     }
-    m_adjusting = false;
 }
 
-void CSplitterWindow::SetRows(int rows)
+void CSplitterWindow::RemoveRow(int row)
 {
-    m_rows = std::clamp(rows, 1, 2);
-    Rebuild();
-    const int h = std::max(height(), 2 * kMinimumPane);
-    m_outer->setSizes(m_rows == 2 ? QList<int>{h / 2, h - h / 2} : QList<int>{h, 0});
+    if (m_rows < 2)
+        return;
+    Discard(RowSplitter(row));
+    m_rows = 1;
 }
 
-void CSplitterWindow::SetColumns(int columns)
+void CSplitterWindow::RemoveColumn(int column)
 {
-    m_columns = std::clamp(columns, 1, 2);
-    Rebuild();
-    const int w = std::max(width(), 2 * kMinimumPane);
-    for (int r = 0; r < 2; ++r)
-        RowSplitter(r)->setSizes(m_columns == 2 ? QList<int>{w / 2, w - w / 2} : QList<int>{w, 0});
+    if (m_columns < 2)
+        return;
+    for (int r = 0; r < m_rows; ++r)
+        Discard(RowSplitter(r)->widget(column));
+    m_columns = 1;
 }
 
 void CSplitterWindow::SplitAll()
 {
-    SetRows(2);
-    SetColumns(2);
+    AddRow(std::max(m_outer->height(), 2 * kMinimumPane) / 2);
+    AddColumn(std::max(m_outer->width(), 2 * kMinimumPane) / 2);
+    PlaceSplitBoxes();
 }
 
+void CSplitterWindow::SplitRowsAt(int y)
+{
+    const int at = y - m_outer->y();
+    if (m_rows == 2 || at < kMinimumPane || m_outer->height() - at < kMinimumPane)
+        return;
+    AddRow(at);
+    PlaceSplitBoxes();
+}
+
+void CSplitterWindow::SplitColumnsAt(int x)
+{
+    const int at = x - m_outer->x();
+    if (m_columns == 2 || at < kMinimumPane || m_outer->width() - at < kMinimumPane)
+        return;
+    AddColumn(at);
+    PlaceSplitBoxes();
+}
+
+// The split arrives from inside the bar's own mouse handling: the bar may be
+// deleted only once that is over.
 void CSplitterWindow::OnRowsMoved()
 {
-    if (m_adjusting)
+    if (m_adjusting || m_rows < 2)
         return;
-    const QList<int> sizes = m_outer->sizes();
-    const int rows = (sizes.value(0) >= kMinimumPane && sizes.value(1) >= kMinimumPane) ? 2 : 1;
-    if (rows == m_rows)
-        return;
-    // A first row dragged away leaves the second row's views in place as the
-    // only row; the grid keeps its first row either way.
-    m_rows = rows;
-    Rebuild();
-    if (rows == 1)
-        QTimer::singleShot(0, this, [this] { m_outer->setSizes({std::max(height(), 1), 0}); });
+    QTimer::singleShot(0, this, [this] {
+        const QList<int> sizes = m_outer->sizes();
+        if (m_rows < 2 || sizes.size() < 2)
+            return;
+        const int small = sizes[0] < kMinimumPane ? 0 : sizes[1] < kMinimumPane ? 1 : -1;
+        if (small < 0)
+            return;
+        RemoveRow(small);
+        PlaceSplitBoxes();
+    });
 }
 
 void CSplitterWindow::OnColumnsMoved(QSplitter* source)
 {
-    if (m_adjusting)
+    if (m_adjusting || m_columns < 2)
         return;
+    // The rows share their column split.
     const QList<int> sizes = source->sizes();
-    // The two rows share their column split.
     m_adjusting = true;
-    for (int r = 0; r < 2; ++r)
+    for (int r = 0; r < m_rows; ++r)
         if (RowSplitter(r) != source)
             RowSplitter(r)->setSizes(sizes);
     m_adjusting = false;
-    const int columns = (sizes.value(0) >= kMinimumPane && sizes.value(1) >= kMinimumPane) ? 2 : 1;
-    if (columns == m_columns)
+    QTimer::singleShot(0, this, [this] {
+        const QList<int> now = RowSplitter(0)->sizes();
+        if (m_columns < 2 || now.size() < 2)
+            return;
+        const int small = now[0] < kMinimumPane ? 0 : now[1] < kMinimumPane ? 1 : -1;
+        if (small < 0)
+            return;
+        RemoveColumn(small);
+        PlaceSplitBoxes();
+    });
+}
+
+// The row box sits above the vertical scroll bar of the top right pane while
+// there is one row, the column box left of the horizontal scroll bar of the
+// bottom left pane while there is one column.
+void CSplitterWindow::PlaceSplitBoxes()
+{
+    for (QPointer<CSplitBox>* box : {&m_rowBox, &m_columnBox})
+        if (*box)
+            (*box)->deleteLater(); // a box may be reporting the split that got us here
+    m_rowBox = nullptr;
+    m_columnBox = nullptr;
+    const auto panes = Panes();
+    if (panes.empty())
         return;
-    m_columns = columns;
-    Rebuild();
-    if (columns == 1)
-        QTimer::singleShot(0, this, [this] {
-            for (int r = 0; r < 2; ++r)
-                RowSplitter(r)->setSizes({std::max(width(), 1), 0});
-        });
+    if (m_rows == 1) {
+        m_rowBox = new CSplitBox(Qt::Vertical, this, [this](int y) { SplitRowsAt(y); });
+        panes[static_cast<size_t>(m_columns - 1)]->addScrollBarWidget(m_rowBox, Qt::AlignTop);
+    }
+    if (m_columns == 1) {
+        m_columnBox = new CSplitBox(Qt::Horizontal, this, [this](int x) { SplitColumnsAt(x); });
+        panes[static_cast<size_t>((m_rows - 1) * m_columns)]->addScrollBarWidget(m_columnBox, Qt::AlignLeft);
+    }
 }
 
 void CSplitterWindow::CyclePane(int step)

@@ -73,6 +73,7 @@ public:
     {
         bool first = true;
         std::int32_t lastLine = -1;
+        std::int32_t printedTo = 0; // the data up to here is out
         for (;;) {
             Draw();
             const CLineLayout& layout = *m_display.m_pLayout;
@@ -84,6 +85,10 @@ public:
                 const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
                 if (row.count == 0)
                     return; // past the end, or nothing more that fits
+                // The last page starts no further down than the last top, so
+                // it may begin with rows already out.
+                if (row.offset - ShiftOf(layout) < printedTo)
+                    continue;
                 if (r == 1 && row.lineNumber != 0 && row.lineNumber == lastLine)
                     BlankLineNumber(r); // a wrapped line continued from the last page
                 out << m_grid.RowText(r) << '\n';
@@ -92,6 +97,7 @@ public:
             if (!last)
                 return;
             lastLine = last->lineNumber;
+            printedTo = last->offset + last->count - ShiftOf(layout);
             MoveTopAfter(*last, layout);
         }
     }
@@ -109,13 +115,18 @@ private:
         m_grid.TextOut(0, row, blanks, kLineNumberWidth);
     }
 
+    // Byte rows start the shift later than their place in the grid.
+    [[nodiscard]] std::int32_t ShiftOf(const CLineLayout& layout) const
+    {
+        const bool byteRows = m_display.m_nMode == DisplayMode::Raw || m_display.m_nMode == DisplayMode::Hex;
+        return byteRows ? layout.m_nShift : 0;
+    }
+
     // The next page starts with the row after `last`, wherever the position
     // was normalised to.
     void MoveTopAfter(const CDisplayRow& last, const CLineLayout& layout)
     {
-        const bool byteRows = m_display.m_nMode == DisplayMode::Raw || m_display.m_nMode == DisplayMode::Hex;
-        const std::int32_t shift = byteRows ? layout.m_nShift : 0;
-        const std::int32_t next = last.offset + last.count - shift;
+        const std::int32_t next = last.offset + last.count - ShiftOf(layout);
         DisplayPosition& pos = m_display.m_pos;
         pos.nLine = LineNumberAfter(m_display.m_pData, m_display.m_nLength, pos.nLine, pos.nOffset, next);
         pos.nOffset = next;

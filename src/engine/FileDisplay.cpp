@@ -134,7 +134,12 @@ void CFileDisplay::DrawWindow(CDeviceContext& dc)
     m_nCharWidth = pc.charWidth;
     m_nCharHeight = pc.rowHeight;
 
+    const DisplayPosition requested = m_pos;
     RebuildLayout();
+    // Building may have moved the top (the window grew past the end of the
+    // file, say): the rows painted come from where it now is.
+    if (!(m_pos == requested))
+        RebuildLayout();
     m_pLayout->Paint(pc);
     UpdateScrollBars();
 }

@@ -2,6 +2,7 @@
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
+#include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
 #include "doc/KeloDoc.h"
 #include "platform/FontFactory.h"
@@ -23,6 +24,7 @@
 #include <QFontInfo>
 #include <QShortcut>
 #include <QSettings>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -46,6 +48,16 @@ std::vector<std::string> Describe(QMenu* menu)
             out.push_back(action->text().toStdString() + "=" + std::to_string(action->data().toInt()));
     }
     return out;
+}
+
+// Drags a splitter bar by the distance and lets it go.
+void DragBar(QSplitterHandle* handle, QPoint by)
+{
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + by);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+    QTest::qWait(20);
 }
 
 class ShellTest : public ::testing::Test {
@@ -471,14 +483,79 @@ TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
     // A row dragged below 10 pixels is removed.
     auto* outer = child->Splitter().findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(outer, nullptr);
-    QSplitterHandle* handle = outer->handle(1);
-    const QPoint middle = handle->rect().center();
-    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
-    QTest::mouseMove(handle, QPoint(middle.x(), middle.y() + outer->height()));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(middle.x(), middle.y() + outer->height()));
-    QTest::qWait(20);
+    DragBar(outer->handle(1), QPoint(0, outer->height()));
     EXPECT_EQ(child->Splitter().Rows(), 1);
-    EXPECT_EQ(child->Splitter().Panes().size(), 2u);
+    EXPECT_EQ(child->Splitter().Panes(), (std::vector<CKeloView*>{panes[0], panes[1]}));
+}
+
+// The pane dragged below 10 pixels is the one removed, on either side of the
+// bar, and the pane left fills the window.
+TEST_F(ShellTest, ThePaneDraggedAwayIsTheOneRemoved)
+{
+    app->MainFrame().show();
+    Open(File("lines", std::string(3000, 'x')));
+    CChildFrame* child = app->MainFrame().ActiveChild();
+    CSplitterWindow& splitter = child->Splitter();
+    app->Router().Execute(ID_WINDOW_SPLIT);
+    QTest::qWait(20);
+    const auto panes = splitter.Panes();
+    ASSERT_EQ(panes.size(), 4u);
+    auto* outer = splitter.findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    // The first row dragged up past the top: the second row stays.
+    DragBar(outer->handle(1), QPoint(0, -outer->height()));
+    EXPECT_EQ(splitter.Rows(), 1);
+    EXPECT_EQ(splitter.Panes(), (std::vector<CKeloView*>{panes[2], panes[3]}));
+    // The first column dragged left past the edge: the second column stays.
+    auto* row = outer->findChild<QSplitter*>();
+    ASSERT_NE(row, nullptr);
+    DragBar(row->handle(1), QPoint(-row->width(), 0));
+    EXPECT_EQ(splitter.Columns(), 1);
+    ASSERT_EQ(splitter.Panes(), (std::vector<CKeloView*>{panes[3]}));
+    QTest::qWait(20);
+    EXPECT_GT(panes[3]->height(), splitter.height() / 2);
+    EXPECT_GT(panes[3]->width(), splitter.width() / 2);
+}
+
+// The split boxes sit at the ends of the scroll bars while the window has one
+// row or one column, and split the window where they are let go.
+TEST_F(ShellTest, SplitBoxesSplitWhereTheyAreDraggedTo)
+{
+    app->MainFrame().show();
+    Open(File("lines", std::string(3000, 'x')));
+    CSplitterWindow& splitter = app->MainFrame().ActiveChild()->Splitter();
+    QTest::qWait(20);
+    CSplitBox* rows = splitter.RowSplitBox();
+    CSplitBox* columns = splitter.ColumnSplitBox();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(columns, nullptr);
+    CKeloView* pane = splitter.Panes().front();
+    EXPECT_TRUE(pane->isAncestorOf(rows));
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_EQ(rows->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(columns->cursor().shape(), Qt::SplitHCursor);
+    // Above the vertical scroll bar, left of the horizontal one.
+    const QPoint rowBox = rows->mapTo(pane, QPoint(0, 0));
+    const QPoint bar = pane->verticalScrollBar()->mapTo(pane, QPoint(0, 0));
+    EXPECT_EQ(rowBox.x(), bar.x());
+    EXPECT_LT(rowBox.y(), bar.y());
+    EXPECT_LT(columns->mapTo(pane, QPoint(0, 0)).x(), pane->horizontalScrollBar()->mapTo(pane, QPoint(0, 0)).x());
+
+    const QPoint start = rows->rect().center();
+    const int target = splitter.height() / 3;
+    const QPoint end = rows->mapFrom(&splitter, QPoint(0, target));
+    QTest::mousePress(rows, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), end.y()), rows->mapToGlobal(QPointF(start.x(), end.y())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(start.x(), end.y()));
+    QTest::qWait(20);
+    EXPECT_EQ(splitter.Rows(), 2);
+    auto* outer = splitter.findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NEAR(outer->sizes()[0], target, 2);
+    EXPECT_EQ(splitter.RowSplitBox(), nullptr);
+    ASSERT_NE(splitter.ColumnSplitBox(), nullptr);
+    // The column box moved to the bottom row.
+    EXPECT_TRUE(splitter.Panes()[1]->isAncestorOf(splitter.ColumnSplitBox()));
 }
 
 TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)

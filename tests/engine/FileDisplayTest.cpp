@@ -190,6 +190,50 @@ TEST_F(FileDisplayTest, ReloadBringsAPositionBeyondTheNewEndBackInside)
     EXPECT_EQ(display.m_pos.nLine, 1 + CountNewlines(Bytes(longer), Len(longer), 0, display.m_pos.nOffset));
 }
 
+// A top that building moves (the window now holds the whole file) is where
+// the painted rows start, in every mode.
+TEST_F(FileDisplayTest, PaintShowsTheRowsOfTheTopItSettledOn)
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    display.SetData(Bytes(text), Len(text), CFileStatus{});
+    for (DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        display.m_pos = {48, 0, 1 + CountNewlines(Bytes(text), Len(text), 0, 48)};
+        Paint();
+        EXPECT_EQ(display.m_pos.nOffset, 0);
+        EXPECT_EQ(display.m_pLayout->m_rows[1]->offset, 0);
+    }
+}
+
+// A file cut short on disk shows what is left after a refresh, in every mode.
+TEST_F(FileDisplayTest, AFileThatShrankShowsWhatIsLeft)
+{
+    std::string before;
+    while (before.size() < 1536)
+        before += "fifteen bytes..\n";
+    const std::string after = "8 bytes!";
+    window.client = Rect{0, 0, 40, 25};
+    for (DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetData(Bytes(before), Len(before), CFileStatus{});
+        display.SetMode(mode);
+        Paint();
+        display.VScroll(ScrollCode::Bottom, 0);
+        Paint();
+        ASSERT_GT(display.m_pos.nOffset, 8);
+        display.Reload(Bytes(after), Len(after), CFileStatus{});
+        Paint();
+        EXPECT_EQ(display.m_pos.nOffset, 0);
+        ASSERT_GE(display.m_pLayout->m_nDataRows, 1);
+        EXPECT_EQ(display.m_pLayout->m_rows[1]->offset, 0);
+        int shown = 0;
+        for (const auto& row : display.m_pLayout->m_rows)
+            shown += row->count;
+        EXPECT_EQ(shown, 8);
+    }
+}
+
 TEST_F(FileDisplayTest, ReloadWithoutALayoutBuildsNone)
 {
     const std::string text = "abc";
