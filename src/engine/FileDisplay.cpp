@@ -149,9 +149,15 @@ void CFileDisplay::UpdateScrollBars()
     if (!m_pLayout)
         return;
     m_pView->SetScrollBar(ScrollBarKind::Vertical,
-                          {0, m_pLayout->m_nScrollMax, m_pLayout->m_nRows, m_pLayout->m_nScrollPos});
+                          {0, m_pLayout->m_nScrollMax, VerticalPage(), m_pLayout->m_nScrollPos});
     m_pView->SetScrollBar(ScrollBarKind::Horizontal,
                           {0, m_pLayout->m_nRowWidth + 6, kHorizontalPage, m_pLayout->m_nShift});
+}
+
+int CFileDisplay::VerticalPage() const
+{
+    // The header row shows no data: a page is the data rows.
+    return std::max(m_pLayout->m_nRows - 1, 1);
 }
 
 void CFileDisplay::Invalidate()
@@ -180,7 +186,12 @@ void CFileDisplay::VScroll(int code, int thumbPosition)
         break;
     case ScrollCode::ThumbPosition:
     case ScrollCode::ThumbTrack:
-        layout.GoTo(m_pos, thumbPosition);
+        // The thumb at the end of its bar shows the end of the file, also
+        // where the bar's figures are estimates.
+        if (thumbPosition >= layout.m_nScrollMax - VerticalPage() + 1)
+            layout.MoveToEnd(m_pos);
+        else
+            layout.GoTo(m_pos, thumbPosition);
         m_pos.nShift = 0;
         break;
     case ScrollCode::Top:

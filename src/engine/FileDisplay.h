@@ -50,6 +50,8 @@ public:
     void DrawWindow(CDeviceContext& dc);
     void SetHideNulls(bool hide) { m_bHideNulls = hide; }
     void UpdateScrollBars();
+    // The page of the vertical scroll bar: the rows that show data.
+    [[nodiscard]] int VerticalPage() const;
     void VScroll(int code, int thumbPosition);
     void HScroll(int code, int thumbPosition);
     void ShiftBy(int count);

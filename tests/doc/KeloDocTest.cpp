@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -127,6 +129,64 @@ TEST_F(KeloDocTest, RefusesFilesBeyondTwoGibibytes)
     ::close(fd);
     CKeloDoc doc(feedback);
     ExpectRefused(doc, path, "too large");
+}
+
+// The largest file is 2^31 - 1 bytes: that size asks for its block (refused
+// here, so that the test needs no 2 GiB), one byte more is refused before.
+TEST_F(KeloDocTest, TheLargestFileIsTwoGibibytesLessOneByte)
+{
+    for (const long long size : {0x7FFFFFFFLL, 0x80000000LL}) {
+        const std::string path = dir.PathOf("sparse");
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+        size_t asked = 0;
+        CKeloDoc::Io io;
+        io.allocate = [&asked](size_t n) {
+            asked = n;
+            return std::unique_ptr<unsigned char[]>();
+        };
+        CRecordingFeedback sizeFeedback;
+        CKeloDoc doc(sizeFeedback, io);
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(sizeFeedback.reports.size(), 1u);
+        const bool fits = size == 0x7FFFFFFFLL;
+        EXPECT_EQ(asked, fits ? size_t{0x7FFFFFFF} : 0u) << size;
+        EXPECT_NE(sizeFeedback.reports[0].cause.find(fits ? "memory" : "too large"), std::string::npos)
+            << sizeFeedback.reports[0].cause;
+    }
+}
+
+// Runs the check in a child process that has given up root (as root every
+// file may be read and written); true when it held.
+bool HoldsWithoutRoot(const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(KeloDocTest, TheReadOnlyAttributeFollowsThePermissions)
+{
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    for (const auto& [mode, readOnly] : {std::pair{0666, false}, {0444, true}}) {
+        const std::string path = dir.Write(readOnly ? "locked" : "open", "bytes");
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+        EXPECT_TRUE(HoldsWithoutRoot([&path, readOnly = readOnly] {
+            CRecordingFeedback childFeedback;
+            CKeloDoc doc(childFeedback);
+            return doc.OnOpenDocument(path) &&
+                   ((doc.Status().m_attribute & CFileStatus::kReadOnly) != 0) == readOnly;
+        })) << std::oct << mode;
+    }
 }
 
 // As root every file is readable, so the check runs in a child process that

@@ -255,7 +255,7 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     EXPECT_EQ(display.m_nVisibleCols, 31);
     EXPECT_EQ(display.m_nCharWidth, 8);
     EXPECT_EQ(display.m_nCharHeight, 16);
-    EXPECT_EQ(window.vertical, (ScrollBarState{0, 5000 / 23 + 1 - 1, 11, 0}));
+    EXPECT_EQ(window.vertical, (ScrollBarState{0, 5000 / 23 + 1 - 1, 10, 0})); // a page is the data rows
     EXPECT_EQ(window.horizontal, (ScrollBarState{0, 23 + 6, 8, 0}));
     display.VScroll(ScrollCode::PageDown, 0);
     EXPECT_EQ(display.m_pos.nOffset, 10 * 23); // one page is the data rows

@@ -1,5 +1,6 @@
 #include "doc/KeloDoc.h"
 #include "engine/ColourTable.h"
+#include "engine/LayoutFactory.h"
 #include "platform/FontFactory.h"
 #include "platform/GlyphCache.h"
 #include "platform/GlyphTable.h"
@@ -202,7 +203,7 @@ TEST_F(KeloViewTest, ScrollBarsDriveTheScrollCodes)
     CFileDisplay& display = view->Display();
     const int dataRows = display.m_pLayout->m_nRows - 1;
     QScrollBar& bar = *view->verticalScrollBar();
-    EXPECT_EQ(bar.pageStep(), display.m_pLayout->m_nRows);
+    EXPECT_EQ(bar.pageStep(), dataRows);
 
     bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(display.m_pos.nLine, 2);
@@ -228,6 +229,32 @@ TEST_F(KeloViewTest, ScrollBarsDriveTheScrollCodes)
     Paint();
     EXPECT_EQ(bar.value(), 100); // set from the layout, without scrolling again
     EXPECT_EQ(display.m_pos.nLine, 101);
+}
+
+// The thumb dragged to the end of the bar shows the end of the file: the top
+// the layout allows last, whatever the mode.
+TEST_F(KeloViewTest, TheThumbAtTheEndShowsTheLargestTop)
+{
+    Open(Lines(1000));
+    for (DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        view->Display().SetMode(mode);
+        Paint();
+        QScrollBar& bar = *view->verticalScrollBar();
+        bar.setSliderDown(true);
+        bar.setSliderPosition(bar.maximum());
+        bar.setSliderDown(false);
+        Paint();
+        const CLineLayout& layout = *view->Display().m_pLayout;
+        DisplayPosition last = view->Display().m_pos;
+        auto probe = MakeLayout(mode, doc->Data(), doc->Length());
+        probe->SetTabSize(8);
+        probe->SetGeometry(layout.m_nVisibleCols, layout.m_nVisibleRows, 1, 1);
+        probe->Build(last);
+        probe->MoveToEnd(last);
+        probe->Build(last);
+        EXPECT_EQ(view->Display().m_pos.nOffset, last.nOffset) << static_cast<int>(mode);
+        EXPECT_EQ(bar.value(), bar.maximum()) << static_cast<int>(mode);
+    }
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
