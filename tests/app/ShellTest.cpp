@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -562,6 +563,7 @@ TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
 {
     app->MainFrame().show();
     CKeloDoc* doc = Open(File("same.txt"));
+    EXPECT_EQ(app->MainFrame().MdiArea().currentSubWindow()->windowTitle(), "same.txt"); // one window: no number
     app->Router().Execute(ID_WINDOW_NEW);
     ASSERT_EQ(Windows(), 2);
     EXPECT_EQ(&app->MainFrame().ActiveChild()->Group().Document(), doc);
@@ -682,10 +684,18 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(line(), 1);
-    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(view->Display().m_pos.nShift, 8);
-    QTest::keyClick(view, Qt::Key_Home);
-    EXPECT_EQ(view->Display().m_pos.nShift, 0);
+    // Sideways: a column, a page of 8, and the edges.
+    const auto shift = [&] { return view->Display().m_pos.nShift; };
+    const std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, int>> sideways = {
+        {Qt::Key_Right, Qt::ControlModifier, 8}, {Qt::Key_Right, Qt::NoModifier, 9},
+        {Qt::Key_Left, Qt::ControlModifier, 1},  {Qt::Key_Left, Qt::NoModifier, 0},
+        {Qt::Key_Left, Qt::ControlModifier, 0},  {Qt::Key_End, Qt::NoModifier, view->Display().m_pLayout->m_nRowWidth},
+        {Qt::Key_Home, Qt::NoModifier, 0},
+    };
+    for (const auto& [key, modifiers, expected] : sideways) {
+        QTest::keyClick(view, key, modifiers);
+        EXPECT_EQ(shift(), expected) << QKeySequence(key | modifiers).toString().toStdString();
+    }
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(view->Display().m_nMode, DisplayMode::Raw);
 

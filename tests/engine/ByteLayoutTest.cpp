@@ -164,6 +164,12 @@ TEST(ByteLayouts, BookmarkedRowShowsItsOffsetOnLightBlue)
     EXPECT_TRUE(screen.AllPair(2, 0, 7, ColourPair::Bookmark));
     EXPECT_TRUE(screen.AllPair(3, 0, 7, ColourPair::Header));
     EXPECT_FALSE(layout->m_rows[0]->bookmarked);
+
+    // A bookmark on the first byte of a row marks that row, not the one above.
+    layout = grid::Build(data, {DisplayMode::Raw, 24, 5}, pos);
+    layout->MarkBookmark(32);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(layout->m_rows[static_cast<size_t>(r)]->bookmarked != 0, r == 3) << r;
 }
 
 TEST(ByteLayouts, HighlightsPaintOverEachOtherInSlotOrder)

@@ -260,6 +260,9 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     display.VScroll(ScrollCode::PageDown, 0);
     EXPECT_EQ(display.m_pos.nOffset, 10 * 23); // one page is the data rows
     EXPECT_EQ(window.invalidations, 1);
+    display.VScroll(ScrollCode::PageDown, 0);
+    display.VScroll(ScrollCode::PageUp, 0); // back by the same rows
+    EXPECT_EQ(display.m_pos.nOffset, 10 * 23);
 
     window.client = Rect{0, 0, 0, 0};
     display.DrawWindow(dc);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -28,6 +29,22 @@ TEST(CountNewlines, CountsForwardsAndNegatesBackwards)
     EXPECT_EQ(CountNewlines(Bytes(data), Len(data), 4, 4), 0);
     // Offsets outside the data count only what lies inside it.
     EXPECT_EQ(CountNewlines(Bytes(data), Len(data), -5, 100), 3);
+}
+
+// Line feeds that fall in the same lane of every 16-byte block, over more
+// blocks than one lane's counter holds before it is added up.
+TEST(CountNewlines, CountsLineFeedsInTheSameLaneOfManyBlocks)
+{
+    std::string sixteen;
+    for (int i = 0; i < 300; ++i)
+        sixteen += "fifteen bytes..\n";
+    const std::string cases[] = {std::string(4096, '\n'), std::string(5000, '\n'), sixteen, "x" + sixteen};
+    for (const auto& data : cases) {
+        const auto* d = Bytes(data);
+        const std::int32_t expected = static_cast<std::int32_t>(std::count(data.begin(), data.end(), '\n'));
+        EXPECT_EQ(CountNewlines(d, Len(data), 0, Len(data)), expected) << data.size();
+        EXPECT_EQ(CountNewlines(d, Len(data), 1, Len(data)), reference::CountNewlines(d, Len(data), 1, Len(data)));
+    }
 }
 
 TEST(StepLines, FollowsTheLinesOfTheData)
