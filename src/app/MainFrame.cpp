@@ -203,6 +203,25 @@ void CMainFrame::BuildStatusBar()
         bar->addPermanentWidget(pane);
         m_indicators.push_back(pane);
     }
+    connect(&m_router, &CCommandRouter::Updated, this, [this] { UpdateIndicators(); });
+}
+
+// The panes show what the active view says, each at least as wide as it was
+// first made.
+void CMainFrame::UpdateIndicators()
+{
+    const auto ids = res::Indicators();
+    for (size_t i = 0; i < m_indicators.size(); ++i) {
+        QLabel* pane = m_indicators[i];
+        const CCommandUI ui = m_router.Query(ids[i + 1]);
+        pane->setEnabled(ui.enabled);
+        const QString text = ui.enabled ? QString::fromStdString(ui.text) : QString();
+        if (pane->property("firstWidth").isNull())
+            pane->setProperty("firstWidth", pane->minimumWidth());
+        const int fitted = pane->fontMetrics().horizontalAdvance(text) + 2 + 8;
+        pane->setMinimumWidth(std::max(fitted, pane->property("firstWidth").toInt()));
+        pane->setText(text);
+    }
 }
 
 void CMainFrame::UpdateMenus()

@@ -36,6 +36,8 @@ public:
     void UpdateRecentFiles();
     // Sets the captions from the documents' names.
     void UpdateTitles();
+    // Fills the status bar's indicator panes from the active view.
+    void UpdateIndicators();
     [[nodiscard]] QLabel* IndicatorPane(int index) const { return m_indicators[static_cast<size_t>(index)]; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
     [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const { return document ? m_documentMenu : m_mainMenu; }

@@ -38,6 +38,7 @@ public:
     void InvalidateAll() override {}
     void SetScrollBar(ScrollBarKind, const ScrollBarState&) override {}
     [[nodiscard]] Colour WindowColour() const override { return 0xFFFFFF; }
+    bool SetClipboardText(const std::string&) override { return false; }
 
 private:
     int m_cols;

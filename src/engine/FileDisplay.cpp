@@ -9,6 +9,7 @@
 #include "platform/ViewWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr std::int32_t kDetectBytes = 1000;
@@ -45,6 +46,7 @@ void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const 
     DeleteLayout();
     StoreData(data, length, status);
     KeepPositionInsideData();
+    DropSelectionBeyondTheEnd();
     if (hadLayout)
         RebuildLayout();
 }
@@ -57,6 +59,14 @@ void CFileDisplay::KeepPositionInsideData()
     m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
     m_pos.nShift = std::max(m_pos.nShift, 0);
     m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_memo.get());
+}
+
+// A selection left wholly beyond a shorter file shows nothing and copies
+// nothing: it goes. One that still reaches into the data stays.
+void CFileDisplay::DropSelectionBeyondTheEnd()
+{
+    if (HasSelection() && std::min(m_nSelAnchor, m_nSelEnd) >= m_nLength)
+        m_nSelAnchor = m_nSelEnd = -1;
 }
 
 DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length)
@@ -252,6 +262,106 @@ void CFileDisplay::ClearSelection()
 {
     m_nSelAnchor = -1;
     m_nSelEnd = -1;
+    Invalidate();
+}
+
+void CFileDisplay::BeginSelection(int x, int y)
+{
+    m_nSelAnchor = -1;
+    m_nSelEnd = -1;
+    if (m_pLayout) {
+        if (const auto offset = m_pLayout->HitTest(x, y))
+            m_nSelAnchor = m_nSelEnd = *offset;
+    }
+    Invalidate();
+}
+
+void CFileDisplay::DragSelection(int x, int y)
+{
+    if (!m_pLayout)
+        return;
+    const auto offset = m_pLayout->HitTest(x, y);
+    if (!offset || *offset == m_nSelEnd)
+        return;
+    m_nSelEnd = *offset;
+    Invalidate();
+}
+
+std::string CFileDisplay::SelectedText() const
+{
+    if (!HasSelection() || !m_pData)
+        return {};
+    const std::int32_t first = std::min(m_nSelAnchor, m_nSelEnd);
+    const std::int32_t last = std::min(std::max(m_nSelAnchor, m_nSelEnd), m_nLength - 1);
+    if (first > last)
+        return {};
+    return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(last - first + 1));
+}
+
+void CFileDisplay::CopySelection()
+{
+    if (!HasSelection())
+        return;
+    // A clipboard that cannot be taken leaves everything as it was.
+    (void)m_pView->SetClipboardText(SelectedText());
+}
+
+bool CFileDisplay::GetCellInfo(int x, int y, Rect& cell, std::string& text) const
+{
+    const Rect client = m_pView->ClientRect();
+    if (!m_pLayout || x < client.left || x >= client.right || y < client.top || y >= client.bottom)
+        return false;
+    return m_pLayout->GetCellInfo(x, y, cell, text);
+}
+
+std::string CFileDisplay::GetPaneText(int pane)
+{
+    return std::to_string(pane);
+}
+
+std::int32_t CFileDisplay::TopOffset() const
+{
+    return m_pLayout ? m_pLayout->m_nTopOffset : m_pos.nOffset;
+}
+
+void CFileDisplay::ToggleBookmark()
+{
+    const std::int32_t top = TopOffset();
+    if (!m_bookmarks.erase(top))
+        m_bookmarks.insert(top);
+    Invalidate();
+}
+
+void CFileDisplay::NextBookmark()
+{
+    if (!HasBookmarks())
+        return;
+    auto next = m_bookmarks.upper_bound(TopOffset());
+    if (next == m_bookmarks.end())
+        next = m_bookmarks.begin();
+    MoveToBookmark(*next);
+}
+
+void CFileDisplay::PreviousBookmark()
+{
+    if (!HasBookmarks())
+        return;
+    const auto atOrAfter = m_bookmarks.lower_bound(TopOffset());
+    const auto previous = atOrAfter == m_bookmarks.begin() ? std::prev(m_bookmarks.end()) : std::prev(atOrAfter);
+    MoveToBookmark(*previous);
+}
+
+void CFileDisplay::ClearBookmarks()
+{
+    m_bookmarks.clear();
+    Invalidate();
+}
+
+void CFileDisplay::MoveToBookmark(std::int32_t offset)
+{
+    if (!m_pLayout)
+        RebuildLayout();
+    m_pLayout->MoveTo(m_pos, offset);
     Invalidate();
 }
 

@@ -56,11 +56,33 @@ public:
     void HScroll(int code, int thumbPosition);
     void ShiftBy(int count);
 
-    // A selection exists while both its ends are offsets.
+    // A selection exists while both its ends are offsets; it covers the bytes
+    // between them, both included.
     [[nodiscard]] bool HasSelection() const { return m_nSelAnchor >= 0 && m_nSelEnd >= 0; }
     void ClearSelection();
+    // A press: a new selection of the byte under the point, or none.
+    void BeginSelection(int x, int y);
+    // A drag: the free end follows the point while it is over a byte.
+    void DragSelection(int x, int y);
     // Moves the selection's free end, within the data.
     void ExtendSelection(int delta);
+    // The selected bytes that lie inside the data, NUL bytes included.
+    [[nodiscard]] std::string SelectedText() const;
+    // Puts the selected bytes on the clipboard, unchanged.
+    void CopySelection();
+    // Describes the cell under a point of the window; false outside it.
+    [[nodiscard]] bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
+    // The text of a status-bar indicator pane.
+    [[nodiscard]] static std::string GetPaneText(int pane);
+
+    [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }
+    // Sets or removes a bookmark on the top row's first byte.
+    void ToggleBookmark();
+    // To the first bookmark after the top row, or round to the first one.
+    void NextBookmark();
+    // To the last bookmark before the top row, or round to the last one.
+    void PreviousBookmark();
+    void ClearBookmarks();
 
     // The tab size as the layouts use it.
     [[nodiscard]] int EffectiveTabSize() const;
@@ -92,6 +114,10 @@ public:
 private:
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
     void KeepPositionInsideData();
+    void DropSelectionBeyondTheEnd();
+    // The offset the top row was built from at the last paint.
+    [[nodiscard]] std::int32_t TopOffset() const;
+    void MoveToBookmark(std::int32_t offset);
     void Invalidate();
 
     // Of the current data.

@@ -72,6 +72,7 @@ void CCommandRouter::UpdateAll()
         if (action->isCheckable())
             action->setChecked(ui.checked);
     }
+    emit Updated();
 }
 
 void CCommandRouter::ScheduleUpdate()

@@ -34,6 +34,10 @@ public:
     // Runs them once the pending events are done.
     void ScheduleUpdate();
 
+signals:
+    // After every update of the actions: for what else shows command states.
+    void Updated();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,10 +1,14 @@
 #pragma once
 
-// The state an update handler gives a command: enabled, checked.
+#include <string>
+
+// The state an update handler gives a command: enabled, checked, and for a
+// status-bar pane its text.
 struct CCommandUI {
     int id = 0;
     bool enabled = false;
     bool checked = false;
+    std::string text;
 };
 
 // Something on the route of a command: the active view, its frame, the

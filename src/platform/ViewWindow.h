@@ -2,6 +2,8 @@
 
 #include "platform/Geometry.h"
 
+#include <string>
+
 enum class ScrollBarKind { Vertical, Horizontal };
 
 struct ScrollBarState {
@@ -27,4 +29,7 @@ public:
     virtual void SetScrollBar(ScrollBarKind bar, const ScrollBarState& state) = 0;
     // The colour of the window background, for the parts no row paints.
     [[nodiscard]] virtual Colour WindowColour() const = 0;
+    // Puts exactly these bytes on the clipboard as plain text; false when the
+    // clipboard could not be taken, which changes nothing.
+    virtual bool SetClipboardText(const std::string& bytes) = 0;
 };

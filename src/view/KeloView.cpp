@@ -6,8 +6,14 @@
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,6 +108,61 @@ void CKeloView::wheelEvent(QWheelEvent* event)
 
 void CKeloView::scrollContentsBy(int, int) {}
 
+// A press starts a selection unless a drag is still on; Qt sends the moves and
+// the release to the view wherever the pointer goes, so every drag ends.
+void CKeloView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (!m_bDragging) {
+        const QPoint p = event->position().toPoint();
+        m_pDisplay->BeginSelection(p.x(), p.y());
+        m_bDragging = true;
+    }
+    event->accept();
+}
+
+void CKeloView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bDragging) {
+        const QPoint p = event->position().toPoint();
+        m_pDisplay->DragSelection(p.x(), p.y());
+    }
+    event->accept();
+}
+
+void CKeloView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_bDragging) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    m_pDisplay->DragSelection(p.x(), p.y());
+    m_bDragging = false;
+    event->accept();
+}
+
+bool CKeloView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    Rect cell;
+    std::string text;
+    if (m_pDisplay->GetCellInfo(help->pos().x(), help->pos().y(), cell, text) && !text.empty()) {
+        // The tip stays while the pointer is inside the cell; leaving it asks again.
+        const QRect area(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+        QToolTip::showText(help->globalPos(), QString::fromStdString(text), viewport(), area);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
 Rect CKeloView::ClientRect() const
 {
     const QRect r = viewport()->rect();
@@ -125,6 +186,19 @@ void CKeloView::SetScrollBar(ScrollBarKind kind, const ScrollBarState& state)
     bar->setPageStep(page);
     bar->setSingleStep(1);
     bar->setValue(std::clamp(state.position, state.minimum, maximum));
+}
+
+// The bytes go as they are, with no conversion of any kind: Qt hands the
+// data of text/plain to X clients unchanged.
+bool CKeloView::SetClipboardText(const std::string& bytes)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    clipboard->setMimeData(mime);
+    return true;
 }
 
 Colour CKeloView::WindowColour() const

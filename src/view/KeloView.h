@@ -57,6 +57,7 @@ public:
     void InvalidateAll() override;
     void SetScrollBar(ScrollBarKind bar, const ScrollBarState& state) override;
     [[nodiscard]] Colour WindowColour() const override;
+    bool SetClipboardText(const std::string& bytes) override;
 
     std::unique_ptr<CFileDisplay> m_pDisplay;
     QString m_strScreenFace;
@@ -74,6 +75,11 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Shows the tool tip of the cell under the pointer.
+    bool viewportEvent(QEvent* event) override;
     // The display repaints everything itself; nothing is scrolled by pixels.
     void scrollContentsBy(int dx, int dy) override;
 

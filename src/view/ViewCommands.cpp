@@ -125,6 +125,11 @@ bool CKeloView::HandlesCommand(int id) const
     case ID_VIEW_SCREEN_FONT:
     case ID_VIEW_PRINTER_FONT:
     case ID_VIEW_HIDE_NULLS:
+    case ID_EDIT_COPY:
+    case ID_EDIT_TOGGLE_BOOKMARK:
+    case ID_EDIT_NEXT_BOOKMARK:
+    case ID_EDIT_PREV_BOOKMARK:
+    case ID_EDIT_CLEAR_BOOKMARKS:
         return true;
     default:
         return MovementOf(id) != nullptr;
@@ -167,6 +172,21 @@ void CKeloView::OnCommand(int id)
         m_bHideNulls = !m_bHideNulls;
         m_group.UpdateAllViews();
         break;
+    case ID_EDIT_COPY:
+        m_pDisplay->CopySelection();
+        break;
+    case ID_EDIT_TOGGLE_BOOKMARK:
+        m_pDisplay->ToggleBookmark();
+        break;
+    case ID_EDIT_NEXT_BOOKMARK:
+        m_pDisplay->NextBookmark();
+        break;
+    case ID_EDIT_PREV_BOOKMARK:
+        m_pDisplay->PreviousBookmark();
+        break;
+    case ID_EDIT_CLEAR_BOOKMARKS:
+        m_pDisplay->ClearBookmarks();
+        break;
     default:
         break;
     }
@@ -186,6 +206,21 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
     case ID_VIEW_HIDE_NULLS:
         ui.enabled = true;
         ui.checked = m_bHideNulls;
+        return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_FIND_NEXT_MARKED:
+        ui.enabled = m_pDisplay->HasSelection();
+        return true;
+    case ID_EDIT_NEXT_BOOKMARK:
+    case ID_EDIT_PREV_BOOKMARK:
+    case ID_EDIT_CLEAR_BOOKMARKS:
+        ui.enabled = m_pDisplay->HasBookmarks();
+        return true;
+    case ID_INDICATOR_PANE1:
+    case ID_INDICATOR_PANE2:
+    case ID_INDICATOR_PANE3:
+        ui.enabled = true;
+        ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
         return true;
     default:
         return false;

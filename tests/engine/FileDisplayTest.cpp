@@ -178,7 +178,7 @@ TEST_F(FileDisplayTest, ReloadBringsAPositionBeyondTheNewEndBackInside)
     EXPECT_LE(display.m_pos.nOffset, 101);
     EXPECT_EQ(display.m_pos.nLine, 1 + CountNewlines(Bytes(shorter), 101, 0, display.m_pos.nOffset));
     EXPECT_EQ(display.m_bookmarks, (BookmarkSet{450})); // kept, and ignored by the layout
-    EXPECT_EQ(display.m_nSelAnchor, 440);
+    EXPECT_FALSE(display.HasSelection()); // wholly beyond the end: gone
     Paint();
     for (const auto& row : display.m_pLayout->m_rows)
         EXPECT_LE(row->offset + row->count, 101);
@@ -268,6 +268,236 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     display.DrawWindow(dc);
     EXPECT_EQ(display.m_nVisibleRows, 1);
     EXPECT_EQ(display.m_nVisibleCols, 1);
+}
+
+// Cells are one pixel in the text grid: points are (column, row).
+class SelectionTest : public FileDisplayTest {
+protected:
+    void Show(const std::string& bytes, DisplayMode mode)
+    {
+        data = bytes;
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(mode);
+        Paint();
+    }
+    std::string data;
+};
+
+TEST_F(SelectionTest, APressSelectsTheByteUnderItAndADragMovesTheFreeEnd)
+{
+    Show("0123456789abcdef", DisplayMode::Raw); // 72 bytes a row from column 7
+    display.BeginSelection(7 + 3, 1);
+    EXPECT_TRUE(display.HasSelection());
+    EXPECT_EQ(display.SelectedText(), "3");
+    display.CopySelection();
+    EXPECT_EQ(window.clipboard, "3");
+
+    // Right to left: the anchor is the larger offset, the bytes come in file order.
+    display.BeginSelection(7 + 9, 1);
+    const int repaints = window.invalidations;
+    display.DragSelection(7 + 9, 1);
+    EXPECT_EQ(window.invalidations, repaints); // the same end: no repaint
+    display.DragSelection(7 + 4, 1);
+    EXPECT_EQ(display.m_nSelAnchor, 9);
+    EXPECT_EQ(display.m_nSelEnd, 4);
+    display.DragSelection(79, 1); // the gutter: the end stays
+    display.CopySelection();
+    EXPECT_EQ(window.clipboard, "456789");
+
+    // The header row answers like the first data row.
+    display.BeginSelection(7 + 5, 0);
+    EXPECT_EQ(display.SelectedText(), "5");
+}
+
+TEST_F(SelectionTest, APressOnNoByteSelectsNothing)
+{
+    Show("0123456789", DisplayMode::Raw);
+    struct Case {
+        const char* where;
+        int x, y;
+    };
+    for (const Case& c : {Case{"gutter", 79, 1}, Case{"below the end", 9, 3}, Case{"right of the last byte", 7 + 12, 1},
+                          Case{"outside the window", 200, 1}}) {
+        display.BeginSelection(7, 1);
+        ASSERT_TRUE(display.HasSelection());
+        display.BeginSelection(c.x, c.y);
+        EXPECT_FALSE(display.HasSelection()) << c.where;
+        EXPECT_EQ(display.SelectedText(), "") << c.where;
+        // A drag then records an end, but no selection comes of it.
+        display.DragSelection(7 + 2, 1);
+        EXPECT_FALSE(display.HasSelection()) << c.where;
+    }
+    display.CopySelection();
+    EXPECT_EQ(window.clipboardSets, 0);
+}
+
+TEST_F(SelectionTest, HexSelectionShowsInBothColumnsAndCopiesRawBytes)
+{
+    const std::string bytes("A\0\r\n\xff\x7f" "bc", 8);
+    Show(bytes, DisplayMode::Hex);
+    const int chars = display.m_pLayout->m_columns[3]->m_nStart;
+    display.BeginSelection(chars + 1, 1);
+    display.DragSelection(chars + 5, 1);
+    Paint();
+    EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{1, 6}));
+    display.CopySelection();
+    EXPECT_EQ(window.clipboard, bytes.substr(1, 5)); // NUL, CR, LF, 0xff, 0x7f: no hex text
+    // The hex digits of the selected bytes are the same bytes.
+    display.BeginSelection(7 + 3 * 2 + 1, 1);
+    EXPECT_EQ(display.SelectedText(), "\r");
+}
+
+TEST_F(SelectionTest, ShiftArrowsMoveTheFreeEndWithinTheData)
+{
+    Show("abcdef", DisplayMode::Text);
+    display.ExtendSelection(1);
+    EXPECT_FALSE(display.HasSelection()); // nothing to extend
+    display.m_nSelAnchor = display.m_nSelEnd = 5;
+    display.ExtendSelection(1);
+    EXPECT_EQ(display.m_nSelEnd, 5); // the last byte
+    display.ExtendSelection(-9);
+    EXPECT_EQ(display.m_nSelEnd, 0);
+    EXPECT_EQ(display.m_nSelAnchor, 5);
+    EXPECT_EQ(display.SelectedText(), "abcdef");
+}
+
+TEST_F(SelectionTest, CopyLeavesOutBytesBeyondAShorterFileAndAFailedClipboardChangesNothing)
+{
+    Show("0123456789", DisplayMode::Raw);
+    display.m_nSelAnchor = 6;
+    display.m_nSelEnd = 9;
+    const std::string shorter = "01234567";
+    display.Reload(Bytes(shorter), Len(shorter), CFileStatus{});
+    ASSERT_TRUE(display.HasSelection());
+    display.CopySelection();
+    EXPECT_EQ(window.clipboard, "67");
+
+    window.clipboard = "before";
+    window.clipboardAvailable = false;
+    display.CopySelection();
+    EXPECT_EQ(window.clipboard, "before");
+    EXPECT_TRUE(display.HasSelection());
+}
+
+TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
+{
+    Show(std::string(26, '.') + "A", DisplayMode::Raw);
+    Rect cell;
+    std::string text;
+    ASSERT_TRUE(display.GetCellInfo(7 + 26, 1, cell, text));
+    EXPECT_EQ(text, "Offset 26 bytes (hex 1a) Char 65 (hex 41) Row 2 Col 34");
+    EXPECT_EQ(cell, (Rect{33, 1, 34, 2}));
+    text.clear();
+    EXPECT_TRUE(display.GetCellInfo(79, 1, cell, text)); // the gutter: a cell, no byte
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(display.GetCellInfo(80, 1, cell, text));
+    EXPECT_FALSE(display.GetCellInfo(-1, 1, cell, text));
+    EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
+}
+
+// Bookmarks at 100, 500 and 900 of 1000 bytes in Raw mode, 16 bytes a row.
+class BookmarkTest : public FileDisplayTest {
+protected:
+    void SetUp() override
+    {
+        data = std::string(1000, 'b');
+        window.client = Rect{0, 0, 24, 6}; // 16 bytes a row, 5 data rows
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(DisplayMode::Raw);
+        display.m_bookmarks = {100, 500, 900};
+        Paint();
+    }
+    // The top after a jump from the given top, as the next paint shows it.
+    std::int32_t From(std::int32_t top, void (CFileDisplay::*jump)())
+    {
+        display.m_pos = {top, 0, 1};
+        Paint();
+        (display.*jump)();
+        return display.m_pos.nOffset;
+    }
+    std::string data;
+};
+
+TEST_F(BookmarkTest, NextAndPreviousGoRoundTheEnds)
+{
+    struct Case {
+        std::int32_t top;
+        std::int32_t next, previous;
+    };
+    // Tops are row starts: 96 holds 100, 496 holds 500, 896 holds 900.
+    const Case cases[] = {
+        {0, 100, 900}, {96, 100, 900}, {112, 500, 100}, {496, 500, 100}, {512, 900, 500}, {912, 100, 900},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(From(c.top, &CFileDisplay::NextBookmark), c.next) << "next from " << c.top;
+        EXPECT_EQ(From(c.top, &CFileDisplay::PreviousBookmark), c.previous) << "previous from " << c.top;
+    }
+    // With the top on a bookmark, that bookmark is skipped both ways.
+    display.m_bookmarks = {96, 496, 896};
+    EXPECT_EQ(From(496, &CFileDisplay::NextBookmark), 896);
+    EXPECT_EQ(From(496, &CFileDisplay::PreviousBookmark), 96);
+    EXPECT_EQ(From(896, &CFileDisplay::NextBookmark), 96);
+    EXPECT_EQ(From(96, &CFileDisplay::PreviousBookmark), 896);
+    display.m_bookmarks = {496};
+    EXPECT_EQ(From(496, &CFileDisplay::NextBookmark), 496);
+    EXPECT_EQ(From(0, &CFileDisplay::PreviousBookmark), 496);
+}
+
+TEST_F(BookmarkTest, ABookmarkBeyondTheLargestTopStopsThereAndShowsLower)
+{
+    display.m_bookmarks = {990};
+    const std::int32_t maxTop = display.m_pLayout->m_nMaxTop;
+    ASSERT_LT(maxTop, 990);
+    display.NextBookmark();
+    EXPECT_EQ(display.m_pos.nOffset, maxTop);
+    Paint();
+    bool shown = false;
+    for (size_t r = 2; r < display.m_pLayout->m_rows.size(); ++r)
+        shown |= display.m_pLayout->m_rows[r]->bookmarked != 0;
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(display.m_pLayout->m_rows[1]->bookmarked);
+}
+
+TEST_F(BookmarkTest, ToggleWorksOnTheTopRowAndClearRemovesAll)
+{
+    display.m_bookmarks.clear();
+    display.m_pos = {40, 0, 1};
+    Paint(); // the top row starts at 32
+    display.ToggleBookmark();
+    EXPECT_EQ(display.m_bookmarks, (BookmarkSet{32}));
+    display.ToggleBookmark();
+    EXPECT_FALSE(display.HasBookmarks());
+    display.ToggleBookmark();
+    display.m_pos = {0, 0, 1};
+    Paint();
+    display.ToggleBookmark();
+    EXPECT_EQ(display.m_bookmarks, (BookmarkSet{0, 32}));
+    display.ClearBookmarks();
+    EXPECT_FALSE(display.HasBookmarks());
+    display.NextBookmark(); // nothing to go to
+    EXPECT_EQ(display.m_pos.nOffset, 0);
+}
+
+TEST_F(BookmarkTest, ABookmarkMadeInTextModeShowsOnItsRowInHexMode)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    data = lines;
+    window.client = Rect{0, 0, 80, 10};
+    display.SetData(Bytes(data), Len(data), CFileStatus{});
+    display.m_bookmarks.clear();
+    display.SetMode(DisplayMode::Text);
+    display.m_pos = {7, 0, 2}; // "line 1"
+    Paint();
+    display.ToggleBookmark();
+    EXPECT_EQ(display.m_bookmarks, (BookmarkSet{7}));
+    display.m_pos = {0, 0, 1};
+    display.SetMode(DisplayMode::Hex);
+    Paint();
+    // 17 bytes a row: offset 7 is on the first data row only.
+    EXPECT_TRUE(display.m_pLayout->m_rows[1]->bookmarked);
+    EXPECT_FALSE(display.m_pLayout->m_rows[2]->bookmarked);
 }
 
 } // namespace

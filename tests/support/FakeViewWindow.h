@@ -2,6 +2,8 @@
 
 #include "platform/ViewWindow.h"
 
+#include <string>
+
 // A view window of a given size that records what the engine asks of it.
 class CFakeViewWindow final : public CViewWindow {
 public:
@@ -13,10 +15,21 @@ public:
         ++scrollBarSets;
     }
     [[nodiscard]] Colour WindowColour() const override { return 0x123456; }
+    bool SetClipboardText(const std::string& bytes) override
+    {
+        if (!clipboardAvailable)
+            return false;
+        clipboard = bytes;
+        ++clipboardSets;
+        return true;
+    }
 
     Rect client{0, 0, 80, 25};
     int invalidations = 0;
     int scrollBarSets = 0;
     ScrollBarState vertical;
     ScrollBarState horizontal;
+    bool clipboardAvailable = true;
+    std::string clipboard;
+    int clipboardSets = 0;
 };
