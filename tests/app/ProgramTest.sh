@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real kelo under an X server: a file on the command line is shown, a
-# second start hands its file to the first, a missing file is reported and
-# ends the program with a failure status.
+# second start hands its file to the first, a selection reaches other X
+# clients byte for byte, a missing file is reported and ends the program with
+# a failure status.
 set -u
 kelo="$1"
 work=$(mktemp -d)
@@ -36,6 +37,30 @@ timeout 60 "$kelo" "$work/two.txt" || fail "the second start did not hand its fi
 wait_for_title '^Kelo - \[two\.txt\]$' || fail "the running Kelo did not open two.txt"
 kill -0 "${pids[0]}" || fail "the first Kelo ended"
 pgrep -f "$work/two.txt" > /dev/null && fail "a second Kelo kept running"
+
+# The clipboard: a click on the first row's offset selects byte 0 (the header
+# row above answers the same), Shift+Right takes six more, Ctrl+C copies them.
+# The exact height of the bars above the window is not known here: a few
+# heights are tried.
+printf 'A\0B\r\n\377Z' > "$work/clip.bin"
+timeout 60 "$kelo" "$work/clip.bin" || fail "the third start did not hand its file over"
+wait_for_title '^Kelo - \[clip\.bin\]$' || fail "the running Kelo did not open clip.bin"
+window=$(xdotool search --onlyvisible --name '^Kelo - \[clip\.bin\]$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null
+expected=' 41 00 42 0d 0a ff 5a'
+copied=""
+for y in 40 46 52 58 64 70 76 82 88; do
+  xdotool mousemove --window "$window" 12 "$y" click 1
+  xdotool key --delay 20 shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+c
+  sleep 0.3
+  copied=$(xclip -o -selection clipboard 2>/dev/null | od -An -tx1)
+  [ "$copied" = "$expected" ] && break
+done
+[ "$copied" = "$expected" ] || fail "the clipboard holds '$copied', not '$expected'"
+for target in UTF8_STRING text/plain; do
+  got=$(xclip -o -selection clipboard -t "$target" | od -An -tx1)
+  [ "$got" = "$expected" ] || fail "the clipboard gives '$got' for $target"
+done
 
 # A missing file: the warning names it; closing it ends the program with 1.
 "$kelo" --new-instance "$work/missing.txt" > "$work/missing.log" 2>&1 &

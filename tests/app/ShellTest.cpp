@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -573,6 +574,59 @@ TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
     EXPECT_EQ(titles, (QStringList{"same.txt:1", "same.txt:2"}));
     app->MainFrame().MdiArea().activeSubWindow()->showNormal();
     EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - same.txt:2");
+}
+
+// Copy and Find next marked follow the selection; the bookmark commands
+// follow the bookmarks of the active window only; the panes read 1, 2, 3.
+TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "row " + std::to_string(i) + "\n";
+    app->MainFrame().show();
+    Open(File("marks", text));
+    CKeloView* first = app->ActiveView();
+    QTest::qWait(20);
+    for (int id : {ID_EDIT_COPY, ID_EDIT_FIND_NEXT_MARKED, ID_EDIT_NEXT_BOOKMARK, ID_EDIT_PREV_BOOKMARK,
+                   ID_EDIT_CLEAR_BOOKMARKS})
+        EXPECT_FALSE(State(id).enabled) << id;
+    EXPECT_TRUE(State(ID_EDIT_TOGGLE_BOOKMARK).enabled);
+
+    first->Display().m_nSelAnchor = first->Display().m_nSelEnd = 3;
+    EXPECT_TRUE(State(ID_EDIT_COPY).enabled);
+    EXPECT_TRUE(State(ID_EDIT_FIND_NEXT_MARKED).enabled);
+
+    app->Router().Execute(ID_SCROLL_PAGE_DOWN);
+    QTest::qWait(20);
+    const std::int32_t marked = first->Display().m_pLayout->m_nTopOffset;
+    app->Router().Execute(ID_EDIT_TOGGLE_BOOKMARK);
+    EXPECT_EQ(first->Display().m_bookmarks, (BookmarkSet{marked}));
+    for (int id : {ID_EDIT_NEXT_BOOKMARK, ID_EDIT_PREV_BOOKMARK, ID_EDIT_CLEAR_BOOKMARKS})
+        EXPECT_TRUE(State(id).enabled) << id;
+    app->Router().Execute(ID_SCROLL_TOP);
+    app->Router().Execute(ID_EDIT_NEXT_BOOKMARK);
+    EXPECT_EQ(first->Display().m_pos.nOffset, marked);
+
+    // A second window on the file has bookmarks of its own.
+    app->Router().Execute(ID_WINDOW_NEW);
+    QTest::qWait(20);
+    CKeloView* second = app->ActiveView();
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(State(ID_EDIT_NEXT_BOOKMARK).enabled);
+    EXPECT_FALSE(State(ID_EDIT_COPY).enabled);
+    app->Router().Execute(ID_EDIT_TOGGLE_BOOKMARK);
+    EXPECT_EQ(second->Display().m_bookmarks, (BookmarkSet{0}));
+    EXPECT_EQ(first->Display().m_bookmarks, (BookmarkSet{marked}));
+    app->Router().Execute(ID_EDIT_CLEAR_BOOKMARKS);
+    EXPECT_FALSE(second->Display().HasBookmarks());
+    EXPECT_TRUE(first->Display().HasBookmarks());
+
+    app->Router().UpdateAll();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text(), QString::number(i + 1));
+        EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
+                  app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
+    }
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)

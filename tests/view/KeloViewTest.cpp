@@ -1,6 +1,7 @@
 #include "doc/KeloDoc.h"
 #include "engine/ColourTable.h"
 #include "engine/LayoutFactory.h"
+#include "res/CommandIds.h"
 #include "platform/FontFactory.h"
 #include "platform/GlyphCache.h"
 #include "platform/GlyphTable.h"
@@ -11,6 +12,11 @@
 #include "view/ViewGroup.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QToolTip>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -255,6 +261,79 @@ TEST_F(KeloViewTest, TheThumbAtTheEndShowsTheLargestTop)
         EXPECT_EQ(view->Display().m_pos.nOffset, last.nOffset) << static_cast<int>(mode);
         EXPECT_EQ(bar.value(), bar.maximum()) << static_cast<int>(mode);
     }
+}
+
+// The centre of a cell of the viewport, in pixels.
+QPoint CellCentre(const CKeloView& view, int col, int row)
+{
+    const CFileDisplay& display = view.Display();
+    return QPoint(col * display.m_nCharWidth + display.m_nCharWidth / 2,
+                  row * display.m_nCharHeight + display.m_nCharHeight / 2);
+}
+
+// Real mouse events: a click selects a byte, a drag from right to left selects
+// the bytes between in file order, and Copy puts exactly those bytes on the
+// clipboard, however they look on the screen.
+TEST_F(KeloViewTest, TheMouseSelectsBytesAndCopyTakesThemAsTheyAre)
+{
+    const std::string bytes("ab\0\r\n\xff\xe9z", 8);
+    Open(bytes);
+    view->Display().SetMode(DisplayMode::Hex);
+    Paint();
+    QWidget* port = view->viewport();
+    const int chars = view->Display().m_pLayout->m_columns[3]->m_nStart;
+    QTest::mouseClick(port, Qt::LeftButton, {}, CellCentre(*view, chars + 2, 1));
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("\0", 1));
+
+    QTest::mousePress(port, Qt::LeftButton, {}, CellCentre(*view, chars + 6, 1));
+    QTest::mouseMove(port, CellCentre(*view, chars + 4, 1));
+    // A second press while the button is held starts nothing new.
+    QTest::mousePress(port, Qt::LeftButton, {}, CellCentre(*view, chars + 7, 1));
+    QTest::mouseMove(port, CellCentre(*view, chars + 1, 1));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, CellCentre(*view, chars + 1, 1));
+    EXPECT_FALSE(view->m_bDragging);
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("b\0\r\n\xff\xe9", 6));
+
+    // The selection shows on the hex digits too.
+    const QImage image = Paint();
+    const QColor selected = Pair(ColourPair::FirstHighlight + 1);
+    const auto mostlySelected = [&](int col) {
+        int hits = 0;
+        for (int y = CellHeight(); y < 2 * CellHeight(); ++y)
+            for (int x = col * CellWidth(); x < (col + 1) * CellWidth(); ++x)
+                hits += image.pixelColor(x, y) == selected;
+        return hits * 2 > CellWidth() * CellHeight();
+    };
+    EXPECT_TRUE(mostlySelected(7 + 3 * 1));     // the hex digits of byte 1
+    EXPECT_TRUE(mostlySelected(7 + 3 * 6 + 1)); // of byte 6
+    EXPECT_TRUE(mostlySelected(chars + 1));
+    EXPECT_FALSE(mostlySelected(7));           // byte 0 is not selected
+    EXPECT_FALSE(mostlySelected(chars + 7));
+
+    // A press on the gutter selects nothing, and Copy is off.
+    QTest::mouseClick(port, Qt::LeftButton, {}, CellCentre(*view, view->Display().m_nVisibleCols - 1, 1));
+    CCommandUI copy{cmd::ID_EDIT_COPY};
+    ASSERT_TRUE(view->OnUpdateCommand(copy));
+    EXPECT_FALSE(copy.enabled);
+}
+
+TEST_F(KeloViewTest, TheToolTipDescribesTheByteUnderThePointer)
+{
+    Open(std::string(26, '.') + "A\n");
+    view->Display().SetMode(DisplayMode::Raw);
+    Paint();
+    const QPoint at = CellCentre(*view, 7 + 26, 1);
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Offset 26 bytes (hex 1a) Char 65 (hex 41) Row 2 Col 34");
+    EXPECT_TRUE(QToolTip::isVisible());
+    const QPoint gutter = CellCentre(*view, view->Display().m_nVisibleCols - 1, 1);
+    QHelpEvent none(QEvent::ToolTip, gutter, view->viewport()->mapToGlobal(gutter));
+    QApplication::sendEvent(view->viewport(), &none);
+    QTest::qWait(50);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
