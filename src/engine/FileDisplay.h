@@ -5,6 +5,7 @@
 #include "platform/FileStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,21 @@ public:
     // The text of a status-bar indicator pane.
     [[nodiscard]] static std::string GetPaneText(int pane);
 
+    [[nodiscard]] std::string GetPattern() const { return m_strFind; }
+    // A new pattern: the next search starts from the window's top.
+    void SetPattern(const std::string& text);
+    // One step from the last hit (or the top) in the direction of
+    // m_bFindForward, without wrapping round; on a hit the window shows it at
+    // the top. False when nothing further matches: nothing moves then. `busy`
+    // is called between the stretches of a long scan.
+    bool Search(const std::function<void()>& busy = {});
+
+    // The line number of the window's top at the last paint.
+    [[nodiscard]] std::int32_t GetTopLine() const;
+    // To row n (Raw, Hex) or line n (Text), or by the rows between the top's
+    // line and n (Wrap).
+    void GotoLine(std::int32_t n);
+
     [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }
     // Sets or removes a bookmark on the top row's first byte.
     void ToggleBookmark();
@@ -118,6 +134,8 @@ private:
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int32_t TopOffset() const;
     void MoveToBookmark(std::int32_t offset);
+    [[nodiscard]] std::int32_t FindFrom(std::int32_t start, const std::function<void()>& busy) const;
+    void EnsureLayout();
     void Invalidate();
 
     // Of the current data.

@@ -1,6 +1,7 @@
 #include "engine/ReferenceStepping.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace reference {
 
@@ -130,6 +131,43 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
     if (s >= n)
         return i - start;
     return ForwardRows(data, length, w, i, n - s) - start;
+}
+
+} // namespace reference
+
+namespace reference {
+
+namespace {
+bool SameBytes(const unsigned char* at, const std::string& pattern, bool ignoreCase)
+{
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const int a = at[i];
+        const int b = static_cast<unsigned char>(pattern[i]);
+        if (ignoreCase ? std::tolower(a) != std::tolower(b) : a != b)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::int32_t SearchStep(const unsigned char* data, std::int32_t length, std::int32_t s, const std::string& pattern,
+                        bool forward, bool ignoreCase)
+{
+    const auto n = static_cast<std::int64_t>(pattern.size());
+    if (forward) {
+        if (s + n >= length)
+            return -1;
+        for (std::int64_t p = s + 1; p <= length - n; ++p)
+            if (SameBytes(data + p, pattern, ignoreCase))
+                return static_cast<std::int32_t>(p);
+        return -1;
+    }
+    if (s <= 0)
+        return -1;
+    for (std::int64_t p = s - 1; p >= 0; --p)
+        if (p + n <= length && SameBytes(data + p, pattern, ignoreCase))
+            return static_cast<std::int32_t>(p);
+    return -1;
 }
 
 } // namespace reference

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// The stepping functions as plain byte-by-byte loops: the readable statement of
-// what the fast versions in LineStepping.h compute, kept as their test oracle
-// and benchmark baseline.
+// The stepping and search functions as plain byte-by-byte loops: the readable
+// statement of what the fast versions in LineStepping.h and ByteSearch.h
+// compute, kept as their test oracle and benchmark baseline.
 namespace reference {
 
 [[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length,
@@ -13,5 +14,15 @@ namespace reference {
                                      std::int32_t start, std::int32_t n);
 [[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
                                            std::int32_t w, std::int32_t start, std::int32_t n);
+
+} // namespace reference
+
+namespace reference {
+
+// One search step as a plain scan from the last hit s (exclusive): forwards
+// over s + 1 .. length - n, backwards over s - 1 .. 0, comparing with memcmp
+// or with tolower on every byte. The hit, or -1.
+[[nodiscard]] std::int32_t SearchStep(const unsigned char* data, std::int32_t length, std::int32_t s,
+                                      const std::string& pattern, bool forward, bool ignoreCase);
 
 } // namespace reference
