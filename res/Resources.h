@@ -61,6 +61,38 @@ constexpr int kMaxFilesPerOpen = 100;
 
 namespace res {
 
+// The texts of the dialogs.
+constexpr std::string_view kFindTitle = "Find";
+constexpr std::string_view kFindWhat = "Find what:";
+constexpr std::string_view kFindBinary = "Binary:";
+constexpr std::string_view kFindPrevious = "Previous";
+constexpr std::string_view kFindNext = "Next";
+constexpr std::string_view kFindCaseInsensitive = "Case &Insensitive";
+constexpr std::string_view kCancel = "Cancel";
+constexpr std::string_view kOk = "OK";
+
+constexpr std::string_view kGotoTitle = "Goto";
+constexpr std::string_view kGotoLabel = "Goto line number:";
+
+constexpr std::string_view kPropertiesTitle = "Properties";
+constexpr std::string_view kPropertiesGroup = "File attributes";
+constexpr std::string_view kPropertiesTabSize = "Tab size:";
+constexpr std::string_view kPropertiesNotAnInteger = "Please enter an integer.";
+// The rows of the group, top to bottom.
+constexpr std::string_view kPropertiesRows[] = {"Size:", "Created:", "Modified:", "Accessed:", "Attributes:"};
+
+// The words of the attribute line, in the order they are tested.
+struct AttributeWord {
+    unsigned bit;
+    std::string_view word;
+};
+constexpr AttributeWord kAttributeWords[] = {
+    {0x01, "Readonly "}, {0x02, "Hidden "}, {0x04, "System "}, {0x20, "Archive "}};
+
+} // namespace res
+
+namespace res {
+
 // The image of a tool bar button: a short label drawn on a coloured square.
 struct ToolImage {
     int id;

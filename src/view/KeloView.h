@@ -86,6 +86,12 @@ protected:
 private:
     void ChooseScreenFont();
     void ChoosePrinterFont();
+    void OnEditFind();
+    void OnFindNextMarked();
+    // One search step; a beep when nothing further matches.
+    bool Search();
+    void OnEditGoto();
+    void OnViewProperties();
     [[nodiscard]] static std::optional<QFont> DefaultFontChooser(const QFont& initial, bool forPrinter);
 
     CViewGroup& m_group;

@@ -1,6 +1,6 @@
 // The commands a view handles itself: display mode, refresh, fonts, hide
-// nulls and the movement keys, with their update handlers and the keys that
-// reach the view.
+// nulls, copy, bookmarks, search and the movement keys, with their update
+// handlers and the keys that reach the view.
 
 #include "doc/KeloDoc.h"
 #include "platform/FontFactory.h"
@@ -130,6 +130,12 @@ bool CKeloView::HandlesCommand(int id) const
     case ID_EDIT_NEXT_BOOKMARK:
     case ID_EDIT_PREV_BOOKMARK:
     case ID_EDIT_CLEAR_BOOKMARKS:
+    case ID_EDIT_FIND:
+    case IDC_FIND_NEXT:
+    case IDC_FIND_PREVIOUS:
+    case ID_EDIT_FIND_NEXT_MARKED:
+    case ID_EDIT_GOTO:
+    case ID_VIEW_PROPERTIES:
         return true;
     default:
         return MovementOf(id) != nullptr;
@@ -187,6 +193,23 @@ void CKeloView::OnCommand(int id)
     case ID_EDIT_CLEAR_BOOKMARKS:
         m_pDisplay->ClearBookmarks();
         break;
+    case ID_EDIT_FIND:
+        OnEditFind();
+        break;
+    case IDC_FIND_NEXT:
+    case IDC_FIND_PREVIOUS:
+        m_pDisplay->m_bFindForward = id == IDC_FIND_NEXT;
+        Search();
+        break;
+    case ID_EDIT_FIND_NEXT_MARKED:
+        OnFindNextMarked();
+        break;
+    case ID_EDIT_GOTO:
+        OnEditGoto();
+        break;
+    case ID_VIEW_PROPERTIES:
+        OnViewProperties();
+        break;
     default:
         break;
     }
@@ -210,6 +233,10 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
     case ID_EDIT_COPY:
     case ID_EDIT_FIND_NEXT_MARKED:
         ui.enabled = m_pDisplay->HasSelection();
+        return true;
+    case IDC_FIND_NEXT:
+    case IDC_FIND_PREVIOUS:
+        ui.enabled = !m_pDisplay->m_strFind.empty();
         return true;
     case ID_EDIT_NEXT_BOOKMARK:
     case ID_EDIT_PREV_BOOKMARK:

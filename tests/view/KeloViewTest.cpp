@@ -314,7 +314,8 @@ TEST_F(KeloViewTest, TheMouseSelectsBytesAndCopyTakesThemAsTheyAre)
 
     // A press on the gutter selects nothing, and Copy is off.
     QTest::mouseClick(port, Qt::LeftButton, {}, CellCentre(*view, view->Display().m_nVisibleCols - 1, 1));
-    CCommandUI copy{cmd::ID_EDIT_COPY};
+    CCommandUI copy;
+    copy.id = cmd::ID_EDIT_COPY;
     ASSERT_TRUE(view->OnUpdateCommand(copy));
     EXPECT_FALSE(copy.enabled);
 }

@@ -1,0 +1,82 @@
+// The view's commands that ask the user first: Find, Goto and Properties,
+// and the search steps they share with the keys.
+
+#include "doc/KeloDoc.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "view/BusyCursor.h"
+#include "view/FindDialog.h"
+#include "view/GotoDialog.h"
+#include "view/KeloView.h"
+#include "view/PropertiesDialog.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+using namespace cmd;
+
+namespace {
+constexpr std::int64_t kLongJump = 1000000; // lines or rows
+} // namespace
+
+void CKeloView::OnEditFind()
+{
+    CFindDlg dialog(window());
+    dialog.m_strFind = m_pDisplay->GetPattern();
+    dialog.m_bIgnoreCase = m_pDisplay->m_bIgnoreCase ? 1 : 0;
+    const int result = dialog.exec();
+    if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS)
+        return;
+    m_pDisplay->m_bFindForward = result == IDC_FIND_NEXT;
+    m_pDisplay->m_bIgnoreCase = dialog.m_bIgnoreCase != 0;
+    m_pDisplay->SetPattern(dialog.m_strFind);
+    Search();
+    InvalidateAll();
+}
+
+// The pattern is the selection up to its first NUL byte.
+void CKeloView::OnFindNextMarked()
+{
+    m_pDisplay->m_bFindForward = true;
+    const std::string selected = m_pDisplay->SelectedText();
+    m_pDisplay->SetPattern(selected.substr(0, selected.find('\0')));
+    Search();
+}
+
+bool CKeloView::Search()
+{
+    CBusyCursor busy;
+    if (m_pDisplay->Search([&busy] { busy.Poll(); }))
+        return true;
+    QApplication::beep();
+    return false;
+}
+
+void CKeloView::OnEditGoto()
+{
+    CGotoDlg dialog(window());
+    dialog.m_strLabel = QString::fromUtf8(res::kGotoLabel.data(), static_cast<int>(res::kGotoLabel.size()));
+    dialog.m_strLine = QString::number(m_pDisplay->GetTopLine());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::int32_t target = CGotoDlg::NumberOf(dialog.m_strLine);
+    CBusyCursor busy;
+    // Steps over millions of lines or rows take a while.
+    if (std::abs(std::int64_t{target} - m_pDisplay->GetTopLine()) > kLongJump)
+        busy.Show();
+    m_pDisplay->GotoLine(target);
+    InvalidateAll();
+}
+
+void CKeloView::OnViewProperties()
+{
+    CPropertiesDlg dialog(window());
+    dialog.SetFileStatus(Document().Status());
+    dialog.m_nTabSize = m_pDisplay->m_nTabSize;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_pDisplay->m_nTabSize = dialog.m_nTabSize;
+    InvalidateAll();
+}
+
