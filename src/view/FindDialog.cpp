@@ -94,6 +94,7 @@ void CFindDlg::UpdateControls()
     m_editFind->selectAll();
     m_caseBox->setChecked(m_bIgnoreCase != 0);
     m_editBinary->setText(QString::fromStdString(ToHexText(TypedBytes())));
+    m_editFind->setFocus();
 }
 
 std::string CFindDlg::TypedBytes() const

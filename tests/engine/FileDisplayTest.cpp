@@ -395,6 +395,30 @@ TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
     EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
 }
 
+// 16 bytes a row, 1000 bytes, 20 rows: Goto takes row indexes.
+TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
+{
+    const std::string data(1000, 'g');
+    for (const auto& [mode, cols] : {std::pair{DisplayMode::Raw, 24}, {DisplayMode::Hex, 73}}) {
+        window.client = Rect{0, 0, cols, 20};
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(mode);
+        Paint();
+        ASSERT_EQ(display.m_pLayout->m_nRowWidth, 16);
+        const std::int32_t lastTop = display.m_pLayout->m_nMaxTop;
+        for (const auto& [row, offset] : {std::pair{3, 48}, {500, lastTop}, {-7, 0}, {0x7FFFFFFF, lastTop}}) {
+            display.GotoLine(row);
+            EXPECT_EQ(display.m_pos.nOffset, offset) << row;
+        }
+        // Confirming the prefilled line number of a file without line feeds
+        // goes to the second row.
+        display.m_pos = {0, 0, 1};
+        Paint();
+        display.GotoLine(display.GetTopLine());
+        EXPECT_EQ(display.m_pos.nOffset, 16);
+    }
+}
+
 // Bookmarks at 100, 500 and 900 of 1000 bytes in Raw mode, 16 bytes a row.
 class BookmarkTest : public FileDisplayTest {
 protected:

@@ -8,12 +8,18 @@
 #include "platform/QtDeviceContext.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
+#include "view/FindDialog.h"
+#include "view/GotoDialog.h"
 #include "view/KeloView.h"
+#include "view/PropertiesDialog.h"
 #include "view/ViewGroup.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QToolTip>
@@ -24,6 +30,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -335,6 +343,188 @@ TEST_F(KeloViewTest, TheToolTipDescribesTheByteUnderThePointer)
     QApplication::sendEvent(view->viewport(), &none);
     QTest::qWait(50);
     EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// Runs a command of the view whose modal dialog `answer` then works with,
+// through real key events.
+void WithDialog(CKeloView& view, int id, const std::function<void(QDialog&)>& answer)
+{
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+        answered = true;
+    });
+    view.OnCommand(id);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(KeloViewTest, TheFindDialogShowsTheBytesItSearchesFor)
+{
+    Open("xx Hi there, Hi\n");
+    view->Display().SetMode(DisplayMode::Raw);
+    Paint();
+    WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
+        auto* what = dialog.findChild<QLineEdit*>(QStringLiteral("findWhat"));
+        auto* binary = dialog.findChild<QLineEdit*>(QStringLiteral("binary"));
+        ASSERT_TRUE(what && binary);
+        EXPECT_EQ(dialog.focusWidget(), what);
+        QTest::keyClicks(what, QStringLiteral("Hi"));
+        EXPECT_EQ(binary->text(), "48 69");
+        QTest::keyClicks(binary, QStringLiteral(" 00")); // changes nothing searched
+        QTest::keyClick(what, Qt::Key_Return);             // Enter is Next
+    });
+    EXPECT_EQ(view->Display().GetPattern(), "Hi");
+    EXPECT_EQ(view->Display().m_nFoundOffset, 3);
+    EXPECT_TRUE(view->Display().m_bFindForward);
+
+    // Escape and Cancel change nothing; the dialog opens on the pattern.
+    WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
+        auto* what = dialog.findChild<QLineEdit*>(QStringLiteral("findWhat"));
+        EXPECT_EQ(what->text(), "Hi");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("binary"))->text(), "48 69");
+        QTest::keyClicks(what, QStringLiteral("xyz"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(view->Display().GetPattern(), "Hi");
+    EXPECT_EQ(view->Display().m_nFoundOffset, 3);
+    view->OnCommand(cmd::IDC_FIND_NEXT);
+    EXPECT_EQ(view->Display().m_nFoundOffset, 13);
+    view->OnCommand(cmd::IDC_FIND_PREVIOUS);
+    EXPECT_EQ(view->Display().m_nFoundOffset, 3);
+}
+
+// A pattern given to the dialog and left as it was keeps its bytes, even
+// when they are not UTF-8.
+TEST_F(KeloViewTest, FindNextMarkedTakesTheSelectionUpToItsFirstNul)
+{
+    Open(std::string("\xe9t\xe9\0 ... \xe9t\xe9\0", 13));
+    view->Display().SetMode(DisplayMode::Raw);
+    Paint();
+    view->Display().m_nSelAnchor = 0;
+    view->Display().m_nSelEnd = 4;
+    view->OnCommand(cmd::ID_EDIT_FIND_NEXT_MARKED);
+    EXPECT_EQ(view->Display().GetPattern(), "\xe9t\xe9");
+    EXPECT_EQ(view->Display().m_nFoundOffset, 9);
+    WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("binary"))->text(), "e9 74 e9");
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(view->Display().GetPattern(), "\xe9t\xe9");
+    EXPECT_EQ(CFindDlg::ToHexText(std::string("\0\xff", 2)), "00 ff");
+    EXPECT_EQ(CFindDlg::ToHexText(""), "");
+}
+
+TEST_F(KeloViewTest, GotoReadsNumbersAsTheCLibraryDoes)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"0x10", 16}, {"0X1f", 31}, {"010", 8}, {"08", 0}, {" 12abc", 12}, {"", 0}, {"-7", -7},
+        {"99999999999", 0x7FFFFFFF}, {"-99999999999", -0x7FFFFFFF - 1}, {"+5", 5}, {"abc", 0}};
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(CGotoDlg::NumberOf(QString::fromLatin1(text)), number) << text;
+}
+
+// Line numbers in Text and Wrap mode, row indexes in Raw and Hex mode.
+TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
+{
+    std::string text;
+    for (int i = 1; i <= 2000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    Open(text);
+    struct Case {
+        DisplayMode mode;
+        const char* typed;
+        std::int32_t line; // the top's line number after the jump, 0 to skip
+        std::int32_t offset;
+    };
+    const std::int32_t line16 = static_cast<std::int32_t>(text.find("line 16\n"));
+    const std::int32_t line12 = static_cast<std::int32_t>(text.find("line 12\n"));
+    const Case cases[] = {
+        {DisplayMode::Text, "0x10", 16, line16}, {DisplayMode::Text, "010", 8, -1}, {DisplayMode::Text, "08", 1, 0},
+        {DisplayMode::Text, " 12abc", 12, line12}, {DisplayMode::Text, "", 1, 0}, {DisplayMode::Text, "-7", 1, 0},
+        {DisplayMode::Wrap, "0x10", 16, line16}, {DisplayMode::Wrap, "-7", 1, 0},
+        {DisplayMode::Raw, "3", 0, -1}, {DisplayMode::Raw, "-7", 1, 0}, {DisplayMode::Hex, "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        view->Display().SetMode(c.mode);
+        view->Display().m_pos = {0, 0, 1};
+        Paint();
+        WithDialog(*view, cmd::ID_EDIT_GOTO, [&](QDialog& dialog) {
+            auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("line"));
+            EXPECT_EQ(line->text(), "1");
+            line->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(line, Qt::Key_Return);
+        });
+        Paint();
+        const DisplayPosition& pos = view->Display().m_pos;
+        if (c.line > 0)
+            EXPECT_EQ(pos.nLine, c.line) << c.typed;
+        if (c.offset >= 0)
+            EXPECT_EQ(pos.nOffset, c.offset) << c.typed;
+    }
+    // Raw: row 3 starts at 3 rows' worth of bytes.
+    view->Display().SetMode(DisplayMode::Raw);
+    view->Display().m_pos = {0, 0, 1};
+    Paint();
+    view->Display().GotoLine(3);
+    EXPECT_EQ(view->Display().m_pos.nOffset, 3 * view->Display().m_pLayout->m_nRowWidth);
+    view->Display().GotoLine(99999999);
+    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
+}
+
+TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)
+{
+    const std::string path = dir.Write("props", "bytes\n");
+    Open("bytes\n");
+    CFileStatus status = doc->Status();
+    status.m_size = 1234567;
+    status.m_attribute = CFileStatus::kReadOnly | CFileStatus::kArchive | CFileStatus::kDirectory;
+    status.m_mtime = 0;
+    CPropertiesDlg dialog;
+    dialog.SetFileStatus(status);
+    EXPECT_EQ(dialog.m_strSize, "1234567");
+    EXPECT_EQ(dialog.m_strAttributes, "Readonly Archive ");
+    EXPECT_EQ(CPropertiesDlg::AttributeText(0), "");
+    EXPECT_EQ(CPropertiesDlg::AttributeText(CFileStatus::kHidden | CFileStatus::kSystem), "Hidden System ");
+    // In the C locale, "%a %c" of the epoch in UTC.
+    const char* savedTz = std::getenv("TZ");
+    const std::string tz = savedTz ? savedTz : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(CPropertiesDlg::FormatTime(0), "Thu Thu Jan  1 00:00:00 1970");
+    if (savedTz)
+        ::setenv("TZ", tz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+
+    // Text that is not a whole number keeps the dialog open; a number is kept as typed.
+    Paint();
+    bool refused = false;
+    WithDialog(*view, cmd::ID_VIEW_PROPERTIES, [&](QDialog& properties) {
+        auto* tab = properties.findChild<QLineEdit*>(QStringLiteral("tabSize"));
+        EXPECT_EQ(tab->text(), "8");
+        tab->setText(QStringLiteral("four"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            refused = box && box->text() == "Please enter an integer.";
+            if (box)
+                box->accept();
+            EXPECT_TRUE(properties.isVisible());
+            tab->setText(QStringLiteral("0"));
+            QTest::keyClick(tab, Qt::Key_Return);
+        });
+        QTest::keyClick(tab, Qt::Key_Return);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(view->Display().m_nTabSize, 0);
+    EXPECT_EQ(view->Display().EffectiveTabSize(), 1);
+
+    // Another pane of the same document keeps its own.
+    CKeloView other(*group, defaults);
+    other.OnInitialUpdate();
+    EXPECT_EQ(other.Display().m_nTabSize, 8);
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
