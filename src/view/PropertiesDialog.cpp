@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <string>
+#include <string_view>
 
 namespace {
 QString Text(std::string_view s)
@@ -73,9 +75,17 @@ QString CPropertiesDlg::FormatTime(std::int64_t seconds)
     std::tm local{};
     if (!localtime_r(&t, &local))
         return {};
-    char buffer[256];
-    const size_t n = std::strftime(buffer, sizeof buffer, "%a %c", &local);
-    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(n));
+    char weekday[64];
+    char dateAndTime[256];
+    const size_t w = std::strftime(weekday, sizeof weekday, "%a", &local);
+    const size_t n = std::strftime(dateAndTime, sizeof dateAndTime, "%c", &local);
+    const std::string_view day(weekday, w);
+    const std::string_view rest(dateAndTime, n);
+    // Many locales start their date and time with the weekday already: it is
+    // not written twice.
+    const std::string text =
+        rest.substr(0, day.size()) == day && !day.empty() ? std::string(rest) : std::string(day) + " " + std::string(rest);
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString CPropertiesDlg::AttributeText(unsigned attributes)

@@ -62,6 +62,23 @@ for target in UTF8_STRING text/plain; do
   [ "$got" = "$expected" ] || fail "the clipboard gives '$got' for $target"
 done
 
+# The dialogs open from their keys and close with Escape.
+for key in ctrl+f ctrl+g alt+Return; do
+  case "$key" in
+    ctrl+f) title='^Find$' ;;
+    ctrl+g) title='^Goto$' ;;
+    *) title='^Properties$' ;;
+  esac
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key "$key"
+  wait_for_title "$title" || fail "$key opens no dialog $title"
+  dialog=$(xdotool search --onlyvisible --name "$title" | head -n 1)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Escape
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 || break; sleep 0.1; done
+  xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 && fail "Escape leaves $title open"
+done
+
 # A missing file: the warning names it; closing it ends the program with 1.
 "$kelo" --new-instance "$work/missing.txt" > "$work/missing.log" 2>&1 &
 missing=$!

@@ -487,12 +487,13 @@ TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)
     EXPECT_EQ(dialog.m_strAttributes, "Readonly Archive ");
     EXPECT_EQ(CPropertiesDlg::AttributeText(0), "");
     EXPECT_EQ(CPropertiesDlg::AttributeText(CFileStatus::kHidden | CFileStatus::kSystem), "Hidden System ");
-    // In the C locale, "%a %c" of the epoch in UTC.
+    // In the C locale the date and time start with the weekday: it is not
+    // written twice.
     const char* savedTz = std::getenv("TZ");
     const std::string tz = savedTz ? savedTz : "";
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    EXPECT_EQ(CPropertiesDlg::FormatTime(0), "Thu Thu Jan  1 00:00:00 1970");
+    EXPECT_EQ(CPropertiesDlg::FormatTime(0), "Thu Jan  1 00:00:00 1970");
     if (savedTz)
         ::setenv("TZ", tz.c_str(), 1);
     else
