@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 CCaseFold CCaseFold::FromLocale()
@@ -79,38 +79,234 @@ private:
     std::vector<unsigned char> m_lastBytes;
 };
 
-#if defined(__SSE2__)
-// The candidates among the 16 starting at `at` whose first and last bytes
-// could match, one bit each.
-class EndFilter {
+#if defined(__x86_64__) || defined(__SSE2__)
+// What may stand at each end of a candidate: one byte; an ASCII letter in
+// either case (the two differ only in bit 0x20, so setting it makes them one);
+// or any two bytes.
+enum class Ends { One, AsciiCase, Two };
+
+Ends EndsOf(const Matcher& m)
+{
+    const auto kind = [](const std::vector<unsigned char>& bytes) {
+        if (bytes.size() == 1)
+            return Ends::One;
+        return (bytes[0] ^ bytes[1]) == 0x20 ? Ends::AsciiCase : Ends::Two;
+    };
+    const Ends first = kind(m.FirstBytes());
+    const Ends last = kind(m.LastBytes());
+    if (first == Ends::Two || last == Ends::Two)
+        return Ends::Two;
+    return first == Ends::AsciiCase || last == Ends::AsciiCase ? Ends::AsciiCase : Ends::One;
+}
+
+// The two values a filter of the kind compares with: for an ASCII letter its
+// small form and the case bit; for a lone byte under the AsciiCase filter,
+// the byte and no bit; otherwise the bytes themselves.
+template <Ends Kind>
+unsigned char Byte0(const std::vector<unsigned char>& bytes)
+{
+    if constexpr (Kind == Ends::AsciiCase)
+        return bytes.size() == 2 ? static_cast<unsigned char>(bytes[0] | 0x20) : bytes[0];
+    return bytes.front();
+}
+
+template <Ends Kind>
+unsigned char Byte1(const std::vector<unsigned char>& bytes)
+{
+    if constexpr (Kind == Ends::AsciiCase)
+        return bytes.size() == 2 ? 0x20 : 0x00;
+    return bytes.back();
+}
+
+// The candidates among the Width starting at `at` whose first and last bytes
+// could match, one bit each: 16 at a time with SSE2, 32 with AVX2.
+template <Ends Kind>
+class EndFilter16 {
 public:
-    explicit EndFilter(const Matcher& m)
+    static constexpr int kWidth = 16;
+    explicit EndFilter16(const Matcher& m)
         : m_offset(m.Size() - 1),
-          m_first0(Splat(m.FirstBytes(), 0)),
-          m_first1(Splat(m.FirstBytes(), 1)),
-          m_last0(Splat(m.LastBytes(), 0)),
-          m_last1(Splat(m.LastBytes(), 1))
+          m_first0(_mm_set1_epi8(static_cast<char>(Byte0<Kind>(m.FirstBytes())))),
+          m_first1(_mm_set1_epi8(static_cast<char>(Byte1<Kind>(m.FirstBytes())))),
+          m_last0(_mm_set1_epi8(static_cast<char>(Byte0<Kind>(m.LastBytes())))),
+          m_last1(_mm_set1_epi8(static_cast<char>(Byte1<Kind>(m.LastBytes()))))
     {
     }
-
     [[nodiscard]] unsigned Candidates(const unsigned char* at) const
     {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m_offset));
-        const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(head, m_first0), _mm_cmpeq_epi8(head, m_first1));
-        const __m128i lasts = _mm_or_si128(_mm_cmpeq_epi8(tail, m_last0), _mm_cmpeq_epi8(tail, m_last1));
+        __m128i firsts;
+        __m128i lasts;
+        if constexpr (Kind == Ends::Two) {
+            firsts = _mm_or_si128(_mm_cmpeq_epi8(head, m_first0), _mm_cmpeq_epi8(head, m_first1));
+            lasts = _mm_or_si128(_mm_cmpeq_epi8(tail, m_last0), _mm_cmpeq_epi8(tail, m_last1));
+        } else if constexpr (Kind == Ends::AsciiCase) {
+            firsts = _mm_cmpeq_epi8(_mm_or_si128(head, m_first1), m_first0);
+            lasts = _mm_cmpeq_epi8(_mm_or_si128(tail, m_last1), m_last0);
+        } else {
+            firsts = _mm_cmpeq_epi8(head, m_first0);
+            lasts = _mm_cmpeq_epi8(tail, m_last0);
+        }
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
     }
 
 private:
-    static __m128i Splat(const std::vector<unsigned char>& bytes, size_t i)
-    {
-        return _mm_set1_epi8(static_cast<char>(bytes[std::min(i, bytes.size() - 1)]));
-    }
-
     size_t m_offset;
     __m128i m_first0, m_first1, m_last0, m_last1;
 };
+
+template <Ends Kind>
+class EndFilter32 {
+public:
+    static constexpr int kWidth = 32;
+    __attribute__((target("avx2"))) explicit EndFilter32(const Matcher& m)
+        : m_offset(m.Size() - 1),
+          m_first0(_mm256_set1_epi8(static_cast<char>(Byte0<Kind>(m.FirstBytes())))),
+          m_first1(_mm256_set1_epi8(static_cast<char>(Byte1<Kind>(m.FirstBytes())))),
+          m_last0(_mm256_set1_epi8(static_cast<char>(Byte0<Kind>(m.LastBytes())))),
+          m_last1(_mm256_set1_epi8(static_cast<char>(Byte1<Kind>(m.LastBytes()))))
+    {
+    }
+    [[nodiscard]] __attribute__((target("avx2"))) unsigned Candidates(const unsigned char* at) const
+    {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m_offset));
+        __m256i firsts;
+        __m256i lasts;
+        if constexpr (Kind == Ends::Two) {
+            firsts = _mm256_or_si256(_mm256_cmpeq_epi8(head, m_first0), _mm256_cmpeq_epi8(head, m_first1));
+            lasts = _mm256_or_si256(_mm256_cmpeq_epi8(tail, m_last0), _mm256_cmpeq_epi8(tail, m_last1));
+        } else if constexpr (Kind == Ends::AsciiCase) {
+            firsts = _mm256_cmpeq_epi8(_mm256_or_si256(head, m_first1), m_first0);
+            lasts = _mm256_cmpeq_epi8(_mm256_or_si256(tail, m_last1), m_last0);
+        } else {
+            firsts = _mm256_cmpeq_epi8(head, m_first0);
+            lasts = _mm256_cmpeq_epi8(tail, m_last0);
+        }
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firsts, lasts)));
+    }
+
+private:
+    size_t m_offset;
+    __m256i m_first0, m_first1, m_last0, m_last1;
+};
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Over whole blocks of candidates from p forwards; p ends at the first
+// candidate no block covered.
+template <class Filter>
+__attribute__((always_inline)) inline std::int32_t ForwardBlocks(const unsigned char* data, std::int32_t& p,
+                                                                  std::int32_t last, const Matcher& matcher)
+{
+    const Filter filter(matcher);
+    for (; p + Filter::kWidth - 1 <= last; p += Filter::kWidth) {
+        for (unsigned bits = filter.Candidates(data + p); bits != 0; bits &= bits - 1) {
+            const std::int32_t at = p + __builtin_ctz(bits);
+            if (matcher.Matches(data + at))
+                return at;
+        }
+    }
+    return -1;
+}
+
+// Over whole blocks of candidates from p backwards, the highest first.
+template <class Filter>
+__attribute__((always_inline)) inline std::int32_t BackwardBlocks(const unsigned char* data, std::int32_t& p,
+                                                                   std::int32_t first, const Matcher& matcher)
+{
+    const Filter filter(matcher);
+    for (; p - (Filter::kWidth - 1) >= first; p -= Filter::kWidth) {
+        const std::int32_t base = p - (Filter::kWidth - 1);
+        for (unsigned bits = filter.Candidates(data + base); bits != 0;) {
+            const int top = 31 - __builtin_clz(bits);
+            if (matcher.Matches(data + base + top))
+                return base + top;
+            bits &= ~(1u << top);
+        }
+    }
+    return -1;
+}
+
+template <Ends Kind>
+__attribute__((target("avx2"))) std::int32_t ForwardAvx2(const unsigned char* data, std::int32_t& p, std::int32_t last,
+                                                         const Matcher& matcher)
+{
+    return ForwardBlocks<EndFilter32<Kind>>(data, p, last, matcher);
+}
+
+template <Ends Kind>
+__attribute__((target("avx2"))) std::int32_t BackwardAvx2(const unsigned char* data, std::int32_t& p,
+                                                          std::int32_t first, const Matcher& matcher)
+{
+    return BackwardBlocks<EndFilter32<Kind>>(data, p, first, matcher);
+}
+
+template <Ends Kind>
+std::int32_t ForwardOf(const unsigned char* data, std::int32_t& p, std::int32_t last, const Matcher& matcher)
+{
+    if (HasAvx2()) {
+        if (const std::int32_t hit = ForwardAvx2<Kind>(data, p, last, matcher); hit >= 0)
+            return hit;
+    }
+    return ForwardBlocks<EndFilter16<Kind>>(data, p, last, matcher);
+}
+
+template <Ends Kind>
+std::int32_t BackwardOf(const unsigned char* data, std::int32_t& p, std::int32_t first, const Matcher& matcher)
+{
+    if (HasAvx2()) {
+        if (const std::int32_t hit = BackwardAvx2<Kind>(data, p, first, matcher); hit >= 0)
+            return hit;
+    }
+    return BackwardBlocks<EndFilter16<Kind>>(data, p, first, matcher);
+}
+
+// The blocks of candidates, vectorised where the fold leaves at most two
+// bytes at each end; p ends where the byte-by-byte tail begins.
+std::int32_t ForwardVector(const unsigned char* data, std::int32_t& p, std::int32_t last, const Matcher& matcher)
+{
+    if (!matcher.Vectorisable())
+        return -1;
+    switch (EndsOf(matcher)) {
+    case Ends::One:
+        return ForwardOf<Ends::One>(data, p, last, matcher);
+    case Ends::AsciiCase:
+        return ForwardOf<Ends::AsciiCase>(data, p, last, matcher);
+    case Ends::Two:
+        break;
+    }
+    return ForwardOf<Ends::Two>(data, p, last, matcher);
+}
+
+std::int32_t BackwardVector(const unsigned char* data, std::int32_t& p, std::int32_t first, const Matcher& matcher)
+{
+    if (!matcher.Vectorisable())
+        return -1;
+    switch (EndsOf(matcher)) {
+    case Ends::One:
+        return BackwardOf<Ends::One>(data, p, first, matcher);
+    case Ends::AsciiCase:
+        return BackwardOf<Ends::AsciiCase>(data, p, first, matcher);
+    case Ends::Two:
+        break;
+    }
+    return BackwardOf<Ends::Two>(data, p, first, matcher);
+}
+#else
+std::int32_t ForwardVector(const unsigned char*, std::int32_t&, std::int32_t, const Matcher&)
+{
+    return -1;
+}
+std::int32_t BackwardVector(const unsigned char*, std::int32_t&, std::int32_t, const Matcher&)
+{
+    return -1;
+}
 #endif
 
 } // namespace
@@ -124,18 +320,8 @@ std::int32_t SearchForward(const unsigned char* data, std::int32_t first, std::i
         return first;
     const Matcher matcher(pattern, fold);
     std::int32_t p = first;
-#if defined(__SSE2__)
-    if (matcher.Vectorisable()) {
-        const EndFilter filter(matcher);
-        for (; p + 15 <= last; p += 16) {
-            for (unsigned bits = filter.Candidates(data + p); bits != 0; bits &= bits - 1) {
-                const std::int32_t at = p + __builtin_ctz(bits);
-                if (matcher.Matches(data + at))
-                    return at;
-            }
-        }
-    }
-#endif
+    if (const std::int32_t hit = ForwardVector(data, p, last, matcher); hit >= 0)
+        return hit;
     for (; p <= last; ++p)
         if (matcher.Ends(data + p) && matcher.Matches(data + p))
             return p;
@@ -151,21 +337,8 @@ std::int32_t SearchBackward(const unsigned char* data, std::int32_t first, std::
         return last;
     const Matcher matcher(pattern, fold);
     std::int32_t p = last;
-#if defined(__SSE2__)
-    if (matcher.Vectorisable()) {
-        const EndFilter filter(matcher);
-        // Blocks of the 16 candidates that end at p, taken from the top.
-        for (; p - 15 >= first; p -= 16) {
-            const std::int32_t base = p - 15;
-            for (unsigned bits = filter.Candidates(data + base); bits != 0;) {
-                const int top = 31 - __builtin_clz(bits);
-                if (matcher.Matches(data + base + top))
-                    return base + top;
-                bits &= ~(1u << top);
-            }
-        }
-    }
-#endif
+    if (const std::int32_t hit = BackwardVector(data, p, first, matcher); hit >= 0)
+        return hit;
     for (; p >= first; --p)
         if (matcher.Ends(data + p) && matcher.Matches(data + p))
             return p;

@@ -251,17 +251,20 @@ TEST(SearchAgreesWithThePlainScan, WithFoldTablesOfEveryShape)
         latin[static_cast<size_t>(b)] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
         crowded[static_cast<size_t>(b)] = static_cast<unsigned char>(b % 4); // four bytes each
     }
-    latin[0xC9] = 0xE9;
+    latin[0xC9] = 0xE9; // differs in the case bit, like an ASCII letter
+    latin['Q'] = 'Q';
+    latin[0x80] = 'q'; // a pair that differs in more than that
     const CCaseFold folds[] = {CCaseFold::FromTable(latin), CCaseFold::FromTable(crowded)};
     std::mt19937 rng(99);
     for (const CCaseFold& fold : folds) {
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
             std::string data;
+            static const char alphabet[] = "aAeE\xc9\xe9xyqQ\x80";
             for (int i = std::uniform_int_distribution<int>(1, 300)(rng); i > 0; --i)
-                data += "aAeE\xc9\xe9xy"[std::uniform_int_distribution<int>(0, 7)(rng)];
+                data += alphabet[std::uniform_int_distribution<int>(0, 10)(rng)];
             std::string pattern;
             for (int i = std::uniform_int_distribution<int>(1, 4)(rng); i > 0; --i)
-                pattern += "aAeE\xc9\xe9xy"[std::uniform_int_distribution<int>(0, 7)(rng)];
+                pattern += alphabet[std::uniform_int_distribution<int>(0, 10)(rng)];
             const std::int32_t last = Len(data) - Len(pattern);
             std::int32_t forward = -1;
             std::int32_t backward = -1;
