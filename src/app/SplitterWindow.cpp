@@ -15,6 +15,14 @@
 
 namespace {
 
+// The pane of two that was left under the minimum, or -1.
+int PaneBelowMinimum(const QList<int>& sizes)
+{
+    if (sizes.size() < 2)
+        return -1;
+    return sizes[0] < CSplitterWindow::kMinimumPane ? 0 : sizes[1] < CSplitterWindow::kMinimumPane ? 1 : -1;
+}
+
 void Discard(QWidget* widget)
 {
     widget->hide();
@@ -158,11 +166,8 @@ void CSplitterWindow::OnRowsMoved()
     if (m_adjusting || m_rows < 2)
         return;
     QTimer::singleShot(0, this, [this] {
-        const QList<int> sizes = m_outer->sizes();
-        if (m_rows < 2 || sizes.size() < 2)
-            return;
-        const int small = sizes[0] < kMinimumPane ? 0 : sizes[1] < kMinimumPane ? 1 : -1;
-        if (small < 0)
+        const int small = PaneBelowMinimum(m_outer->sizes());
+        if (m_rows < 2 || small < 0)
             return;
         RemoveRow(small);
         PlaceSplitBoxes();
@@ -181,11 +186,8 @@ void CSplitterWindow::OnColumnsMoved(QSplitter* source)
             RowSplitter(r)->setSizes(sizes);
     m_adjusting = false;
     QTimer::singleShot(0, this, [this] {
-        const QList<int> now = RowSplitter(0)->sizes();
-        if (m_columns < 2 || now.size() < 2)
-            return;
-        const int small = now[0] < kMinimumPane ? 0 : now[1] < kMinimumPane ? 1 : -1;
-        if (small < 0)
+        const int small = PaneBelowMinimum(RowSplitter(0)->sizes());
+        if (m_columns < 2 || small < 0)
             return;
         RemoveColumn(small);
         PlaceSplitBoxes();
