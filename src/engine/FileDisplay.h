@@ -49,6 +49,13 @@ public:
 
     // Paints the whole window in the device context's current font.
     void DrawWindow(CDeviceContext& dc);
+    // Draws the printed page of the page rectangle in the device context's
+    // current font: a header line, then the rows the window shows from its
+    // top, laid out for the page. Without colour every background takes the
+    // grey entry of its pair. The window's geometry and position are kept.
+    void PrintPage(CDeviceContext& dc, const Rect& page, bool inColour);
+    // The page's header line: path, size and modification time.
+    [[nodiscard]] std::string PageHeader() const;
     void SetHideNulls(bool hide) { m_bHideNulls = hide; }
     void UpdateScrollBars();
     // The page of the vertical scroll bar: the rows that show data.

@@ -1,6 +1,7 @@
 #include "view/PropertiesDialog.h"
 
 #include "platform/FileStatus.h"
+#include "platform/TimeText.h"
 #include "res/Resources.h"
 
 #include <QFile>
@@ -12,9 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <ctime>
-#include <string>
-#include <string_view>
 
 namespace {
 QString Text(std::string_view s)
@@ -71,21 +69,7 @@ CPropertiesDlg::CPropertiesDlg(QWidget* parent)
 
 QString CPropertiesDlg::FormatTime(std::int64_t seconds)
 {
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    char weekday[64];
-    char dateAndTime[256];
-    const size_t w = std::strftime(weekday, sizeof weekday, "%a", &local);
-    const size_t n = std::strftime(dateAndTime, sizeof dateAndTime, "%c", &local);
-    const std::string_view day(weekday, w);
-    const std::string_view rest(dateAndTime, n);
-    // Many locales start their date and time with the weekday already: it is
-    // not written twice.
-    const std::string text =
-        rest.substr(0, day.size()) == day && !day.empty() ? std::string(rest) : std::string(day) + " " + std::string(rest);
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromLocal8Bit(QByteArray::fromStdString(FormatFileTime(seconds)));
 }
 
 QString CPropertiesDlg::AttributeText(unsigned attributes)

@@ -1,0 +1,149 @@
+#include "engine/ColourTable.h"
+#include "engine/FileDisplay.h"
+#include "platform/TextGridDeviceContext.h"
+#include "support/FakeViewWindow.h"
+#include "support/RecordingDeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const unsigned char* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// A page of 600 x 800 device units in a font whose "0" measures 6 x 10.
+class PrintPageTest : public ::testing::Test {
+protected:
+    PrintPageTest() : display(&window) {}
+
+    void Show(const std::string& bytes, DisplayMode mode, std::string path = "/data/file.bin")
+    {
+        data = bytes;
+        status.m_szFullName = std::move(path);
+        status.m_size = static_cast<std::int32_t>(bytes.size());
+        status.m_mtime = 0;
+        display.SetData(Bytes(data), static_cast<std::int32_t>(data.size()), status);
+        display.SetMode(mode);
+        CTextGridDeviceContext screen(window.client.right, window.client.bottom);
+        display.DrawWindow(screen);
+    }
+    std::vector<CRecordingDeviceContext::Call> Print(bool inColour)
+    {
+        CRecordingDeviceContext page(6, 10);
+        display.PrintPage(page, Rect{0, 0, 599, 799}, inColour);
+        return page.CallsOf(CRecordingDeviceContext::Kind::Text);
+    }
+
+    CFakeViewWindow window;
+    CFileDisplay display;
+    CFileStatus status;
+    std::string data;
+};
+
+TEST_F(PrintPageTest, TheHeaderComesFirstAndTheRowsStartAHundredUnitsDown)
+{
+    Show(std::string(512, 'p'), DisplayMode::Hex);
+    const auto texts = Print(true);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0].x, 0);
+    EXPECT_EQ(texts[0].y, 0);
+    EXPECT_EQ(texts[0].text.rfind("/data/file.bin (512  ", 0), 0u) << texts[0].text;
+    EXPECT_EQ(texts[0].text.back(), ')');
+    // The heading row at y = 100, then one row every 10 units.
+    EXPECT_EQ(texts[1].y, 100);
+    EXPECT_EQ(texts[1].x, 0);
+    int lastY = 0;
+    for (const auto& call : texts)
+        lastY = std::max(lastY, call.y);
+    EXPECT_EQ(lastY, 100 + 79 * 10); // 80 rows counted from the page's top: the last ones fall off
+    // 100 columns: 22 bytes a row in Hex mode.
+    EXPECT_EQ(display.m_pLayout->m_nRowWidth, (80 - 9) / 4); // the window's layout is back
+}
+
+TEST_F(PrintPageTest, ThePageIsLaidOutForItsOwnWidth)
+{
+    Show(std::string(5000, 'p'), DisplayMode::Hex);
+    CRecordingDeviceContext page(6, 10);
+    const int windowWidth = display.m_pLayout->m_nRowWidth;
+    // Watch the page's layout through its rows: row 2 starts one page row on.
+    display.PrintPage(page, Rect{0, 0, 599, 799}, true);
+    bool sawSecondRow = false;
+    for (const auto& call : page.CallsOf(CRecordingDeviceContext::Kind::Text))
+        sawSecondRow |= call.y == 120 && call.text.rfind("00016 ", 0) == 0; // 22 bytes = 0x16
+    EXPECT_TRUE(sawSecondRow);
+    EXPECT_EQ(display.m_pLayout->m_nRowWidth, windowWidth);
+}
+
+TEST_F(PrintPageTest, WithoutColourEveryBackgroundIsTheGreyEntry)
+{
+    Show(std::string(512, 'p'), DisplayMode::Raw);
+    display.m_bookmarks = {0};
+    for (bool inColour : {true, false}) {
+        const auto texts = Print(inColour);
+        const auto at = [&](int y) {
+            for (const auto& call : texts)
+                if (call.x == 0 && call.y == y)
+                    return call.background;
+            return Colour{0x123};
+        };
+        const int set = inColour ? 0 : 1;
+        EXPECT_EQ(at(100), ColourTable::Entry(ColourPair::Header, set)) << inColour;   // the heading row
+        EXPECT_EQ(at(110), ColourTable::Entry(ColourPair::Bookmark, set)) << inColour; // a bookmarked offset
+        EXPECT_EQ(at(120), ColourTable::Entry(ColourPair::Header, set)) << inColour;
+    }
+}
+
+TEST_F(PrintPageTest, AHeaderIsCutAtAThousandAndTwentyFourCharacters)
+{
+    Show("x", DisplayMode::Text, "/" + std::string(2000, 'd'));
+    const auto texts = Print(true);
+    EXPECT_EQ(texts[0].text.size(), 1024u);
+}
+
+TEST_F(PrintPageTest, TheWindowKeepsItsTopAndGeometry)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i % 90), 'w') + "\n";
+    for (DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        Show(text, mode);
+        display.VScroll(ScrollCode::PageDown, 0);
+        display.VScroll(ScrollCode::LineDown, 0);
+        CTextGridDeviceContext screen(window.client.right, window.client.bottom);
+        display.DrawWindow(screen);
+        const DisplayPosition before = display.m_pos;
+        const int cols = display.m_nVisibleCols;
+        Print(false);
+        EXPECT_EQ(display.m_pos, before) << static_cast<int>(mode);
+        EXPECT_EQ(display.m_nVisibleCols, cols);
+        // The page starts at the window's top.
+        CRecordingDeviceContext page(6, 10);
+        display.PrintPage(page, Rect{0, 0, 599, 799}, true);
+        display.DrawWindow(screen);
+        EXPECT_EQ(display.m_pos, before) << static_cast<int>(mode);
+    }
+}
+
+TEST_F(PrintPageTest, TheHeaderTimeIsTheWeekdayAndTheLocaleDateAndTime)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string tz = saved ? saved : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    Show(std::string(512, 'p'), DisplayMode::Raw);
+    EXPECT_EQ(display.PageHeader(), "/data/file.bin (512  Thu Jan  1 00:00:00 1970)");
+    if (saved)
+        ::setenv("TZ", tz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+} // namespace
