@@ -28,13 +28,19 @@ struct Options {
     QCommandLineOption tab{"tab", "Tab size of the dump (default 8).", "N"};
     QCommandLineOption hideNulls{"hide-nulls", "Draw NUL bytes as blanks in the dump."};
     QCommandLineOption newInstance{"new-instance", "Start a Kelo of its own instead of using the running one."};
+    QCommandLineOption print{"print", "Print page 1 of FILE on the default printer."};
+    QCommandLineOption printTo{"print-to", "Print page 1 of FILE on the printer.", "PRINTER"};
+    QCommandLineOption printPdf{"print-pdf", "Write page 1 of FILE to a PDF file.", "OUT.pdf"};
+    QCommandLineOption landscape{"landscape", "Print in landscape."};
+    QCommandLineOption inColour{{"in-colour", "in-color"}, "Print the backgrounds in colour."};
     QCommandLineOption help{{"h", "help"}, "Show this help."};
     QCommandLineOption version{{"v", "version"}, "Show the version."};
 
     void AddTo(QCommandLineParser& parser)
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const auto* o : {&dump, &mode, &cols, &rows, &top, &tab, &hideNulls, &newInstance, &help, &version})
+        for (const auto* o : {&dump, &mode, &cols, &rows, &top, &tab, &hideNulls, &newInstance, &print, &printTo,
+                              &printPdf, &landscape, &inColour, &help, &version})
             parser.addOption(*o);
     }
 };
@@ -78,19 +84,29 @@ std::optional<DisplayMode> ModeNamed(const QString& name)
     return std::nullopt;
 }
 
-CommandLine ParseDump(const QCommandLineParser& parser, const Options& o)
+// The window options of a dump or a print: the grid of a dump (columns and
+// rows) has no meaning on a page.
+CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, CommandLine::Action action,
+                        const std::string& what)
 {
     CommandLine line;
-    line.action = CommandLine::Action::Dump;
+    line.action = action;
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
-        return UsageError("--dump takes exactly one FILE");
+        return UsageError(what + " takes exactly one FILE");
     line.files.push_back(files.front().toStdString());
     if (parser.isSet(o.mode)) {
         line.dump.mode = ModeNamed(parser.value(o.mode));
         if (!line.dump.mode)
             return UsageError("--mode takes raw, hex, text or wrap, not '" + parser.value(o.mode).toStdString() + "'");
     }
+    const bool page = action == CommandLine::Action::Print;
+    for (const auto* gridOnly : {&o.cols, &o.rows})
+        if (page && parser.isSet(*gridOnly))
+            return UsageError("--" + gridOnly->names().constLast().toStdString() + " belongs with --dump, not " + what);
+    for (const auto* pageOnly : {&o.landscape, &o.inColour})
+        if (!page && parser.isSet(*pageOnly))
+            return UsageError("--" + pageOnly->names().constFirst().toStdString() + " belongs with a print switch");
     long long cols = line.dump.cols, rows = 0, top = 0, tab = line.dump.tabSize;
     std::string error;
     if (!ReadBounded(parser, o.cols, 1, 100000, cols, error) || !ReadBounded(parser, o.rows, 1, 1000000, rows, error) ||
@@ -102,6 +118,28 @@ CommandLine ParseDump(const QCommandLineParser& parser, const Options& o)
     line.dump.top = static_cast<std::int32_t>(top);
     line.dump.tabSize = static_cast<int>(tab);
     line.dump.hideNulls = parser.isSet(o.hideNulls);
+    line.print.landscape = parser.isSet(o.landscape);
+    line.print.inColour = parser.isSet(o.inColour);
+    return line;
+}
+
+CommandLine ParsePrint(const QCommandLineParser& parser, const Options& o)
+{
+    const int switches = int{parser.isSet(o.print)} + int{parser.isSet(o.printTo)} + int{parser.isSet(o.printPdf)};
+    if (switches > 1)
+        return UsageError("--print, --print-to and --print-pdf exclude each other");
+    if (parser.isSet(o.dump))
+        return UsageError("--dump and a print switch exclude each other");
+    CommandLine line = ParseWindow(parser, o, CommandLine::Action::Print, "a print switch");
+    if (line.action != CommandLine::Action::Print)
+        return line;
+    if (parser.isSet(o.printTo)) {
+        line.print.target = PrintOptions::Target::Named;
+        line.print.name = parser.value(o.printTo).toStdString();
+    } else if (parser.isSet(o.printPdf)) {
+        line.print.target = PrintOptions::Target::Pdf;
+        line.print.name = parser.value(o.printPdf).toStdString();
+    }
     return line;
 }
 
@@ -123,11 +161,13 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
         line.action = Action::Version;
         return line;
     }
+    if (parser.isSet(o.print) || parser.isSet(o.printTo) || parser.isSet(o.printPdf))
+        return ParsePrint(parser, o);
     if (parser.isSet(o.dump))
-        return ParseDump(parser, o);
-    for (const auto* dumpOnly : {&o.mode, &o.cols, &o.rows, &o.top, &o.tab, &o.hideNulls})
+        return ParseWindow(parser, o, Action::Dump, "--dump");
+    for (const auto* dumpOnly : {&o.mode, &o.cols, &o.rows, &o.top, &o.tab, &o.hideNulls, &o.landscape, &o.inColour})
         if (parser.isSet(*dumpOnly))
-            return UsageError("--" + dumpOnly->names().constLast().toStdString() + " belongs with --dump");
+            return UsageError("--" + dumpOnly->names().constFirst().toStdString() + " belongs with --dump or a print switch");
     line.newInstance = parser.isSet(o.newInstance);
     for (const QString& file : parser.positionalArguments())
         line.files.push_back(file.toStdString());
@@ -139,6 +179,8 @@ std::string CommandLine::UsageText()
     return "Usage: kelo [--new-instance] [FILE...]\n"
            "       kelo --dump [--mode raw|hex|text|wrap] [--cols N] [--rows N] [--top OFFSET]\n"
            "                   [--tab N] [--hide-nulls] FILE\n"
+           "       kelo --print | --print-to PRINTER | --print-pdf OUT.pdf [--mode MODE] [--top OFFSET]\n"
+           "                   [--tab N] [--hide-nulls] [--landscape] [--in-colour] FILE\n"
            "       kelo --help | --version\n";
 }
 
@@ -156,12 +198,19 @@ std::string CommandLine::HelpText()
            "  --top OFFSET     offset of the top row, decimal or 0x hexadecimal (default 0)\n"
            "  --tab N          tab size (default 8)\n"
            "  --hide-nulls     draw NUL bytes as blanks\n"
+           "  --print          print page 1 of FILE, from the top, on the default printer, and end\n"
+           "  --print-to P     the same on the printer named P\n"
+           "  --print-pdf OUT  the same into the PDF file OUT\n"
+           "  --landscape      print in landscape\n"
+           "  --in-colour      print the backgrounds in colour (otherwise in grey)\n"
            "  --help           show this help\n"
            "  --version        show the version\n"
            "\n"
            "Exit status: 0 when the viewer ran, or handed its files to the Kelo already running\n"
            "(which reports any file that fails to open); 1 when no file opened or no display\n"
-           "was found; 2 for a usage error. --dump ends with 1 when FILE cannot be read.\n";
+           "was found; 2 for a usage error. --dump and the print switches end with 0 when they\n"
+           "did their work, and with 1 and a message when FILE cannot be read or the page cannot\n"
+           "be printed (no such printer, no printer installed, an output that cannot be written).\n";
 }
 
 bool RunsWithoutDisplay(int argc, char** argv)

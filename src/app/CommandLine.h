@@ -8,14 +8,24 @@
 #include <string>
 #include <vector>
 
+// Where a print switch sends its page, and how it prints it.
+struct PrintOptions {
+    enum class Target { Default, Named, Pdf };
+    Target target = Target::Default;
+    std::string name; // the printer, or the PDF file
+    bool landscape = false;
+    bool inColour = false;
+};
+
 // What the command line asks for.
 struct CommandLine {
-    enum class Action { Open, Dump, Help, Version, UsageError };
+    enum class Action { Open, Dump, Print, Help, Version, UsageError };
 
     Action action = Action::Open;
     std::vector<std::string> files;
     bool newInstance = false;
-    DumpOptions dump;
+    DumpOptions dump; // the window options of a dump or a print
+    PrintOptions print;
     std::string error; // for UsageError
 
     [[nodiscard]] static CommandLine Parse(const QStringList& arguments);

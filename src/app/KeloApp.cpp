@@ -7,6 +7,7 @@
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
+#include "print/PrintJob.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "view/KeloView.h"
@@ -236,6 +237,7 @@ bool CKeloApp::HandlesCommand(int id) const
     case ID_FILE_NEW:
     case ID_APP_EXIT:
     case ID_WINDOW_NEW:
+    case ID_FILE_PRINT_SETUP:
         return true;
     default:
         return false;
@@ -265,6 +267,9 @@ void CKeloApp::OnCommand(int id)
         break;
     case ID_WINDOW_NEW:
         OnWindowNew();
+        break;
+    case ID_FILE_PRINT_SETUP:
+        RunPrintSetup(m_mainFrame.get());
         break;
     default:
         break;

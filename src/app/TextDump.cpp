@@ -1,5 +1,8 @@
 #include "app/TextDump.h"
 
+#include "app/GridWindow.h"
+#include "app/StreamFeedback.h"
+
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
@@ -15,35 +18,6 @@ namespace {
 // Rows drawn per page of a whole-file dump, header row included.
 constexpr int kPageRows = 257;
 constexpr int kLineNumberWidth = 7;
-
-class StreamFeedback final : public CUserFeedback {
-public:
-    explicit StreamFeedback(std::ostream& err) : m_err(err) {}
-    void ReportLoadFailure(const std::string& path, const std::string& cause) override
-    {
-        m_err << "kelo: cannot open " << path << ": " << cause << '\n';
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-
-private:
-    std::ostream& m_err;
-};
-
-// A window of one-pixel cells, as large as the grid it is drawn into.
-class GridWindow final : public CViewWindow {
-public:
-    GridWindow(int cols, int rows) : m_cols(cols), m_rows(rows) {}
-    [[nodiscard]] Rect ClientRect() const override { return Rect{0, 0, m_cols, m_rows}; }
-    void InvalidateAll() override {}
-    void SetScrollBar(ScrollBarKind, const ScrollBarState&) override {}
-    [[nodiscard]] Colour WindowColour() const override { return 0xFFFFFF; }
-    bool SetClipboardText(const std::string&) override { return false; }
-
-private:
-    int m_cols;
-    int m_rows;
-};
 
 class Dumper {
 public:

@@ -18,8 +18,8 @@ void NameApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
 }
 
-// Whether a window system is there to show a window on: an X or Wayland
-// display, or a platform that the caller chose.
+} // namespace
+
 bool HasDisplay()
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -29,8 +29,6 @@ bool HasDisplay()
     }
     return false;
 }
-
-} // namespace
 
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {

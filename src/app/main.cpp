@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/PrintMain.h"
 #include "app/TextDump.h"
 #include "app/ViewerMain.h"
 
@@ -23,6 +24,7 @@ int RunWithoutDisplay(const CommandLine& line)
         std::cerr << "kelo: " << line.error << '\n' << CommandLine::UsageText();
         return 2;
     case CommandLine::Action::Open:
+    case CommandLine::Action::Print:
         break;
     }
     return 1;
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
         QCoreApplication parsing(argc, argv);
         line = CommandLine::Parse(QCoreApplication::arguments());
     }
+    if (line.action == CommandLine::Action::Print)
+        return RunPrint(argc, argv, line);
     if (line.action != CommandLine::Action::Open)
         return RunWithoutDisplay(line);
     return RunViewer(argc, argv, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FileDisplay.h"
+#include "print/PrintJob.h"
 #include "platform/CommandTarget.h"
 #include "platform/ViewWindow.h"
 #include "view/ViewDefaults.h"
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] CFileDisplay& Display() const { return *m_pDisplay; }
     // The screen font of the view's settings at this screen's resolution.
     [[nodiscard]] QFont ScreenFont() const;
+    // The printer font and the two print flags of the view.
+    [[nodiscard]] PrintSettings Printing() const;
 
     // CViewWindow
     [[nodiscard]] Rect ClientRect() const override;
@@ -92,6 +95,7 @@ private:
     bool Search();
     void OnEditGoto();
     void OnViewProperties();
+    void OnFilePrint();
     [[nodiscard]] static std::optional<QFont> DefaultFontChooser(const QFont& initial, bool forPrinter);
 
     CViewGroup& m_group;

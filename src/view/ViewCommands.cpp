@@ -136,6 +136,8 @@ bool CKeloView::HandlesCommand(int id) const
     case ID_EDIT_FIND_NEXT_MARKED:
     case ID_EDIT_GOTO:
     case ID_VIEW_PROPERTIES:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
         return true;
     default:
         return MovementOf(id) != nullptr;
@@ -209,6 +211,10 @@ void CKeloView::OnCommand(int id)
         break;
     case ID_VIEW_PROPERTIES:
         OnViewProperties();
+        break;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+        OnFilePrint();
         break;
     default:
         break;

@@ -1,5 +1,5 @@
-// The view's commands that ask the user first: Find, Goto and Properties,
-// and the search steps they share with the keys.
+// The view's commands that ask the user first: Find, Goto, Properties and
+// Print, and the search steps they share with the keys.
 
 #include "doc/KeloDoc.h"
 #include "res/CommandIds.h"
@@ -9,8 +9,11 @@
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
 #include "view/PropertiesDialog.h"
+#include "print/PrintJob.h"
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <cstdlib>
 
@@ -80,3 +83,23 @@ void CKeloView::OnViewProperties()
     InvalidateAll();
 }
 
+
+PrintSettings CKeloView::Printing() const
+{
+    return PrintSettings{m_strPrinterFace, m_nPrinterSize, m_bLandscape, m_bInColour};
+}
+
+// The print dialog, then page 1 from the window's top.
+void CKeloView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer, Printing());
+    QPrintDialog dialog(&printer, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog may have changed the orientation: the view's flag decides.
+    SetOrientation(printer, m_bLandscape);
+    CBusyCursor busy;
+    busy.Show();
+    PrintDisplayPage(printer, *m_pDisplay, Printing());
+}

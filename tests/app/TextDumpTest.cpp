@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -176,6 +177,57 @@ TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
         EXPECT_EQ(RunKelo(std::string("--dump ") + bad + " " + bytes).status, 2) << bad;
     const auto hex = RunKelo("--dump --mode raw --cols 24 --rows 2 --top 0x10 " + bytes);
     EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 6), "00010 ") << hex.out;
+}
+
+// The output of a command.
+std::string OutputOf(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The print switches with no display: one page of the window's mode, with its
+// header, portrait or landscape; a clear message and 1 when it cannot be done.
+TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
+{
+    std::string text;
+    for (int i = 1; text.size() < 512; ++i)
+        text += "printed line " + std::to_string(i) + "\n";
+    text.resize(512);
+    const std::string path = dir.Write("page.txt", text);
+    const std::string pdf = dir.PathOf("page.pdf");
+    const auto printed = RunKelo("--print-pdf " + pdf + " --mode text " + path);
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    EXPECT_NE(OutputOf("pdfinfo " + pdf).find("Pages:           1"), std::string::npos);
+    const std::string page = OutputOf("pdftotext -layout " + pdf + " -");
+    EXPECT_EQ(page.rfind(path + " (512 ", 0), 0u) << page.substr(0, 200);
+    EXPECT_TRUE(std::regex_search(page, std::regex("\\(512 +[A-Z][a-z]{2} .*[0-9]{4}\\)"))) << page.substr(0, 200);
+    EXPECT_NE(page.find("col="), std::string::npos);              // the Text heading
+    EXPECT_TRUE(std::regex_search(page, std::regex("\n00002 +printed line 2\n"))) << page.substr(0, 400);
+
+    const std::string landscape = dir.PathOf("wide.pdf");
+    ASSERT_EQ(RunKelo("--print-pdf " + landscape + " --landscape --mode hex " + path).status, 0);
+    const std::string info = OutputOf("pdfinfo " + landscape);
+    EXPECT_NE(info.find("842 x 595"), std::string::npos) << info;
+    EXPECT_TRUE(std::regex_search(OutputOf("pdftotext -layout " + landscape + " -"),
+                                  std::regex("\n00000 +70 72 69 6e 74 65 64 20")));
+
+    const auto missing = RunKelo("--print-pdf " + pdf + " " + dir.PathOf("none"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("does not exist"), std::string::npos);
+    const auto unwritable = RunKelo("--print-pdf " + dir.PathOf("no/such/folder/x.pdf") + " " + path);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.out.find("cannot print on"), std::string::npos);
+    const auto noPrinter = RunKelo("--print-to no-such-printer " + path);
+    EXPECT_EQ(noPrinter.status, 1);
+    EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
+    for (const char* bad : {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
+        EXPECT_EQ(RunKelo(bad).status, 2) << bad;
 }
 
 // Opening a window needs a display; without one the program says so instead

@@ -458,10 +458,12 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
         });
         Paint();
         const DisplayPosition& pos = view->Display().m_pos;
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_EQ(pos.nLine, c.line) << c.typed;
-        if (c.offset >= 0)
+        }
+        if (c.offset >= 0) {
             EXPECT_EQ(pos.nOffset, c.offset) << c.typed;
+        }
     }
     // Raw: row 3 starts at 3 rows' worth of bytes.
     view->Display().SetMode(DisplayMode::Raw);

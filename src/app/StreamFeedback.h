@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/UserFeedback.h"
+
+#include <ostream>
+#include <string>
+
+// Load failures as one line on a stream, for the programs without a window.
+class StreamFeedback final : public CUserFeedback {
+public:
+    explicit StreamFeedback(std::ostream& err) : m_err(err) {}
+    void ReportLoadFailure(const std::string& path, const std::string& cause) override
+    {
+        m_err << "kelo: cannot open " << path << ": " << cause << '\n';
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+private:
+    std::ostream& m_err;
+};
