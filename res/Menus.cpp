@@ -74,6 +74,14 @@ constexpr int kToolBar[] = {
     IDC_FIND_PREVIOUS, IDC_FIND_NEXT, 0, ID_APP_ABOUT,
 };
 
+constexpr PreviewItem kPreviewToolBar[] = {
+    {ID_PREVIEW_PRINT, "&Print...", false},   {ID_PREVIEW_NEXT, "&Next Page", false},
+    {ID_PREVIEW_PREV, "Pre&v Page", false},   {ID_PREVIEW_NUMPAGE, "&Two Page", false},
+    {ID_PREVIEW_ZOOMIN, "Zoom &In", false},   {ID_PREVIEW_ZOOMOUT, "Zoom &Out", false},
+    {ID_PREVIEW_CLOSE, "&Close", false},      {IDC_LANDSCAPE, "Landscape", true},
+    {IDC_IN_COLOUR, "In color", true},
+};
+
 constexpr int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2, ID_INDICATOR_PANE3};
 
 } // namespace
@@ -90,6 +98,11 @@ std::span<const int> ToolBar()
 {
     return kToolBar;
 }
+std::span<const PreviewItem> PreviewToolBar()
+{
+    return kPreviewToolBar;
+}
+
 std::span<const int> Indicators()
 {
     return kIndicators;

@@ -89,6 +89,18 @@ struct AttributeWord {
 constexpr AttributeWord kAttributeWords[] = {
     {0x01, "Readonly "}, {0x02, "Hidden "}, {0x04, "System "}, {0x20, "Archive "}};
 
+// The print preview's tool bar, left to right: buttons, then check boxes.
+struct PreviewItem {
+    int id;
+    std::string_view text;
+    bool checkBox;
+};
+[[nodiscard]] std::span<const PreviewItem> PreviewToolBar();
+// The one/two page button names the mode it switches to.
+constexpr std::string_view kPreviewOnePage = "&One Page";
+constexpr std::string_view kPreviewTwoPages = "&Two Page";
+constexpr std::string_view kPreviewClosePrompt = "Close print preview mode";
+
 } // namespace res
 
 namespace res {

@@ -8,6 +8,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
 #include "print/PrintJob.h"
+#include "print/PrintPreview.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "view/KeloView.h"
@@ -18,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -203,6 +206,40 @@ void CKeloApp::OpenRecentFile(QString path)
     m_mainFrame->UpdateRecentFiles();
 }
 
+// The preview of the active view's page. The view says when its flags
+// change, and the page and the check boxes follow.
+void CKeloApp::OnFilePrintPreview()
+{
+    CKeloView* view = ActiveView();
+    if (!view || m_mainFrame->InPreview())
+        return;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PreparePrinter(*printer, view->Printing());
+    const QPointer<CKeloView> target(view);
+    auto* preview = new CPrintPreview(std::move(printer), [target](QPrinter& printer) {
+        if (target)
+            PrintDisplayPage(printer, target->Display(), target->Printing());
+    });
+    // The check boxes are the commands of the view that started the preview,
+    // whatever window the hidden document area counts as active meanwhile.
+    connect(preview, &CPrintPreview::CheckBoxClicked, this, [target](int id) {
+        if (target)
+            target->OnCommand(id);
+    });
+    connect(view, &CKeloView::PrintSettingsChanged, preview, [preview, target] {
+        preview->Refresh(target->m_bLandscape);
+        preview->SetChecks(target->m_bLandscape, target->m_bInColour);
+    });
+    connect(preview, &CPrintPreview::Closed, this, [this] { m_mainFrame->EndPreview(); });
+    connect(preview, &CPrintPreview::PrintRequested, this, [this, target] {
+        m_mainFrame->EndPreview();
+        if (target)
+            target->OnCommand(ID_FILE_PRINT);
+    });
+    preview->SetChecks(view->m_bLandscape, view->m_bInColour);
+    m_mainFrame->BeginPreview(preview);
+}
+
 void CKeloApp::OnAppAbout()
 {
     CAboutDlg about(ProgramIcon(), m_mainFrame.get());
@@ -238,6 +275,7 @@ bool CKeloApp::HandlesCommand(int id) const
     case ID_APP_EXIT:
     case ID_WINDOW_NEW:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_PRINT_PREVIEW:
         return true;
     default:
         return false;
@@ -271,6 +309,9 @@ void CKeloApp::OnCommand(int id)
     case ID_FILE_PRINT_SETUP:
         RunPrintSetup(m_mainFrame.get());
         break;
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        break;
     default:
         break;
     }
@@ -282,8 +323,8 @@ bool CKeloApp::OnUpdateCommand(CCommandUI& ui)
         ui.enabled = ui.id - ID_FILE_MRU_FILE1 < m_recent.Entries().size();
         return true;
     }
-    if (ui.id == ID_WINDOW_NEW) {
-        ui.enabled = m_mainFrame && m_mainFrame->ActiveChild();
+    if (ui.id == ID_WINDOW_NEW || ui.id == ID_FILE_PRINT_PREVIEW) {
+        ui.enabled = m_mainFrame && m_mainFrame->ActiveChild() && !m_mainFrame->InPreview();
         return true;
     }
     return false;

@@ -43,6 +43,7 @@ public:
     void OnAppAbout();
     // Another window on the active document.
     void OnWindowNew();
+    void OnFilePrintPreview();
 
     [[nodiscard]] CMainFrame& MainFrame() const { return *m_mainFrame; }
     [[nodiscard]] CCommandRouter& Router() const { return *m_router; }

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTimer>
@@ -71,7 +72,10 @@ CMainFrame::CMainFrame(CCommandRouter& router, const CRecentFileList& recent, Op
 {
     setWindowTitle(Text(res::kAppTitle));
     setWindowIcon(ProgramIcon());
-    setCentralWidget(m_mdi);
+    // The document windows, or the print preview in their place.
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(m_mdi);
+    setCentralWidget(m_pages);
     setAcceptDrops(true);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -363,6 +367,42 @@ void CMainFrame::UpdateTitles()
     const bool named = ActiveChild() && activeWindow && !activeWindow->isMaximized();
     setWindowTitle(named ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
                          : Text(res::kAppTitle));
+}
+
+void CMainFrame::BeginPreview(QWidget* preview)
+{
+    if (m_preview)
+        return;
+    m_preview = preview;
+    m_toolBarBeforePreview = m_toolBar->isVisible();
+    menuBar()->hide();
+    m_toolBar->hide();
+    m_pages->addWidget(preview);
+    m_pages->setCurrentWidget(preview);
+    // The preview's keys are its own while it is shown.
+    for (const auto& [id, action] : m_router.Actions()) {
+        m_keysBeforePreview[action] = action->shortcuts();
+        action->setShortcuts({});
+    }
+    preview->setFocus();
+}
+
+void CMainFrame::EndPreview()
+{
+    if (!m_preview)
+        return;
+    QWidget* preview = m_preview;
+    m_pages->setCurrentWidget(m_mdi);
+    m_pages->removeWidget(preview);
+    preview->hide();
+    preview->deleteLater();
+    m_preview = nullptr;
+    menuBar()->show();
+    m_toolBar->setVisible(m_toolBarBeforePreview);
+    for (const auto& [action, keys] : m_keysBeforePreview)
+        action->setShortcuts(keys);
+    m_keysBeforePreview.clear();
+    m_router.ScheduleUpdate();
 }
 
 bool CMainFrame::HandlesCommand(int id) const

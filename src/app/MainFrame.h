@@ -2,9 +2,12 @@
 
 #include "platform/CommandTarget.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CChildFrame;
@@ -14,6 +17,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QStackedWidget;
 
 // The main window: menus, tool bar, status bar and the area that holds the
 // document windows.
@@ -42,6 +46,13 @@ public:
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
     [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const { return document ? m_documentMenu : m_mainMenu; }
 
+    // The print preview takes the place of the document windows, the menus and
+    // the tool bar until it ends.
+    void BeginPreview(QWidget* preview);
+    void EndPreview();
+    [[nodiscard]] bool InPreview() const { return !m_preview.isNull(); }
+    [[nodiscard]] QWidget* Preview() const { return m_preview; }
+
     [[nodiscard]] bool HandlesCommand(int id) const override;
     void OnCommand(int id) override;
     bool OnUpdateCommand(CCommandUI& ui) override;
@@ -64,9 +75,13 @@ private:
     const CRecentFileList& m_recent;
     OpenFile m_open;
     QMdiArea* m_mdi;
+    QStackedWidget* m_pages = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::vector<QMenu*> m_mainMenu;
     std::vector<QMenu*> m_documentMenu;
     std::vector<QLabel*> m_indicators;
     bool m_showingDocumentMenu = false;
+    QPointer<QWidget> m_preview;
+    bool m_toolBarBeforePreview = true;
+    std::map<QAction*, QList<QKeySequence>> m_keysBeforePreview;
 };

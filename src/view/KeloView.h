@@ -55,6 +55,11 @@ public:
     // The printer font and the two print flags of the view.
     [[nodiscard]] PrintSettings Printing() const;
 
+signals:
+    // The landscape or colour flag changed: a preview lays its page out again.
+    void PrintSettingsChanged();
+
+public:
     // CViewWindow
     [[nodiscard]] Rect ClientRect() const override;
     void InvalidateAll() override;

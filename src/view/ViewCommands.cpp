@@ -138,6 +138,8 @@ bool CKeloView::HandlesCommand(int id) const
     case ID_VIEW_PROPERTIES:
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
+    case IDC_LANDSCAPE:
+    case IDC_IN_COLOUR:
         return true;
     default:
         return MovementOf(id) != nullptr;
@@ -216,6 +218,12 @@ void CKeloView::OnCommand(int id)
     case ID_FILE_PRINT_DIRECT:
         OnFilePrint();
         break;
+    case IDC_LANDSCAPE:
+    case IDC_IN_COLOUR:
+        (id == IDC_LANDSCAPE ? m_bLandscape : m_bInColour) ^= true;
+        m_group.UpdateAllViews();
+        emit PrintSettingsChanged();
+        break;
     default:
         break;
     }
@@ -243,6 +251,14 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
     case IDC_FIND_NEXT:
     case IDC_FIND_PREVIOUS:
         ui.enabled = !m_pDisplay->m_strFind.empty();
+        return true;
+    case IDC_LANDSCAPE:
+        ui.enabled = true;
+        ui.checked = m_bLandscape;
+        return true;
+    case IDC_IN_COLOUR:
+        ui.enabled = true;
+        ui.checked = m_bInColour;
         return true;
     case ID_EDIT_NEXT_BOOKMARK:
     case ID_EDIT_PREV_BOOKMARK:

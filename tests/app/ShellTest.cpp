@@ -2,6 +2,7 @@
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
+#include "print/PrintPreview.h"
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
 #include "doc/KeloDoc.h"
@@ -15,7 +16,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -627,6 +633,63 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
         EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
                   app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
     }
+}
+
+// The preview takes the main window's place, opens on one page, follows its
+// check boxes at once, and gives the window back on Escape; the flags stay
+// with the view that set them.
+TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
+{
+    app->MainFrame().show();
+    Open(File("preview", std::string(3000, 'p')));
+    CKeloView* view = app->ActiveView();
+    QTest::qWait(20);
+    EXPECT_TRUE(State(ID_FILE_PRINT_PREVIEW).enabled);
+    app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+    auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+    ASSERT_NE(preview, nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(app->MainFrame().MdiArea().isVisible());
+    EXPECT_FALSE(app->MainFrame().menuBar()->isVisible());
+    EXPECT_EQ(preview->Pages().viewMode(), QPrintPreviewWidget::SinglePageView);
+    EXPECT_EQ(preview->Pages().pageCount(), 1);
+    EXPECT_EQ(preview->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+
+    auto* landscape = qobject_cast<QCheckBox*>(preview->Control(IDC_LANDSCAPE));
+    ASSERT_NE(landscape, nullptr);
+    QTest::mouseClick(landscape, Qt::LeftButton);
+    EXPECT_TRUE(view->m_bLandscape);
+    EXPECT_EQ(preview->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    app->Router().UpdateAll();
+    EXPECT_TRUE(landscape->isChecked());
+    QTest::mouseClick(qobject_cast<QCheckBox*>(preview->Control(IDC_IN_COLOUR)), Qt::LeftButton);
+    EXPECT_TRUE(view->m_bInColour);
+    // Two pages and back: it names the mode it switches to.
+    auto* pages = qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_NUMPAGE));
+    QTest::mouseClick(pages, Qt::LeftButton);
+    EXPECT_EQ(preview->Pages().viewMode(), QPrintPreviewWidget::FacingPagesView);
+    EXPECT_EQ(pages->text(), "&One Page");
+
+    QTest::keyClick(&preview->Pages(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(app->MainFrame().Preview(), nullptr);
+    EXPECT_TRUE(app->MainFrame().MdiArea().isVisible());
+    EXPECT_TRUE(app->MainFrame().menuBar()->isVisible());
+    EXPECT_TRUE(view->m_bLandscape);
+    EXPECT_EQ(Action(ID_FILE_PRINT)->shortcut(), QKeySequence("Ctrl+P")); // the keys are back
+
+    // The next preview opens on one page again; another window keeps portrait.
+    app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+    preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Pages().viewMode(), QPrintPreviewWidget::SinglePageView);
+    EXPECT_EQ(preview->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE)), Qt::LeftButton);
+    QTest::qWait(20);
+    app->Router().Execute(ID_WINDOW_NEW);
+    EXPECT_NE(app->ActiveView(), view);
+    EXPECT_FALSE(app->ActiveView()->m_bLandscape);
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
