@@ -1,28 +1,19 @@
 #include "engine/FileDisplay.h"
 
-#include "engine/ByteSearch.h"
-
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/WrappedRowMemo.h"
 #include "engine/PaintContext.h"
 #include "platform/DeviceContext.h"
-#include "platform/TimeText.h"
 #include "platform/ViewWindow.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 constexpr std::int32_t kDetectBytes = 1000;
 constexpr int kMostControlBytesInText = 5;
 constexpr int kHorizontalPage = 8;
-// A long scan reports between stretches of this many candidates.
-constexpr std::int32_t kSearchStretch = 32 << 20;
-// The band between a page's header line and its rows, in device units.
-constexpr int kHeaderBand = 100;
-constexpr size_t kMostHeaderCharacters = 1024;
 } // namespace
 
 CFileDisplay::CFileDisplay(CViewWindow* view)
@@ -162,64 +153,6 @@ void CFileDisplay::DrawWindow(CDeviceContext& dc)
     UpdateScrollBars();
 }
 
-std::string CFileDisplay::PageHeader() const
-{
-    return m_status.m_szFullName + " (" + std::to_string(m_status.m_size) + "  " +
-           FormatFileTime(m_status.m_mtime) + ")";
-}
-
-void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour)
-{
-    CPaintContext pc(dc);
-    pc.clip = page;
-    const unsigned char zero = '0';
-    const Size cell = dc.TextExtent(&zero, 1);
-    pc.charWidth = std::max(cell.cx, 1);
-    pc.rowHeight = std::max(cell.cy, 1);
-    pc.fillGaps = true;
-    dc.SetBkOpaque(true);
-    pc.colour = m_pView->WindowColour();
-    dc.SetBkColor(pc.colour);
-    pc.colourSet = inColour ? 0 : 1;
-
-    const std::string header = PageHeader().substr(0, kMostHeaderCharacters);
-    const auto* text = reinterpret_cast<const unsigned char*>(header.data());
-    const int n = static_cast<int>(header.size());
-    if (n > 0) {
-        dc.TextOut(pc.x, pc.y, text, n);
-        const Size extent = dc.TextExtent(text, n);
-        pc.ExtendPainted(extent.cx, extent.cy);
-    }
-
-    pc.clip.top += kHeaderBand;
-    pc.x = 0;
-    pc.y = 0;
-    // The rows count from the top of the page, header band included: the last
-    // ones fall below the page, where the printer clips them.
-    const int cols = std::max((pc.clip.right + pc.charWidth - 1) / pc.charWidth, 1);
-    const int rows = std::max((pc.clip.bottom + pc.rowHeight - 1) / pc.rowHeight, 1);
-    pc.spaces.assign(static_cast<size_t>(cols), ' ');
-
-    // The page's layout is the window's, made for another size: the window
-    // gets back its own geometry and top, so it shows what it showed.
-    const int windowCols = m_nVisibleCols, windowRows = m_nVisibleRows;
-    const int windowCharWidth = m_nCharWidth, windowCharHeight = m_nCharHeight;
-    const DisplayPosition windowTop = m_pos;
-    m_nVisibleCols = cols;
-    m_nVisibleRows = rows;
-    m_nCharWidth = pc.charWidth;
-    m_nCharHeight = pc.rowHeight;
-    RebuildLayout();
-    m_pLayout->Paint(pc);
-    m_nVisibleCols = windowCols;
-    m_nVisibleRows = windowRows;
-    m_nCharWidth = windowCharWidth;
-    m_nCharHeight = windowCharHeight;
-    m_pos = windowTop;
-    RebuildLayout();
-    Invalidate();
-}
-
 void CFileDisplay::UpdateScrollBars()
 {
     if (!m_pLayout)
@@ -324,103 +257,9 @@ void CFileDisplay::ShiftBy(int count)
     m_pLayout->Move(m_pos, 0);
 }
 
-void CFileDisplay::ClearSelection()
-{
-    m_nSelAnchor = -1;
-    m_nSelEnd = -1;
-    Invalidate();
-}
-
-void CFileDisplay::BeginSelection(int x, int y)
-{
-    m_nSelAnchor = -1;
-    m_nSelEnd = -1;
-    if (m_pLayout) {
-        if (const auto offset = m_pLayout->HitTest(x, y))
-            m_nSelAnchor = m_nSelEnd = *offset;
-    }
-    Invalidate();
-}
-
-void CFileDisplay::DragSelection(int x, int y)
-{
-    if (!m_pLayout)
-        return;
-    const auto offset = m_pLayout->HitTest(x, y);
-    if (!offset || *offset == m_nSelEnd)
-        return;
-    m_nSelEnd = *offset;
-    Invalidate();
-}
-
-std::string CFileDisplay::SelectedText() const
-{
-    if (!HasSelection() || !m_pData)
-        return {};
-    const std::int32_t first = std::min(m_nSelAnchor, m_nSelEnd);
-    const std::int32_t last = std::min(std::max(m_nSelAnchor, m_nSelEnd), m_nLength - 1);
-    if (first > last)
-        return {};
-    return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(last - first + 1));
-}
-
-void CFileDisplay::CopySelection()
-{
-    if (!HasSelection())
-        return;
-    // A clipboard that cannot be taken leaves everything as it was.
-    (void)m_pView->SetClipboardText(SelectedText());
-}
-
-bool CFileDisplay::GetCellInfo(int x, int y, Rect& cell, std::string& text) const
-{
-    const Rect client = m_pView->ClientRect();
-    if (!m_pLayout || x < client.left || x >= client.right || y < client.top || y >= client.bottom)
-        return false;
-    return m_pLayout->GetCellInfo(x, y, cell, text);
-}
-
-std::string CFileDisplay::GetPaneText(int pane)
-{
-    return std::to_string(pane);
-}
-
 std::int32_t CFileDisplay::TopOffset() const
 {
     return m_pLayout ? m_pLayout->m_nTopOffset : m_pos.nOffset;
-}
-
-void CFileDisplay::ToggleBookmark()
-{
-    const std::int32_t top = TopOffset();
-    if (!m_bookmarks.erase(top))
-        m_bookmarks.insert(top);
-    Invalidate();
-}
-
-void CFileDisplay::NextBookmark()
-{
-    if (!HasBookmarks())
-        return;
-    auto next = m_bookmarks.upper_bound(TopOffset());
-    if (next == m_bookmarks.end())
-        next = m_bookmarks.begin();
-    MoveToBookmark(*next);
-}
-
-void CFileDisplay::PreviousBookmark()
-{
-    if (!HasBookmarks())
-        return;
-    const auto atOrAfter = m_bookmarks.lower_bound(TopOffset());
-    const auto previous = atOrAfter == m_bookmarks.begin() ? std::prev(m_bookmarks.end()) : std::prev(atOrAfter);
-    MoveToBookmark(*previous);
-}
-
-void CFileDisplay::ClearBookmarks()
-{
-    m_bookmarks.clear();
-    Invalidate();
 }
 
 void CFileDisplay::EnsureLayout()
@@ -428,105 +267,4 @@ void CFileDisplay::EnsureLayout()
     // Before the first paint: a layout of the window as it stands.
     if (!m_pLayout)
         RebuildLayout();
-}
-
-void CFileDisplay::MoveToBookmark(std::int32_t offset)
-{
-    EnsureLayout();
-    m_pLayout->MoveTo(m_pos, offset);
-    Invalidate();
-}
-
-void CFileDisplay::SetPattern(const std::string& text)
-{
-    m_strFind = text;
-    m_nFoundOffset = 0;
-    m_nFoundLength = 0;
-}
-
-// The candidates lie after the start going forwards and before it going
-// backwards, never at it, and leave room for the whole pattern.
-std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void()>& busy) const
-{
-    const auto n = static_cast<std::int64_t>(m_strFind.size());
-    const std::int64_t lastCandidate = std::int64_t{m_nLength} - n;
-    const CCaseFold fold = CCaseFold::FromLocale();
-    const CCaseFold* folding = m_bIgnoreCase ? &fold : nullptr;
-    if (m_bFindForward) {
-        if (start + n >= m_nLength)
-            return -1;
-        for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += kSearchStretch) {
-            const std::int64_t to = std::min(from + kSearchStretch - 1, lastCandidate);
-            const std::int32_t hit = SearchForward(m_pData, static_cast<std::int32_t>(from),
-                                                   static_cast<std::int32_t>(to), m_strFind, folding);
-            if (hit >= 0)
-                return hit;
-            if (busy)
-                busy();
-        }
-        return -1;
-    }
-    if (start <= 0)
-        return -1;
-    for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= kSearchStretch) {
-        const std::int64_t from = std::max<std::int64_t>(to - kSearchStretch + 1, 0);
-        const std::int32_t hit = SearchBackward(m_pData, static_cast<std::int32_t>(from),
-                                                static_cast<std::int32_t>(to), m_strFind, folding);
-        if (hit >= 0)
-            return hit;
-        if (busy)
-            busy();
-    }
-    return -1;
-}
-
-bool CFileDisplay::Search(const std::function<void()>& busy)
-{
-    if (!m_pData)
-        return false;
-    // A hit at 0 counts as none: the step starts from the window's top.
-    const std::int32_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
-    const std::int32_t hit = FindFrom(start, busy);
-    if (hit < 0)
-        return false;
-    m_nFoundOffset = hit;
-    m_nFoundLength = static_cast<std::int32_t>(m_strFind.size());
-    m_pos.nShift = 0;
-    EnsureLayout();
-    m_pLayout->MoveTo(m_pos, hit);
-    m_pLayout->Move(m_pos, 0);
-    Invalidate();
-    return true;
-}
-
-std::int32_t CFileDisplay::GetTopLine() const
-{
-    return m_pLayout ? m_pLayout->m_nTopLine : m_pos.nLine;
-}
-
-void CFileDisplay::GotoLine(std::int32_t n)
-{
-    EnsureLayout();
-    switch (m_nMode) {
-    case DisplayMode::Raw:
-    case DisplayMode::Hex:
-        m_pLayout->GoTo(m_pos, n);
-        break;
-    case DisplayMode::Text:
-    case DisplayMode::Wrap: {
-        const std::int64_t count = std::int64_t{n} - m_pLayout->m_nTopLine;
-        m_pLayout->Move(m_pos, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   count, -0x7FFFFFFFLL, 0x7FFFFFFFLL)));
-        break;
-    }
-    }
-}
-
-void CFileDisplay::ExtendSelection(int delta)
-{
-    if (!HasSelection())
-        return;
-    const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
-    m_nSelEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, std::max(m_nLength - 1, 0)));
-    Invalidate();
 }

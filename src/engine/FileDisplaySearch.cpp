@@ -1,0 +1,97 @@
+// Search and Goto of a file display.
+
+#include "engine/FileDisplay.h"
+
+#include "engine/ByteSearch.h"
+
+#include <algorithm>
+
+namespace {
+// A long scan reports between stretches of this many candidates.
+constexpr std::int32_t kSearchStretch = 32 << 20;
+} // namespace
+
+void CFileDisplay::SetPattern(const std::string& text)
+{
+    m_strFind = text;
+    m_nFoundOffset = 0;
+    m_nFoundLength = 0;
+}
+
+// The candidates lie after the start going forwards and before it going
+// backwards, never at it, and leave room for the whole pattern.
+std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void()>& busy) const
+{
+    const auto n = static_cast<std::int64_t>(m_strFind.size());
+    const std::int64_t lastCandidate = std::int64_t{m_nLength} - n;
+    const CCaseFold fold = CCaseFold::FromLocale();
+    const CCaseFold* folding = m_bIgnoreCase ? &fold : nullptr;
+    if (m_bFindForward) {
+        if (start + n >= m_nLength)
+            return -1;
+        for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += kSearchStretch) {
+            const std::int64_t to = std::min(from + kSearchStretch - 1, lastCandidate);
+            const std::int32_t hit = SearchForward(m_pData, static_cast<std::int32_t>(from),
+                                                   static_cast<std::int32_t>(to), m_strFind, folding);
+            if (hit >= 0)
+                return hit;
+            if (busy)
+                busy();
+        }
+        return -1;
+    }
+    if (start <= 0)
+        return -1;
+    for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= kSearchStretch) {
+        const std::int64_t from = std::max<std::int64_t>(to - kSearchStretch + 1, 0);
+        const std::int32_t hit = SearchBackward(m_pData, static_cast<std::int32_t>(from),
+                                                static_cast<std::int32_t>(to), m_strFind, folding);
+        if (hit >= 0)
+            return hit;
+        if (busy)
+            busy();
+    }
+    return -1;
+}
+
+bool CFileDisplay::Search(const std::function<void()>& busy)
+{
+    if (!m_pData)
+        return false;
+    // A hit at 0 counts as none: the step starts from the window's top.
+    const std::int32_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
+    const std::int32_t hit = FindFrom(start, busy);
+    if (hit < 0)
+        return false;
+    m_nFoundOffset = hit;
+    m_nFoundLength = static_cast<std::int32_t>(m_strFind.size());
+    m_pos.nShift = 0;
+    EnsureLayout();
+    m_pLayout->MoveTo(m_pos, hit);
+    m_pLayout->Move(m_pos, 0);
+    Invalidate();
+    return true;
+}
+
+std::int32_t CFileDisplay::GetTopLine() const
+{
+    return m_pLayout ? m_pLayout->m_nTopLine : m_pos.nLine;
+}
+
+void CFileDisplay::GotoLine(std::int32_t n)
+{
+    EnsureLayout();
+    switch (m_nMode) {
+    case DisplayMode::Raw:
+    case DisplayMode::Hex:
+        m_pLayout->GoTo(m_pos, n);
+        break;
+    case DisplayMode::Text:
+    case DisplayMode::Wrap: {
+        const std::int64_t count = std::int64_t{n} - m_pLayout->m_nTopLine;
+        m_pLayout->Move(m_pos, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                   count, -0x7FFFFFFFLL, 0x7FFFFFFFLL)));
+        break;
+    }
+    }
+}
