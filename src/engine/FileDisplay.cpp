@@ -120,20 +120,25 @@ void CFileDisplay::DeleteLayout()
     m_pLayout.reset();
 }
 
+void CFileDisplay::PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const
+{
+    pc.clip = clip;
+    const unsigned char zero = '0';
+    const Size cell = pc.cdc->TextExtent(&zero, 1);
+    pc.charWidth = std::max(cell.cx, 1);
+    pc.rowHeight = std::max(cell.cy, 1);
+    pc.cdc->SetBkOpaque(true);
+    pc.fillGaps = true;
+    pc.colour = m_pView->WindowColour();
+    pc.cdc->SetBkColor(pc.colour);
+    pc.colourSet = colourSet;
+}
+
 void CFileDisplay::DrawWindow(CDeviceContext& dc)
 {
     const Rect client = m_pView->ClientRect();
     CPaintContext pc(dc);
-    pc.clip = client;
-    const unsigned char zero = '0';
-    const Size cell = dc.TextExtent(&zero, 1);
-    pc.charWidth = std::max(cell.cx, 1);
-    pc.rowHeight = std::max(cell.cy, 1);
-    dc.SetBkOpaque(true);
-    pc.fillGaps = true;
-    pc.colour = m_pView->WindowColour();
-    dc.SetBkColor(pc.colour);
-    pc.colourSet = 0;
+    PreparePaint(pc, client, 0);
 
     const int cols = (client.right - pc.x + pc.charWidth - 1) / pc.charWidth;
     const int rows = (client.bottom - pc.y + pc.rowHeight - 1) / pc.rowHeight;

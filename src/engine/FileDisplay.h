@@ -11,6 +11,7 @@
 
 class CDeviceContext;
 class CLineFeedMemo;
+class CPaintContext;
 class CViewWindow;
 class CWrappedRowMemo;
 
@@ -138,6 +139,9 @@ private:
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
+    // The paint context of a pass: the cell of "0", opaque backgrounds on the
+    // window colour, gaps filled.
+    void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int32_t TopOffset() const;
     void MoveToBookmark(std::int32_t offset);

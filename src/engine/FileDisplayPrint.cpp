@@ -24,16 +24,8 @@ std::string CFileDisplay::PageHeader() const
 void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour)
 {
     CPaintContext pc(dc);
-    pc.clip = page;
-    const unsigned char zero = '0';
-    const Size cell = dc.TextExtent(&zero, 1);
-    pc.charWidth = std::max(cell.cx, 1);
-    pc.rowHeight = std::max(cell.cy, 1);
-    pc.fillGaps = true;
-    dc.SetBkOpaque(true);
-    pc.colour = m_pView->WindowColour();
-    dc.SetBkColor(pc.colour);
-    pc.colourSet = inColour ? 0 : 1;
+    // Without colour every background takes the second entry of its pair.
+    PreparePaint(pc, page, inColour ? 0 : 1);
 
     const std::string header = PageHeader().substr(0, kMostHeaderCharacters);
     const auto* text = reinterpret_cast<const unsigned char*>(header.data());
