@@ -54,7 +54,12 @@ bool CKeloDoc::LoadFile(const std::string& path)
         Report(path, "There is not enough memory to hold the file (" + std::to_string(length) + " bytes).");
         return false;
     }
-    const auto read = file.ReadAll(block.get(), length);
+    // The line feeds are counted as the bytes arrive, while they are in the cache.
+    auto lineFeeds = std::make_unique<CLineFeedIndex>();
+    const auto read = file.ReadAll(block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int32_t n) {
+        lineFeeds->Append(bytes, n);
+    });
+    m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a
         // read error, none: a view is never handed bytes that were not read.
@@ -75,6 +80,7 @@ void CKeloDoc::ReloadFile()
 {
     const std::string path = m_strPathName;
     m_pData.reset();
+    m_lineFeeds.reset();
     if (!path.empty())
         LoadFile(path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileStatus.h"
+#include "platform/LineFeedIndex.h"
 #include "platform/ReadOnlyFile.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
     // The number of bytes, 0 when there is no block.
     [[nodiscard]] std::int32_t Length() const { return m_pData ? m_nLength : 0; }
     [[nodiscard]] const CFileStatus& Status() const { return m_status; }
+    // The line feeds of the bytes, counted as they were read; null with no bytes.
+    [[nodiscard]] const CLineFeedIndex* LineFeeds() const { return m_pData ? m_lineFeeds.get() : nullptr; }
     [[nodiscard]] const std::string& PathName() const { return m_strPathName; }
 
 private:
@@ -53,6 +56,7 @@ private:
     CUserFeedback& m_feedback;
     Io m_io;
     std::unique_ptr<unsigned char[]> m_pData;
+    std::unique_ptr<CLineFeedIndex> m_lineFeeds;
     std::int32_t m_nLength = 0;
     CFileStatus m_status;
     std::string m_strPathName;

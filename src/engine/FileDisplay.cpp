@@ -4,6 +4,7 @@
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
 #include "engine/WrappedRowMemo.h"
+#include "platform/LineFeedIndex.h"
 #include "engine/PaintContext.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewWindow.h"
@@ -23,27 +24,33 @@ CFileDisplay::CFileDisplay(CViewWindow* view)
 
 CFileDisplay::~CFileDisplay() = default;
 
-void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                             const CLineFeedIndex* lineFeeds)
 {
     m_pData = data;
     m_nLength = data ? std::max(length, 0) : 0;
     m_status = status;
     m_memo = std::make_unique<CLineFeedMemo>();
+    // An index that does not cover exactly these bytes is not theirs.
+    if (lineFeeds && lineFeeds->Covered() == m_nLength)
+        m_memo->SetIndex(lineFeeds);
     m_rowMemo = std::make_unique<CWrappedRowMemo>();
 }
 
-void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                           const CLineFeedIndex* lineFeeds)
 {
-    StoreData(data, length, status);
+    StoreData(data, length, status, lineFeeds);
     m_nMode = DetectMode(m_pData, m_nLength);
 }
 
-void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status)
+void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                          const CLineFeedIndex* lineFeeds)
 {
     // The old layout goes with the old data and its memo.
     const bool hadLayout = m_pLayout != nullptr;
     DeleteLayout();
-    StoreData(data, length, status);
+    StoreData(data, length, status, lineFeeds);
     KeepPositionInsideData();
     DropSelectionBeyondTheEnd();
     if (hadLayout)

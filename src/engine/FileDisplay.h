@@ -10,6 +10,7 @@
 #include <string>
 
 class CDeviceContext;
+class CLineFeedIndex;
 class CLineFeedMemo;
 class CPaintContext;
 class CViewWindow;
@@ -38,10 +39,13 @@ public:
     CFileDisplay& operator=(const CFileDisplay&) = delete;
     ~CFileDisplay();
 
-    // The first hand-over of the bytes: stores them and detects the mode.
-    void SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    // The first hand-over of the bytes: stores them and detects the mode. The
+    // index of their line feeds, when given, must be of the same bytes.
+    void SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                 const CLineFeedIndex* lineFeeds = nullptr);
     // The hand-over after the file was read again: keeps the mode.
-    void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                const CLineFeedIndex* lineFeeds = nullptr);
     // Hex when the first 1000 bytes look binary, otherwise Wrap.
     [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length);
     void SetMode(DisplayMode mode);
@@ -136,7 +140,8 @@ public:
     bool m_bHideNulls = false;
 
 private:
-    void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status);
+    void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+                   const CLineFeedIndex* lineFeeds);
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the

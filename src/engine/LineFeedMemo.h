@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CLineFeedIndex;
+
 // Remembers the longest stretch of the data found to hold no line feed, so
 // that scans over one very long line (a file without line feeds, say) are done
 // once and not again on every paint and every step. It belongs to one block of
@@ -12,6 +14,11 @@ public:
     [[nodiscard]] std::int32_t FindFirst(const unsigned char* data, std::int32_t from, std::int32_t to);
     // The last line feed in [from, to), or -1.
     [[nodiscard]] std::int32_t FindLast(const unsigned char* data, std::int32_t from, std::int32_t to);
+    // The index of line feeds of the same data, counted when it was read; may
+    // be null. Counts over long stretches are answered from it.
+    void SetIndex(const CLineFeedIndex* index) { m_index = index; }
+    [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
+
     // Whether [from, to) is known to hold no line feed.
     [[nodiscard]] bool KnownFree(std::int32_t from, std::int32_t to) const
     {
@@ -23,4 +30,5 @@ private:
 
     std::int32_t m_first = 0; // [m_first, m_end) holds no line feed
     std::int32_t m_end = 0;
+    const CLineFeedIndex* m_index = nullptr;
 };

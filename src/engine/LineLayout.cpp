@@ -59,7 +59,8 @@ bool CLineLayout::SetTop(DisplayPosition& pos, std::int32_t offset)
 {
     if (offset < 0 || offset > m_nMaxTop)
         return false;
-    pos.nLine = LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
+    // The start of the data is line 1, however far away the old top was.
+    pos.nLine = offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
     pos.nOffset = offset;
     return true;
 }

@@ -13,6 +13,9 @@
 
 bool CTextLayout::GoTo(DisplayPosition& pos, std::int32_t lineIndex)
 {
+    // Line 1 starts the data: no need to walk back over every line to it.
+    if (lineIndex <= 0)
+        return MoveTo(pos, 0);
     const std::int64_t lines = std::int64_t{lineIndex} - pos.nLine + 1;
     const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         lines, std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max()));

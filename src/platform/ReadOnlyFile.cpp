@@ -125,12 +125,15 @@ CReadOnlyFile::~CReadOnlyFile()
         ::close(m_fd);
 }
 
-CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int32_t length)
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead)
 {
+    // Stretches small enough that each is still in the cache when it is
+    // handed on, large enough to cost few calls.
+    constexpr std::int32_t kStretch = 8 << 20;
     ReadResult result;
     while (result.bytesRead < length) {
-        const ssize_t n = ::pread(m_fd, buffer + result.bytesRead,
-                                  static_cast<size_t>(length - result.bytesRead), result.bytesRead);
+        const std::int32_t want = std::min(length - result.bytesRead, kStretch);
+        const ssize_t n = ::pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), result.bytesRead);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -143,6 +146,8 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int
                                      " of " + std::to_string(length) + " bytes)."};
             return result;
         }
+        if (chunkRead)
+            chunkRead(buffer + result.bytesRead, static_cast<std::int32_t>(n));
         result.bytesRead += static_cast<std::int32_t>(n);
     }
     return result;

@@ -3,6 +3,7 @@
 #include "platform/FileStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,9 @@ public:
     };
     // Reads up to `length` bytes from the start, continuing after reads that
     // return early but not at the end of the file.
-    [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int32_t length);
+    // Called with each stretch of bytes as soon as it is read, in order.
+    using ChunkRead = std::function<void(const unsigned char* bytes, std::int32_t n)>;
+    [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead = {});
 
     // The file's status now, with the path it was opened under.
     [[nodiscard]] CFileStatus Status() const;

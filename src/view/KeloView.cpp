@@ -53,7 +53,7 @@ void CKeloView::OnInitialUpdate()
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
     const CKeloDoc& document = Document();
-    m_pDisplay->SetData(document.Data(), document.Length(), document.Status());
+    m_pDisplay->SetData(document.Data(), document.Length(), document.Status(), document.LineFeeds());
     InvalidateAll();
 }
 

@@ -20,7 +20,8 @@ void CViewGroup::Refresh()
 {
     m_document->ReloadFile();
     for (CKeloView* view : m_views)
-        view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status());
+        view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(),
+                               m_document->LineFeeds());
     UpdateAllViews();
 }
 

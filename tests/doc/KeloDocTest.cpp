@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -243,6 +244,28 @@ TEST_F(KeloDocTest, ExhaustedMemoryIsReported)
     io.allocate = [](size_t) { return std::unique_ptr<unsigned char[]>(); };
     CKeloDoc doc(feedback, io);
     ExpectRefused(doc, dir.Write("big", std::string(1000, 'x')), "memory");
+}
+
+// The line feeds are counted as the file is read, over all its bytes or over
+// the bytes that were read of a file that shrank.
+TEST_F(KeloDocTest, TheLineFeedsAreCountedWhileTheFileIsRead)
+{
+    std::string text;
+    while (text.size() < 20u << 20)
+        text += "a line of the file\n";
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("lines", text)));
+    ASSERT_NE(doc.LineFeeds(), nullptr);
+    EXPECT_EQ(doc.LineFeeds()->Covered(), doc.Length());
+    const auto lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), doc.Length()), lines);
+    EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), 19 * 1000 + 5), 1000);
+
+    CKeloDoc cut(feedback, ShrinkAfterOpen(19 * 3));
+    EXPECT_FALSE(cut.OnOpenDocument(dir.Write("cut", text.substr(0, 19 * 10))));
+    ASSERT_NE(cut.LineFeeds(), nullptr);
+    EXPECT_EQ(cut.LineFeeds()->Covered(), 19 * 3);
+    EXPECT_EQ(cut.LineFeeds()->Before(cut.Data(), 19 * 3), 3);
 }
 
 TEST_F(KeloDocTest, ReloadPicksUpTheNewContentsAndStatus)

@@ -2,6 +2,7 @@
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
+#include "platform/LineFeedIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,35 @@ TEST(StepWrappedRows, RowMemoOfALongLineAgreesWithWalkingIt)
                     << "width " << w << " start " << start << " count " << count;
             }
         }
+    }
+}
+
+// The index counted chunk by chunk, in chunks of any size, gives the plain
+// counts; so does counting through a memo that holds it.
+TEST(LineFeedIndex, AgreesWithThePlainCount)
+{
+    std::mt19937 rng(12);
+    std::string data(3 * CLineFeedIndex::kStride + 12345, 'x');
+    for (auto& ch : data)
+        if (std::uniform_int_distribution<int>(0, 40)(rng) == 0)
+            ch = '\n';
+    const auto* d = Bytes(data);
+    const int n = Len(data);
+    for (int chunk : {1 << 20, 777777, n}) {
+        CLineFeedIndex index;
+        for (int at = 0; at < n; at += chunk)
+            index.Append(d + at, std::min(chunk, n - at));
+        ASSERT_EQ(index.Covered(), n);
+        CLineFeedMemo memo;
+        memo.SetIndex(&index);
+        for (int probe = 0; probe < 30; ++probe) {
+            const int a = probe == 0 ? 0 : std::uniform_int_distribution<int>(0, n)(rng);
+            const int b = probe == 1 ? n : std::uniform_int_distribution<int>(0, n)(rng);
+            ASSERT_EQ(index.Before(d, b), reference::CountNewlines(d, n, 0, b)) << chunk << " " << b;
+            ASSERT_EQ(CountNewlines(d, n, a, b, &memo), reference::CountNewlines(d, n, a, b)) << a << " " << b;
+        }
+        for (int edge : {0, CLineFeedIndex::kStride - 1, CLineFeedIndex::kStride, 2 * CLineFeedIndex::kStride + 1, n})
+            ASSERT_EQ(index.Before(d, edge), reference::CountNewlines(d, n, 0, edge)) << edge;
     }
 }
 
