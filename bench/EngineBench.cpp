@@ -10,6 +10,7 @@
 #include "engine/PaintContext.h"
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
+#include "platform/LineFeedIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -195,6 +196,60 @@ void BM_BuildAndPaint(benchmark::State& state)
                    where[state.range(2)] + (state.range(3) ? " memo" : ""));
 }
 
+// Ctrl+End from the start and Ctrl+Home from the end, as a window makes them:
+// the jump, then the build of the next paint.
+// range(0): kind, range(1): mode, range(2): 0 to the end, 1 to the start,
+// range(3): 1 with the index of line feeds a document counts as it reads.
+void BM_Jump(benchmark::State& state)
+{
+    const auto& d = Buffer(static_cast<Kind>(state.range(0)));
+    const auto mode = static_cast<DisplayMode>(state.range(1));
+    const bool toStart = state.range(2) == 1;
+    static std::unique_ptr<CLineFeedIndex> indexes[3];
+    auto& index = indexes[state.range(0)];
+    if (!index) {
+        index = std::make_unique<CLineFeedIndex>();
+        index->Append(d.data(), Size(d));
+    }
+    CLineFeedMemo memo;
+    CWrappedRowMemo rowMemo;
+    if (state.range(3))
+        memo.SetIndex(index.get());
+    const auto build = [&](DisplayPosition& pos) {
+        auto layout = MakeLayout(mode, d);
+        layout->SetTabSize(8);
+        layout->SetGeometry(250, 80, 8, 16);
+        layout->m_pMemo = &memo;
+        layout->m_pRowMemo = &rowMemo;
+        layout->Build(pos);
+        return layout;
+    };
+    DisplayPosition end;
+    build(end)->MoveToEnd(end);
+    build(end); // settles the end, and fills the memos as a first paint would
+    for (auto _ : state) {
+        DisplayPosition pos = toStart ? end : DisplayPosition{};
+        auto layout = build(pos);
+        if (toStart)
+            layout->GoTo(pos, 0);
+        else
+            layout->MoveToEnd(pos);
+        build(pos);
+        benchmark::DoNotOptimize(pos);
+    }
+    static const char* modes[] = {"", "raw", "hex", "text", "wrap"};
+    state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " " + modes[state.range(1)] +
+                   (toStart ? " ctrl+home" : " ctrl+end") + (state.range(3) ? " index" : ""));
+}
+
+void JumpArgs(benchmark::internal::Benchmark* b)
+{
+    for (int mode : {2, 3, 4})
+        for (int toStart = 0; toStart < 2; ++toStart)
+            for (int indexed = 0; indexed < 2; ++indexed)
+                b->Args({0, mode, toStart, indexed});
+}
+
 void KindArgs(benchmark::internal::Benchmark* b)
 {
     for (int k = 0; k < 3; ++k)
@@ -227,6 +282,7 @@ BENCHMARK(BM_Step<true, false>)->Name("StepLines/fast")->Apply(StepArgs)->Unit(b
 BENCHMARK(BM_Step<false, false>)->Name("StepLines/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<true, true>)->Name("StepWrappedRows/fast")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<false, true>)->Name("StepWrappedRows/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Jump)->Name("Jump")->Apply(JumpArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndPaint)->Name("BuildAndPaint")->Apply(PaintArgs)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
