@@ -47,18 +47,46 @@ const std::array<char32_t, 256>& GlyphTable::Table()
     return table;
 }
 
+const std::array<GlyphTable::Sequence, 256>& GlyphTable::Sequences()
+{
+    static const std::array<Sequence, 256> sequences = [] {
+        std::array<Sequence, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char32_t cp = CodePoint(static_cast<unsigned char>(b));
+            Sequence& s = table[static_cast<size_t>(b)];
+            if (cp < 0x80) {
+                s = {{static_cast<char>(cp)}, 1};
+            } else if (cp < 0x800) {
+                s = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+            } else {
+                s = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (cp & 0x3F))},
+                     3};
+            }
+        }
+        return table;
+    }();
+    return sequences;
+}
+
 void GlyphTable::AppendUtf8(unsigned char byte, std::string& out)
 {
-    const char32_t cp = CodePoint(byte);
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    const Sequence& s = Sequences()[byte];
+    out.append(s.bytes, s.length);
+}
+
+void GlyphTable::AppendUtf8(const unsigned char* bytes, size_t n, std::string& out)
+{
+    const auto& sequences = Sequences();
+    size_t i = 0;
+    while (i < n) {
+        // A run of printable ASCII, which draws as itself.
+        size_t j = i;
+        while (j < n && bytes[j] >= 0x20 && bytes[j] < 0x7F)
+            ++j;
+        out.append(reinterpret_cast<const char*>(bytes + i), j - i);
+        for (i = j; i < n && !(bytes[i] >= 0x20 && bytes[i] < 0x7F); ++i)
+            out.append(sequences[bytes[i]].bytes, sequences[bytes[i]].length);
     }
 }
 

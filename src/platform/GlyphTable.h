@@ -13,7 +13,15 @@ public:
     [[nodiscard]] static std::string Utf8(unsigned char byte);
     // Appends the glyph of the byte to out as UTF-8.
     static void AppendUtf8(unsigned char byte, std::string& out);
+    // Appends the glyphs of n bytes; printable ASCII goes through unchanged.
+    static void AppendUtf8(const unsigned char* bytes, size_t n, std::string& out);
 
 private:
     static const std::array<char32_t, 256>& Table();
+    // Every glyph's UTF-8 sequence, made once: up to three bytes and the count.
+    struct Sequence {
+        char bytes[3];
+        unsigned char length;
+    };
+    static const std::array<Sequence, 256>& Sequences();
 };

@@ -18,12 +18,13 @@ void CTextGridDeviceContext::TextOut(int x, int y, const unsigned char* text, in
         return;
     const int first = std::max(x, 0);
     const int last = std::min(x + count, m_columns); // x + count is bounded by the pen limit
-    for (int c = first; c < last; ++c) {
-        const size_t cell = static_cast<size_t>(y) * m_columns + c;
-        m_bytes[cell] = text[c - x];
-        if (m_opaque)
-            m_colours[cell] = m_background;
-    }
+    if (first >= last)
+        return;
+    const size_t row = static_cast<size_t>(y) * m_columns;
+    std::copy(text + (first - x), text + (last - x), m_bytes.begin() + static_cast<std::ptrdiff_t>(row + first));
+    if (m_opaque)
+        std::fill(m_colours.begin() + static_cast<std::ptrdiff_t>(row + first),
+                  m_colours.begin() + static_cast<std::ptrdiff_t>(row + last), m_background);
 }
 
 Size CTextGridDeviceContext::TextExtent(const unsigned char*, int count)
@@ -56,8 +57,7 @@ std::string CTextGridDeviceContext::RowText(int row) const
         --end;
     std::string out;
     out.reserve(static_cast<size_t>(end));
-    for (int c = 0; c < end; ++c)
-        GlyphTable::AppendUtf8(ByteAt(c, row), out);
+    GlyphTable::AppendUtf8(m_bytes.data() + static_cast<size_t>(row) * m_columns, static_cast<size_t>(end), out);
     return out;
 }
 
