@@ -13,23 +13,11 @@ namespace {
 constexpr int kHighlightPairs[kHighlightSlots] = {9, 10, 11, 12, 12};
 } // namespace
 
-void CDataRow::SetCharColumn(std::int32_t i, std::int32_t column)
+void CDataRow::SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail)
 {
-    if (i < 0 || i > count)
-        return;
-    const auto index = static_cast<size_t>(i);
-    if (index >= m_charMap.size())
-        m_charMap.resize(index + 1, m_tail);
-    m_charMap[index] = column;
-}
-
-void CDataRow::SetCharColumnFrom(std::int32_t i, std::int32_t column)
-{
-    if (i < 0 || i > count)
-        return;
-    const auto index = static_cast<size_t>(i);
-    m_charMap.resize(index, m_tail);
-    m_tail = column;
+    n = std::clamp(n, 0, count + 1);
+    m_charMap.assign(columns, columns + n);
+    m_tail = tail;
 }
 
 std::int32_t CDataRow::CharColumn(std::int32_t i) const

@@ -11,8 +11,7 @@ class CDataRow final : public CDisplayRow {
 public:
     explicit CDataRow(CLineLayout* owner) : CDisplayRow(owner) {}
 
-    void SetCharColumn(std::int32_t i, std::int32_t column) override;
-    void SetCharColumnFrom(std::int32_t i, std::int32_t column) override;
+    void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail) override;
     [[nodiscard]] std::int32_t CharColumn(std::int32_t i) const override;
     [[nodiscard]] std::optional<std::int32_t> OffsetAt(int position) const override;
     void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,

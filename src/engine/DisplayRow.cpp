@@ -8,9 +8,7 @@ int CDisplayRow::ColourIndex(const CColumn* column, int piece) const
     return column ? column->ColourIndex(*this, piece) : colourIndex;
 }
 
-void CDisplayRow::SetCharColumn(std::int32_t, std::int32_t) {}
-
-void CDisplayRow::SetCharColumnFrom(std::int32_t, std::int32_t) {}
+void CDisplayRow::SetCharColumns(const std::int32_t*, std::int32_t, std::int32_t) {}
 
 std::int32_t CDisplayRow::CharColumn(std::int32_t i) const
 {

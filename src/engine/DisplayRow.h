@@ -20,10 +20,9 @@ public:
 
     // With a column, that column's colour for the piece; without, the row's own.
     [[nodiscard]] virtual int ColourIndex(const CColumn* column, int piece) const;
-    // The character column at which byte i of the row starts (data rows only).
-    virtual void SetCharColumn(std::int32_t i, std::int32_t column);
-    // Sets the start column of byte i and of every later byte of the row.
-    virtual void SetCharColumnFrom(std::int32_t i, std::int32_t column);
+    // The character columns at which the row's bytes start (data rows only):
+    // bytes 0 .. n - 1 at columns[0 .. n - 1], every later byte at tail.
+    virtual void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail);
     [[nodiscard]] virtual std::int32_t CharColumn(std::int32_t i) const;
     // The file offset shown at a character position of the line, if any.
     [[nodiscard]] virtual std::optional<std::int32_t> OffsetAt(int position) const;

@@ -59,17 +59,21 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
     const unsigned char* bytes = data + row.offset;
     const std::int64_t s = shift;
     std::int64_t j = 0;
+    m_starts.resize(static_cast<size_t>(row.count) + 1);
+    std::int32_t* starts = m_starts.data();
     for (std::int32_t i = 0; i < row.count; ++i) {
         const unsigned char ch = bytes[i];
-        row.SetCharColumn(i, static_cast<std::int32_t>(j));
+        starts[i] = static_cast<std::int32_t>(j);
         j = ch == 0x09 ? j + m_nTabSize - j % m_nTabSize : j + 1;
         if (j - s > m_nWidth) {
+            // The byte does not fit: it and every later one start where it ends.
             row.overflow = 1;
-            row.SetCharColumnFrom(i, static_cast<std::int32_t>(j));
+            row.SetCharColumns(starts, i, static_cast<std::int32_t>(j));
             return;
         }
         if (j - s > 0 && ch >= 0x20 && ch <= 0x7F)
             buffer[j - s - 1] = ch;
     }
-    row.SetCharColumn(row.count, static_cast<std::int32_t>(j));
+    starts[row.count] = static_cast<std::int32_t>(j);
+    row.SetCharColumns(starts, row.count + 1, static_cast<std::int32_t>(j));
 }

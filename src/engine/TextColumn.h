@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Column.h"
 
 // The text of a line with tabs expanded; only the bytes 0x20-0x7F are drawn,
@@ -18,4 +20,7 @@ public:
     void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
 
     int m_nTabSize;
+
+private:
+    std::vector<std::int32_t> m_starts; // scratch for one row's start columns
 };
