@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -165,6 +166,8 @@ void BM_BuildAndPaint(benchmark::State& state)
         start.nLine = 1 + CountNewlines(d.data(), Size(d), 0, start.nOffset);
     }
     {
+        // The first paint fills the memos: its time is reported on its own.
+        const auto first = std::chrono::steady_clock::now();
         auto probe = MakeLayout(mode, d);
         probe->SetTabSize(8);
         probe->SetGeometry(250, 80, 8, 16);
@@ -173,6 +176,8 @@ void BM_BuildAndPaint(benchmark::State& state)
         probe->Build(start); // settles the position as the first paint would
         if (state.range(2) == 2)
             probe->MoveToEnd(start);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - first;
+        state.counters["first_ms"] = took.count();
     }
     CNullDeviceContext dc;
     for (auto _ : state) {
