@@ -2,7 +2,9 @@
 
 #include "platform/UserFeedback.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,8 @@ bool CKeloDoc::LoadFile(const std::string& path)
     }
     CReadOnlyFile& file = *opened.file;
     WaitCursor wait(m_feedback);
+    if (file.Length() == 0)
+        return LoadUnsized(path, file);
 
     const std::int32_t length = file.Length();
     // One byte at least, so that an empty file still has a block.
@@ -73,6 +77,33 @@ bool CKeloDoc::LoadFile(const std::string& path)
     m_pData = std::move(block);
     m_nLength = length;
     m_status = file.Status();
+    return true;
+}
+
+// A size of 0 may hide content (the files of /proc report 0): the file is read
+// to its end, and the size is what was read.
+bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
+{
+    std::vector<unsigned char> bytes;
+    const auto read = file.ReadToEnd(bytes);
+    if (read.error) {
+        Report(path, read.error->message);
+        return false;
+    }
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    auto block = m_io.allocate(static_cast<size_t>(length > 0 ? length : 1));
+    if (!block) {
+        Report(path, "There is not enough memory to hold the file (" + std::to_string(length) + " bytes).");
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), block.get());
+    auto lineFeeds = std::make_unique<CLineFeedIndex>();
+    lineFeeds->Append(block.get(), length);
+    m_lineFeeds = std::move(lineFeeds);
+    m_pData = std::move(block);
+    m_nLength = length;
+    m_status = file.Status();
+    m_status.m_size = length;
     return true;
 }
 

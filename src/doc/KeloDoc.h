@@ -51,6 +51,7 @@ public:
     [[nodiscard]] const std::string& PathName() const { return m_strPathName; }
 
 private:
+    bool LoadUnsized(const std::string& path, CReadOnlyFile& file);
     void Report(const std::string& path, const std::string& cause);
 
     CUserFeedback& m_feedback;

@@ -153,6 +153,34 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int
     return result;
 }
 
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& out)
+{
+    constexpr size_t kStretch = 64 << 10;
+    ReadResult result;
+    for (;;) {
+        const size_t at = out.size();
+        out.resize(at + kStretch);
+        const ssize_t n = ::read(m_fd, out.data() + at, kStretch);
+        if (n < 0 && errno == EINTR) {
+            out.resize(at);
+            continue;
+        }
+        out.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) {
+            result.error = FileError{Describe(errno)};
+            return result;
+        }
+        if (n == 0)
+            break;
+        if (out.size() > static_cast<size_t>(kMaxLength)) {
+            result.error = FileError{TooLarge(static_cast<std::int64_t>(out.size()))};
+            return result;
+        }
+    }
+    result.bytesRead = static_cast<std::int32_t>(out.size());
+    return result;
+}
+
 CFileStatus CReadOnlyFile::Status() const
 {
     CFileStatus status;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Why a file could not be read, in words a user can act on.
 struct FileError {
@@ -39,6 +40,10 @@ public:
     };
     // Reads up to `length` bytes from the start, continuing after reads that
     // return early but not at the end of the file.
+    // Reads to the end of a file whose size was reported as 0, as files of
+    // /proc are; an error when it holds more than kMaxLength bytes.
+    [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
+
     // Called with each stretch of bytes as soon as it is read, in order.
     using ChunkRead = std::function<void(const unsigned char* bytes, std::int32_t n)>;
     [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead = {});

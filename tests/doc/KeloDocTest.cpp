@@ -268,6 +268,24 @@ TEST_F(KeloDocTest, TheLineFeedsAreCountedWhileTheFileIsRead)
     EXPECT_EQ(cut.LineFeeds()->Before(cut.Data(), 19 * 3), 3);
 }
 
+// A regular file that reports a size of 0 but has content is read to its end.
+TEST_F(KeloDocTest, AFileThatReportsNoSizeIsReadToItsEnd)
+{
+    CKeloDoc status(feedback);
+    ASSERT_TRUE(status.OnOpenDocument("/proc/self/status"));
+    EXPECT_GT(status.Length(), 0);
+    EXPECT_NE(Contents(status).find("Name:"), std::string::npos);
+    EXPECT_EQ(status.Status().m_size, status.Length());
+    ASSERT_NE(status.LineFeeds(), nullptr);
+    EXPECT_EQ(status.LineFeeds()->Covered(), status.Length());
+    // A file that is truly empty stays empty.
+    CKeloDoc empty(feedback);
+    ASSERT_TRUE(empty.OnOpenDocument(dir.Write("empty", "")));
+    EXPECT_EQ(empty.Length(), 0);
+    EXPECT_NE(empty.Data(), nullptr);
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
 TEST_F(KeloDocTest, ReloadPicksUpTheNewContentsAndStatus)
 {
     const std::string path = dir.Write("grow", "short");
