@@ -213,6 +213,25 @@ std::string CommandLine::HelpText()
            "be printed (no such printer, no printer installed, an output that cannot be written).\n";
 }
 
+void CommandLine::RestoreBytes(int argc, char** argv)
+{
+    int next = 1;
+    const auto restore = [&](std::string& value) {
+        for (int i = next; i < argc; ++i) {
+            if (QString::fromLocal8Bit(argv[i]).toStdString() == value) {
+                value = argv[i];
+                next = i + 1;
+                return;
+            }
+        }
+    };
+    if (print.target == PrintOptions::Target::Pdf)
+        restore(print.name);
+    next = 1;
+    for (std::string& file : files)
+        restore(file);
+}
+
 bool RunsWithoutDisplay(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {

@@ -29,6 +29,9 @@ struct CommandLine {
     std::string error; // for UsageError
 
     [[nodiscard]] static CommandLine Parse(const QStringList& arguments);
+    // File names are bytes: the arguments Qt decoded are replaced by the bytes
+    // of the argv entries they came from, which may not be UTF-8.
+    void RestoreBytes(int argc, char** argv);
     [[nodiscard]] static std::string HelpText();
     [[nodiscard]] static std::string UsageText();
 };

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
         // Parsing needs no display; the window system starts only for the viewer.
         QCoreApplication parsing(argc, argv);
         line = CommandLine::Parse(QCoreApplication::arguments());
+        line.RestoreBytes(argc, argv);
     }
     if (line.action == CommandLine::Action::Print)
         return RunPrint(argc, argv, line);

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +229,18 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
     for (const char* bad : {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
         EXPECT_EQ(RunKelo(bad).status, 2) << bad;
+}
+
+// File names are bytes: a name that is not UTF-8 reaches open(2) as it is.
+TEST_F(TextDumpTest, ANameThatIsNotUtf8Opens)
+{
+    const std::string path = dir.Write("caf\xe9.txt", "bonjour\n");
+    const auto dumped = RunKelo("--dump --mode text --cols 30 '" + path + "'");
+    EXPECT_EQ(dumped.status, 0) << dumped.out;
+    EXPECT_NE(dumped.out.find("00001  bonjour"), std::string::npos) << dumped.out;
+    const std::string pdf = dir.PathOf("\xe9t\xe9.pdf");
+    EXPECT_EQ(RunKelo("--print-pdf '" + pdf + "' '" + path + "'").status, 0);
+    EXPECT_EQ(::access(pdf.c_str(), F_OK), 0);
 }
 
 // Opening a window needs a display; without one the program says so instead
