@@ -223,7 +223,7 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     EXPECT_NE(missing.out.find("does not exist"), std::string::npos);
     const auto unwritable = RunKelo("--print-pdf " + dir.PathOf("no/such/folder/x.pdf") + " " + path);
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.out.find("cannot print on"), std::string::npos);
+    EXPECT_NE(unwritable.out.find("cannot write"), std::string::npos) << unwritable.out;
     const auto noPrinter = RunKelo("--print-to no-such-printer " + path);
     EXPECT_EQ(noPrinter.status, 1);
     EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
