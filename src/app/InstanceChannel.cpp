@@ -22,11 +22,11 @@ bool PeerIsSameUser(const QLocalSocket& socket)
     return credentials.uid == ::getuid();
 }
 
-QByteArray Encode(const QStringList& files)
+QByteArray Encode(const std::vector<std::string>& files)
 {
     QByteArray message;
-    for (const QString& file : files)
-        message += file.toUtf8() + '\0';
+    for (const std::string& file : files)
+        message += QByteArray::fromStdString(file) + '\0';
     return message + '\n';
 }
 
@@ -44,7 +44,7 @@ QString CInstanceChannel::ServerName()
     return folder + QStringLiteral("/kelo-%1.socket").arg(::getuid());
 }
 
-bool CInstanceChannel::HandOver(const QStringList& files, int timeoutMs)
+bool CInstanceChannel::HandOver(const std::vector<std::string>& files, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(ServerName());
@@ -88,10 +88,10 @@ void CInstanceChannel::OnConnection()
             if (!buffer->endsWith('\n'))
                 return;
             buffer->chop(1);
-            QStringList files;
+            std::vector<std::string> files;
             for (const QByteArray& part : buffer->split('\0'))
                 if (!part.isEmpty())
-                    files.append(QString::fromUtf8(part));
+                    files.push_back(part.toStdString());
             socket->write(QByteArray(1, kAcknowledge));
             socket->flush();
             if (m_handler)

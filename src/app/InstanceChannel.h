@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QLocalServer;
 
@@ -13,14 +14,15 @@ class QLocalServer;
 class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:
-    using FilesHandler = std::function<void(const QStringList& files)>;
+    // File names are bytes.
+    using FilesHandler = std::function<void(const std::vector<std::string>& files)>;
 
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
 
     // Sends the files (absolute paths) to a running Kelo; false when there is
     // none or it did not take them.
-    [[nodiscard]] static bool HandOver(const QStringList& files, int timeoutMs = 2000);
+    [[nodiscard]] static bool HandOver(const std::vector<std::string>& files, int timeoutMs = 2000);
     // Starts answering later starts; their files go to the handler.
     bool Listen(FilesHandler handler);
     // The socket's name for this user.

@@ -7,6 +7,7 @@
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
+#include "platform/DisplayPath.h"
 #include "print/PrintJob.h"
 #include "print/PrintPreview.h"
 #include "res/CommandIds.h"
@@ -15,7 +16,7 @@
 #include "view/ViewGroup.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 
 using namespace cmd;
 
@@ -37,8 +39,7 @@ public:
         if (m_waiting > 0)
             QApplication::restoreOverrideCursor();
         QMessageBox::warning(m_app.m_mainFrame.get(), QStringLiteral("Kelo"),
-                             QStringLiteral("Cannot open %1\n\n%2").arg(QString::fromStdString(path),
-                                                                        QString::fromStdString(cause)));
+                             QStringLiteral("Cannot open %1\n\n%2").arg(DisplayPath(path), QString::fromStdString(cause)));
         if (m_waiting > 0)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -70,11 +71,14 @@ QStringList DefaultOpenDialog(QWidget* parent)
 }
 
 // The path a file is known by: absolute, with links resolved when it exists.
-QString Canonical(const QString& path)
+std::string Canonical(const std::string& path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(path, ec);
+    if (!ec)
+        return canonical.string();
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -105,13 +109,13 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files)
             return {child ? child->ActiveView() : nullptr, child, m_mainFrame.get(), this};
         },
         this);
-    m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const QString& path) {
-        OpenDocumentFile(path);
+    m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) {
+        OpenDocumentPath(path);
     });
 
     bool opened = files.empty();
     for (const std::string& file : files)
-        opened |= OpenDocumentFile(QString::fromStdString(file)) != nullptr;
+        opened |= OpenDocumentPath(file) != nullptr;
     if (!opened)
         return false;
     m_mainFrame->show();
@@ -119,11 +123,11 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files)
     return true;
 }
 
-CViewGroup* CKeloApp::FindOpen(const QString& path) const
+CViewGroup* CKeloApp::FindOpen(const std::string& path) const
 {
-    const QString wanted = Canonical(path);
+    const std::string wanted = Canonical(path);
     for (const auto& group : m_groups)
-        if (Canonical(QString::fromStdString(group->Document().PathName())) == wanted && !group->Views().empty())
+        if (Canonical(group->Document().PathName()) == wanted && !group->Views().empty())
             return group.get();
     return nullptr;
 }
@@ -142,6 +146,11 @@ QMdiSubWindow* CKeloApp::ActivateWindowOf(const CViewGroup& group)
 
 CKeloDoc* CKeloApp::OpenDocumentFile(const QString& path)
 {
+    return OpenDocumentPath(QFile::encodeName(path).toStdString());
+}
+
+CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
+{
     QMdiArea& mdi = m_mainFrame->MdiArea();
     if (QMdiSubWindow* active = mdi.currentSubWindow())
         m_bMaximizeNew = active->isMaximized();
@@ -153,14 +162,15 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const QString& path)
         document = &open->Document();
     } else {
         auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
-        if (!loaded->OnOpenDocument(QFileInfo(path).absoluteFilePath().toStdString()))
+        std::error_code ignored;
+        if (!loaded->OnOpenDocument(std::filesystem::absolute(path, ignored).lexically_normal().string()))
             return nullptr;
         m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
         CViewGroup& group = *m_groups.back();
         document = &group.Document();
         window = m_mainFrame->AddChild(NewChildFrame(group));
         mdi.setActiveSubWindow(window);
-        m_recent.Add(QString::fromStdString(document->PathName()));
+        m_recent.Add(document->PathName());
         m_recent.Save();
         m_mainFrame->UpdateRecentFiles();
     }
@@ -197,9 +207,9 @@ void CKeloApp::OnFileOpen()
 }
 
 // An entry that no longer opens leaves the list; the user has been told why.
-void CKeloApp::OpenRecentFile(QString path)
+void CKeloApp::OpenRecentFile(std::string path)
 {
-    if (OpenDocumentFile(path))
+    if (OpenDocumentPath(path))
         return;
     m_recent.Remove(path);
     m_recent.Save();
@@ -286,8 +296,8 @@ void CKeloApp::OnCommand(int id)
 {
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
         const int index = id - ID_FILE_MRU_FILE1;
-        if (index < m_recent.Entries().size())
-            OpenRecentFile(m_recent.Entries()[index]);
+        if (static_cast<size_t>(index) < m_recent.Entries().size())
+            OpenRecentFile(m_recent.Entries()[static_cast<size_t>(index)]);
         return;
     }
     switch (id) {
@@ -320,7 +330,7 @@ void CKeloApp::OnCommand(int id)
 bool CKeloApp::OnUpdateCommand(CCommandUI& ui)
 {
     if (ui.id >= ID_FILE_MRU_FILE1 && ui.id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
-        ui.enabled = ui.id - ID_FILE_MRU_FILE1 < m_recent.Entries().size();
+        ui.enabled = static_cast<size_t>(ui.id - ID_FILE_MRU_FILE1) < m_recent.Entries().size();
         return true;
     }
     if (ui.id == ID_WINDOW_NEW || ui.id == ID_FILE_PRINT_PREVIEW) {

@@ -36,7 +36,10 @@ public:
     // were named and none of them opened, which ends the program.
     bool InitInstance(const std::vector<std::string>& files);
     // Opens the file, or activates its window when it is open already; null
-    // when it could not be loaded (the user has been told why).
+    // when it could not be loaded (the user has been told why). The path is
+    // its bytes, which need not be UTF-8.
+    CKeloDoc* OpenDocumentPath(const std::string& path);
+    // The same for a name that Qt gives (the open dialog).
     CKeloDoc* OpenDocumentFile(const QString& path);
     // Opens the files the open dialog returns, at most 100.
     void OnFileOpen();
@@ -62,11 +65,11 @@ public:
 
 private:
     CChildFrame* NewChildFrame(CViewGroup& group);
-    CViewGroup* FindOpen(const QString& path) const;
+    CViewGroup* FindOpen(const std::string& path) const;
     QMdiSubWindow* ActivateWindowOf(const CViewGroup& group);
     void ReleaseClosedDocuments();
     // Takes a copy: the entry it is given may leave the list.
-    void OpenRecentFile(QString path);
+    void OpenRecentFile(std::string path);
 
     class MessageBoxFeedback;
     std::unique_ptr<MessageBoxFeedback> m_messageBoxes;

@@ -5,6 +5,7 @@
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
+#include "platform/DisplayPath.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "view/ViewGroup.h"
@@ -13,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -62,7 +63,7 @@ public:
 
 QString DocumentTitle(const CViewGroup& group)
 {
-    return QFileInfo(QString::fromStdString(group.Document().PathName())).fileName();
+    return DisplayPath(std::filesystem::path(group.Document().PathName()).filename().string());
 }
 
 } // namespace
@@ -242,12 +243,12 @@ void CMainFrame::UpdateMenus()
 
 void CMainFrame::UpdateRecentFiles()
 {
-    const QStringList& entries = m_recent.Entries();
+    const auto& entries = m_recent.Entries();
     for (int i = 0; i < res::kRecentFiles; ++i) {
         QAction* action = m_router.Action(ID_FILE_MRU_FILE1 + i);
         action->setStatusTip(Text(res::Prompt(ID_FILE_MRU_FILE1 + i)));
-        if (i < entries.size()) {
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(entries[i]));
+        if (static_cast<size_t>(i) < entries.size()) {
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(DisplayPath(entries[static_cast<size_t>(i)])));
             action->setVisible(true);
         } else {
             action->setText(Text("Recent File"));
@@ -502,8 +503,9 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
+    // The path's bytes, percent-encoded in the URL, whatever they are.
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            m_open(url.toLocalFile());
+            m_open(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     event->acceptProposedAction();
 }

@@ -24,7 +24,8 @@ class QStackedWidget;
 class CMainFrame final : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
-    using OpenFile = std::function<void(const QString& path)>;
+    // Opens a file by its bytes.
+    using OpenFile = std::function<void(const std::string& path)>;
 
     CMainFrame(CCommandRouter& router, const CRecentFileList& recent, OpenFile open);
     ~CMainFrame() override;

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 constexpr auto kGroup = "Recent File List";
 
@@ -26,9 +28,9 @@ void CRecentFileList::Load()
     settings.beginGroup(QLatin1String(kGroup));
     m_entries.clear();
     for (int i = 1; i <= m_size; ++i) {
-        const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        const QByteArray path = settings.value(QStringLiteral("File%1").arg(i)).toByteArray();
         if (!path.isEmpty())
-            m_entries.append(path);
+            m_entries.push_back(path.toStdString());
     }
 }
 
@@ -37,19 +39,19 @@ void CRecentFileList::Save() const
     QSettings settings(Organisation(), Application());
     settings.remove(QLatin1String(kGroup));
     settings.beginGroup(QLatin1String(kGroup));
-    for (int i = 0; i < m_entries.size(); ++i)
-        settings.setValue(QStringLiteral("File%1").arg(i + 1), m_entries[i]);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        settings.setValue(QStringLiteral("File%1").arg(i + 1), QByteArray::fromStdString(m_entries[i]));
 }
 
-void CRecentFileList::Add(const QString& path)
+void CRecentFileList::Add(const std::string& path)
 {
-    m_entries.removeAll(path);
-    m_entries.prepend(path);
-    while (m_entries.size() > m_size)
-        m_entries.removeLast();
+    Remove(path);
+    m_entries.insert(m_entries.begin(), path);
+    if (m_entries.size() > static_cast<size_t>(m_size))
+        m_entries.resize(static_cast<size_t>(m_size));
 }
 
-void CRecentFileList::Remove(const QString& path)
+void CRecentFileList::Remove(const std::string& path)
 {
-    m_entries.removeAll(path);
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
 }

@@ -5,9 +5,9 @@
 #include "app/MainFrame.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -32,9 +32,11 @@ bool HasDisplay()
 
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
-    QStringList files;
-    for (const auto& file : line.files)
-        files.append(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+    std::vector<std::string> files;
+    for (const auto& file : line.files) {
+        std::error_code ignored;
+        files.push_back(std::filesystem::absolute(file, ignored).string());
+    }
 
     if (!HasDisplay()) {
         // A Kelo running on a display may still take the files.
@@ -59,9 +61,9 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
     // window always finds someone to hand its files to.
     CInstanceChannel channel;
     if (!line.newInstance)
-        channel.Listen([&app](const QStringList& handed) {
-            for (const QString& file : handed)
-                app.OpenDocumentFile(file);
+        channel.Listen([&app](const std::vector<std::string>& handed) {
+            for (const std::string& file : handed)
+                app.OpenDocumentPath(file);
             app.MainFrame().raise();
             app.MainFrame().activateWindow();
         });

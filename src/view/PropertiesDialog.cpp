@@ -1,10 +1,10 @@
 #include "view/PropertiesDialog.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/FileStatus.h"
 #include "platform/TimeText.h"
 #include "res/Resources.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,7 +84,7 @@ QString CPropertiesDlg::AttributeText(unsigned attributes)
 void CPropertiesDlg::SetFileStatus(const CFileStatus& status)
 {
     // The path is bytes: bytes that are not UTF-8 show as escapes, not lost.
-    m_strPath = QFile::decodeName(QByteArray::fromStdString(status.m_szFullName));
+    m_strPath = DisplayPath(status.m_szFullName);
     m_strSize = QString::number(status.m_size);
     m_strAccessed = FormatTime(status.m_atime);
     m_strCreated = FormatTime(status.m_ctime);

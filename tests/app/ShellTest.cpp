@@ -6,6 +6,7 @@
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
 #include "doc/KeloDoc.h"
+#include "platform/DisplayPath.h"
 #include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
@@ -355,7 +356,7 @@ TEST_F(ShellTest, TheOpenDialogOpensAtMostAHundredFiles)
     app->SetOpenDialog([&](QWidget*) { return chosen; });
     app->Router().Execute(ID_FILE_OPEN);
     EXPECT_EQ(Windows(), 100);
-    EXPECT_EQ(app->RecentFiles().Entries().front(), chosen[99]);
+    EXPECT_EQ(app->RecentFiles().Entries().front(), chosen[99].toStdString());
 }
 
 TEST_F(ShellTest, AFileThatFailsIsReportedAndOpensNoWindow)
@@ -416,10 +417,10 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
         paths.push_back(File("r" + std::to_string(i)));
     for (const auto& p : paths)
         Open(p);
-    const QStringList& entries = app->RecentFiles().Entries();
-    ASSERT_EQ(entries.size(), 10);
-    EXPECT_EQ(entries.front().toStdString(), paths[11]);
-    EXPECT_EQ(entries.back().toStdString(), paths[2]);
+    const auto& entries = app->RecentFiles().Entries();
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front(), paths[11]);
+    EXPECT_EQ(entries.back(), paths[2]);
     EXPECT_TRUE(Action(ID_FILE_MRU_FILE1 + 9)->text().endsWith(QString::fromStdString(paths[2])));
 
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
@@ -434,7 +435,7 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
     CKeloApp next;
     next.SetFeedback(&feedback);
     ASSERT_TRUE(next.InitInstance({}));
-    EXPECT_EQ(next.RecentFiles().Entries().front().toStdString(), paths[2]);
+    EXPECT_EQ(next.RecentFiles().Entries().front(), paths[2]);
 }
 
 TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
@@ -447,16 +448,16 @@ TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
         delete w;
     QTest::qWait(1);
-    ASSERT_EQ(app->RecentFiles().Entries().front().toStdString(), gone);
+    ASSERT_EQ(app->RecentFiles().Entries().front(), gone);
     app->Router().Execute(ID_FILE_MRU_FILE1);
     EXPECT_EQ(feedback.reports.size(), 1u);
-    ASSERT_EQ(app->RecentFiles().Entries().size(), 1);
-    EXPECT_EQ(app->RecentFiles().Entries().front().toStdString(), kept);
+    ASSERT_EQ(app->RecentFiles().Entries().size(), 1u);
+    EXPECT_EQ(app->RecentFiles().Entries().front(), kept);
     EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith(QString::fromStdString(kept)));
     CKeloApp next;
     next.SetFeedback(&feedback);
     ASSERT_TRUE(next.InitInstance({}));
-    EXPECT_EQ(next.RecentFiles().Entries().size(), 1);
+    EXPECT_EQ(next.RecentFiles().Entries().size(), 1u);
 }
 
 TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
@@ -690,6 +691,54 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     app->Router().Execute(ID_WINDOW_NEW);
     EXPECT_NE(app->ActiveView(), view);
     EXPECT_FALSE(app->ActiveView()->m_bLandscape);
+}
+
+TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"caf\xc3\xa9.txt", QString::fromUtf8("caf\xc3\xa9.txt")},
+        {"caf\xe9.txt", "caf\\xe9.txt"},
+        {"\xc3", "\\xc3"},                         // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},               // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},     // a surrogate
+        {"\xf0\x9f\x98\x80!", QString::fromUtf8("\xf0\x9f\x98\x80!")},
+        {"\xff", "\\xff"},
+    };
+    for (const auto& [bytes, shown] : cases)
+        EXPECT_EQ(DisplayPath(bytes), shown) << bytes;
+}
+
+// A name that is not UTF-8 opens, shows its bytes in the caption, and comes
+// back from the recent-file list and from a drop.
+TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
+{
+    app->MainFrame().show();
+    const std::string path = File("caf\xe9.txt");
+    ASSERT_NE(app->OpenDocumentPath(path), nullptr);
+    EXPECT_EQ(app->MainFrame().MdiArea().currentSubWindow()->windowTitle(), "caf\\xe9.txt");
+    EXPECT_EQ(app->RecentFiles().Entries().front(), path);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith("caf\\xe9.txt"));
+    // Another file whose name decodes to the same text is another file.
+    const std::string other = File("caf\xe8.txt");
+    ASSERT_NE(app->OpenDocumentPath(other), nullptr);
+    EXPECT_EQ(Windows(), 2);
+    for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
+        delete w;
+    QTest::qWait(1);
+    app->Router().Execute(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_EQ(Windows(), 1);
+    EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), path);
+
+    QMimeData mime;
+    mime.setUrls({QUrl(QString::fromLatin1(("file://" + dir.PathOf("caf%E8.txt")).c_str()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app->MainFrame(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app->MainFrame(), &drop);
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), other);
+    EXPECT_TRUE(feedback.reports.empty());
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
