@@ -246,7 +246,7 @@ void CFileDisplay::HScroll(int code, int thumbPosition)
         break;
     case ScrollCode::ThumbPosition:
     case ScrollCode::ThumbTrack:
-        ShiftBy(thumbPosition - m_pos.nShift);
+        ShiftBy(std::int64_t{thumbPosition} - m_pos.nShift);
         break;
     case ScrollCode::Top:
         m_pos.nShift = 0;
@@ -260,7 +260,7 @@ void CFileDisplay::HScroll(int code, int thumbPosition)
     Invalidate();
 }
 
-void CFileDisplay::ShiftBy(int count)
+void CFileDisplay::ShiftBy(std::int64_t count)
 {
     if (!m_pLayout)
         return;

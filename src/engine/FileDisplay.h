@@ -67,7 +67,7 @@ public:
     [[nodiscard]] int VerticalPage() const;
     void VScroll(int code, int thumbPosition);
     void HScroll(int code, int thumbPosition);
-    void ShiftBy(int count);
+    void ShiftBy(std::int64_t count);
 
     // A selection exists while both its ends are offsets; it covers the bytes
     // between them, both included.

@@ -264,6 +264,13 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     display.VScroll(ScrollCode::PageUp, 0); // back by the same rows
     EXPECT_EQ(display.m_pos.nOffset, 10 * 23);
 
+    // Thumb positions at the ends of the 32-bit range (found by the fuzzer).
+    display.m_pos.nShift = 1827466476;
+    display.HScroll(ScrollCode::ThumbTrack, -0x7FFFFFFF - 1);
+    EXPECT_EQ(display.m_pos.nShift, 0);
+    display.HScroll(ScrollCode::ThumbTrack, 0x7FFFFFFF);
+    EXPECT_GE(display.m_pos.nShift, 0);
+
     window.client = Rect{0, 0, 0, 0};
     display.DrawWindow(dc);
     EXPECT_EQ(display.m_nVisibleRows, 1);
