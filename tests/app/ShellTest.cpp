@@ -1,4 +1,5 @@
 #include "app/ChildFrame.h"
+#include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocalSocket>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -739,6 +742,63 @@ TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
     EXPECT_EQ(Windows(), 2);
     EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), other);
     EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
+{
+    const std::vector<std::string> files = {"/abs/caf\xe9.txt", "relative/x", "with\nnewline"};
+    const QByteArray message = CInstanceChannel::Encode("/home/me", files);
+    const auto decoded = CInstanceChannel::Decode(message);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, (std::vector<std::string>{"/abs/caf\xe9.txt", "/home/me/relative/x", "/home/me/with\nnewline"}));
+    const QByteArray bad[] = {
+        QByteArray("hello\n"),
+        QByteArray("KELO\0/home\0\0", 13),            // no file
+        QByteArray("KELO\0home\0a\0\0", 14),         // a folder that is not absolute
+        QByteArray("KELO\0/home\0a\0\0b\0\0", 18),  // an empty name
+        QByteArray("KELQ\0/home\0a\0\0", 15),
+    };
+    for (const QByteArray& m : bad)
+        EXPECT_FALSE(CInstanceChannel::Decode(m)) << m.toStdString();
+}
+
+// Garbage, oversized and half-sent messages change nothing and do not block
+// the running Kelo; a good one is answered and handed on.
+TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
+{
+    TempDir dir;
+    const QString name = QString::fromStdString(dir.PathOf("channel"));
+    CInstanceChannel channel;
+    std::vector<std::vector<std::string>> handed;
+    ASSERT_TRUE(channel.Listen([&](const std::vector<std::string>& files) { handed.push_back(files); }, name));
+    const auto send = [&](const QByteArray& bytes) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        EXPECT_TRUE(socket.waitForConnected(1000));
+        socket.write(bytes);
+        socket.flush();
+        QTest::qWait(50);
+        return socket.state() == QLocalSocket::ConnectedState;
+    };
+    EXPECT_FALSE(send("GET / HTTP/1.0\r\n\r\n"));              // dropped at once
+    EXPECT_FALSE(send(QByteArray("KELO\0/", 6) + QByteArray(CInstanceChannel::kMostMessageBytes + 10, 'a')));
+    EXPECT_TRUE(send(QByteArray("KELO\0/tmp\0half", 14)));     // waits, harmlessly
+    EXPECT_TRUE(handed.empty());
+
+    // The server answers in this thread: the sender lets events run while it waits.
+    bool answered = false;
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    ASSERT_TRUE(socket.waitForConnected(1000));
+    socket.write(CInstanceChannel::Encode("/work", {"file.txt"}));
+    socket.flush();
+    for (int i = 0; i < 100 && !answered; ++i) {
+        QTest::qWait(10);
+        answered = socket.bytesAvailable() > 0 && socket.read(1) == QByteArray(1, '\x06');
+    }
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
