@@ -7,6 +7,11 @@
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
+#include <cstring>
+#include <sys/un.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +234,68 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
     for (const char* bad : {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
         EXPECT_EQ(RunKelo(bad).status, 2) << bad;
+}
+
+// Every bad input a user can give: a clear message naming the file and the
+// cause, status 1, no hang, no crash; the files of /proc show their content.
+TEST_F(TextDumpTest, BadInputsGetAClearMessage)
+{
+    const std::string fifo = dir.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = dir.PathOf("sparse");
+    {
+        const int fd = ::open(sparse.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
+        ::close(fd);
+    }
+    const std::string loop = dir.PathOf("loop");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    const std::string socketPath = dir.PathOf("sock");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string deep = dir.Path();
+    while (deep.size() < 4000) {
+        deep += "/" + std::string(200, 'd');
+        ::mkdir(deep.c_str(), 0700);
+    }
+    const std::string longPath = deep + "/file";
+    {
+        const int fd = ::open(longPath.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "deep\n", 5), 5);
+        ::close(fd);
+    }
+    const std::string newline = dir.Write("two\nlines", "newline in the name\n");
+    struct Case {
+        std::string path;
+        int status;
+        const char* says; // in the output
+    };
+    const Case cases[] = {
+        {dir.PathOf("missing"), 1, "does not exist"},
+        {dir.Path(), 1, "folder"},
+        {fifo, 1, "not a regular file"},
+        {"/dev/zero", 1, "device"},
+        {"/dev/null", 1, "device"},
+        {socketPath, 1, "not a regular file"},
+        {sparse, 1, "too large"},
+        {loop, 1, "symbolic links"},
+        {longPath, 0, "deep"},
+        {newline, 0, "newline in the name"},
+        {"/proc/self/status", 0, "Name:"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunKelo("--dump --mode text --cols 60 --rows 5 '" + c.path + "'");
+        EXPECT_EQ(r.status, c.status) << c.path << ": " << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.path << ": " << r.out;
+        if (c.status != 0)
+            EXPECT_NE(r.out.find(c.path.substr(0, 60)), std::string::npos) << "the message names the file";
+    }
+    ::close(s);
 }
 
 // File names are bytes: a name that is not UTF-8 reaches open(2) as it is.

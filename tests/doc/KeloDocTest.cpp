@@ -312,6 +312,43 @@ TEST_F(KeloDocTest, ReloadOfAVanishedFileLeavesNoBuffer)
     EXPECT_EQ(doc.PathName(), path);
 }
 
+// Refresh after the file changed under it: cut to nothing, replaced by a
+// folder, grown while it is read.
+TEST_F(KeloDocTest, ReloadFollowsWhatBecameOfTheFile)
+{
+    const std::string path = dir.Write("changing", "some bytes\n");
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    doc.ReloadFile();
+    EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_NE(doc.Data(), nullptr);
+    EXPECT_EQ(doc.Length(), 0);
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    doc.ReloadFile();
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_NE(feedback.reports[0].cause.find("folder"), std::string::npos);
+    EXPECT_EQ(doc.Data(), nullptr);
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+
+    // Bytes added after the size was taken are not read: the document holds
+    // the file as it was when opened.
+    dir.Write("changing", "0123456789");
+    CKeloDoc::Io io;
+    io.open = [](const std::string& p) {
+        auto result = CReadOnlyFile::Open(p);
+        const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_EQ(::write(fd, "more", 4), 4);
+        ::close(fd);
+        return result;
+    };
+    CKeloDoc growing(feedback, io);
+    ASSERT_TRUE(growing.OnOpenDocument(path));
+    EXPECT_EQ(Contents(growing), "0123456789");
+}
+
 TEST_F(KeloDocTest, ReloadAfterAShortReadKeepsOnlyTheBytesRead)
 {
     const std::string path = dir.Write("cut", "abcdefgh");
