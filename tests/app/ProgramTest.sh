@@ -29,7 +29,10 @@ wait_for_title() {
   return 1
 }
 
-"$kelo" "$work/one.txt" > "$work/first.log" 2>&1 &
+# The first Kelo runs under strace: at the end no file of the user may have
+# been opened for writing.
+trace="$work/trace.log"
+strace -f -qq -e trace=open,openat,openat2,creat -o "$trace" "$kelo" "$work/one.txt" > "$work/first.log" 2>&1 &
 pids+=($!)
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
 
@@ -78,6 +81,11 @@ for key in ctrl+f ctrl+g alt+Return; do
   for _ in $(seq 100); do xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 || break; sleep 0.1; done
   xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 && fail "Escape leaves $title open"
 done
+
+# Read-only: every open of the user's files in the trace reads.
+written=$(grep -E "\"$work/(one|two)\.txt\"|clip\.bin\"" "$trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(' || true)
+[ -z "$written" ] || fail "a user file was opened for writing: $written"
+grep -q "\"$work/one.txt\", O_RDONLY" "$trace" || fail "the trace does not show the file being read"
 
 # A missing file: the warning names it; closing it ends the program with 1.
 "$kelo" --new-instance "$work/missing.txt" > "$work/missing.log" 2>&1 &
