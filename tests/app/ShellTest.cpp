@@ -42,7 +42,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -439,6 +441,35 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
     next.SetFeedback(&feedback);
     ASSERT_TRUE(next.InitInstance({}));
     EXPECT_EQ(next.RecentFiles().Entries().front(), paths[2]);
+}
+
+// A settings file that is garbage gives a list of what could be read, and
+// the program starts; an entry that does not exist fails as usual.
+TEST_F(ShellTest, ACorruptSettingsFileIsNoObstacle)
+{
+    app.reset();
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvane";
+    ::mkdir(folder.c_str(), 0700);
+    {
+        std::ofstream settings(folder + "/Kelo.conf", std::ios::binary | std::ios::trunc);
+        settings << std::string("\xff\xfe\0\0[Recent File List\n=\x01\x02\nFile1=/no/such/file\n\0\0garbage", 44);
+        settings << std::string(3000, '\x9c');
+    }
+    app = std::make_unique<CKeloApp>();
+    app->SetFeedback(&feedback);
+    ASSERT_TRUE(app->InitInstance({}));
+    for (const std::string& entry : app->RecentFiles().Entries())
+        EXPECT_FALSE(entry.empty());
+    if (!app->RecentFiles().Entries().empty()) {
+        app->Router().Execute(ID_FILE_MRU_FILE1);
+        EXPECT_EQ(Windows(), 0);
+    }
+    const std::string unreadable = folder + "/Kelo.conf";
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0000), 0);
+    CKeloApp other;
+    other.SetFeedback(&feedback);
+    EXPECT_TRUE(other.InitInstance({}));
+    ::chmod(unreadable.c_str(), 0600);
 }
 
 TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
