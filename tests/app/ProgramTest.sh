@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real kelo under an X server: a file on the command line is shown, a
 # second start hands its file to the first, a selection reaches other X
-# clients byte for byte, a missing file is reported and ends the program with
-# a failure status.
+# clients byte for byte, the dialogs open from their keys, no user file is
+# opened for writing, and bad inputs are reported and end the program with a
+# failure status.
 set -u
 kelo="$1"
 work=$(mktemp -d)
@@ -87,17 +88,23 @@ written=$(grep -E "\"$work/(one|two)\.txt\"|clip\.bin\"" "$trace" | grep -E 'O_W
 [ -z "$written" ] || fail "a user file was opened for writing: $written"
 grep -q "\"$work/one.txt\", O_RDONLY" "$trace" || fail "the trace does not show the file being read"
 
-# A missing file: the warning names it; closing it ends the program with 1.
-"$kelo" --new-instance "$work/missing.txt" > "$work/missing.log" 2>&1 &
-missing=$!
-pids+=($missing)
-wait_for_title '^Kelo$' || fail "no warning for a missing file"
-for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
-  xdotool windowfocus --sync "$w" 2>/dev/null
-  xdotool key Return
+# Bad inputs in a window: a warning each, and closing it ends the program with
+# 1, for a missing file, a folder, a FIFO and a device.
+mkfifo "$work/fifo"
+mkdir "$work/folder"
+for bad in "$work/missing.txt" "$work/folder" "$work/fifo" /dev/zero; do
+  "$kelo" --new-instance "$bad" > "$work/bad.log" 2>&1 &
+  badpid=$!
+  pids+=($badpid)
+  wait_for_title '^Kelo$' || fail "no warning for $bad"
+  for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
+    xdotool windowfocus --sync "$w" 2>/dev/null
+    xdotool key Return
+  done
+  for _ in $(seq 300); do kill -0 "$badpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$badpid" 2>/dev/null && fail "the warning for $bad did not end the program"
+  wait "$badpid"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$bad ended with status $status, not 1"
 done
-for _ in $(seq 300); do kill -0 "$missing" 2>/dev/null || break; sleep 0.1; done
-wait "$missing"
-status=$?
-[ "$status" -eq 1 ] || fail "a missing file ended with status $status, not 1"
 echo "ok"
