@@ -5,6 +5,7 @@
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "support/RecordingFeedback.h"
+#include "support/QtTestMain.h"
 #include "support/TempFiles.h"
 
 #include <QApplication>
@@ -64,10 +65,5 @@ TEST(Memory, FiftyWindowsOnALargeFileGiveTheirMemoryBack)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TempDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.Path().c_str());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunQtTests(argc, argv);
 }

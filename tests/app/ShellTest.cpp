@@ -12,6 +12,7 @@
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
 #include "support/RecordingFeedback.h"
+#include "support/QtTestMain.h"
 #include "support/TempFiles.h"
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"
@@ -974,11 +975,5 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of this process only: test processes run side by side.
-    TempDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.Path().c_str());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunQtTests(argc, argv);
 }

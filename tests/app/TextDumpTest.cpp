@@ -252,11 +252,8 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
     const std::string loop = dir.PathOf("loop");
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     const std::string socketPath = dir.PathOf("sock");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const BoundSocket bound(socketPath);
+    ASSERT_TRUE(bound.Bound());
     std::string deep = dir.Path();
     while (deep.size() < 4000) {
         deep += "/" + std::string(200, 'd');
@@ -292,10 +289,10 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
         const auto r = RunKelo("--dump --mode text --cols 60 --rows 5 '" + c.path + "'");
         EXPECT_EQ(r.status, c.status) << c.path << ": " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.path << ": " << r.out;
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_NE(r.out.find(c.path.substr(0, 60)), std::string::npos) << "the message names the file";
+        }
     }
-    ::close(s);
 }
 
 // File names are bytes: a name that is not UTF-8 reaches open(2) as it is.

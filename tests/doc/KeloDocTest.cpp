@@ -111,14 +111,10 @@ TEST_F(KeloDocTest, RefusesWhatCannotBeRead)
     feedback.reports.clear();
 
     const std::string socketPath = dir.PathOf("sock");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const BoundSocket bound(socketPath);
+    ASSERT_TRUE(bound.Bound());
     CKeloDoc socketDoc(feedback);
     ExpectRefused(socketDoc, socketPath, "socket");
-    ::close(s);
 }
 
 TEST_F(KeloDocTest, RefusesFilesBeyondTwoGibibytes)

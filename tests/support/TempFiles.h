@@ -21,3 +21,17 @@ private:
 
 // Reads a whole file into a string.
 std::string ReadFileBytes(const std::string& path);
+
+// A Unix socket bound at the path, open until the object goes; -1 when it
+// could not be made.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path);
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    ~BoundSocket();
+    [[nodiscard]] bool Bound() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
