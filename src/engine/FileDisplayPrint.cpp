@@ -31,7 +31,7 @@ void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour
     const auto* text = reinterpret_cast<const unsigned char*>(header.data());
     const int n = static_cast<int>(header.size());
     if (n > 0) {
-        dc.TextOut(pc.x, pc.y, text, n);
+        dc.TextLine(pc.x, pc.y, header);
         const Size extent = dc.TextExtent(text, n);
         pc.ExtendPainted(extent.cx, extent.cy);
     }

@@ -1,7 +1,9 @@
 #include "platform/QtDeviceContext.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/GlyphCache.h"
 
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 
@@ -51,6 +53,16 @@ void CQtDeviceContext::TextOut(int x, int y, const unsigned char* text, int coun
         run.setRawData(m_indexes.data(), m_positions.data(), static_cast<int>(m_indexes.size()));
         m_painter.drawGlyphRun(QPointF(0, 0), run);
     }
+}
+
+void CQtDeviceContext::TextLine(int x, int y, const std::string& text)
+{
+    const QString line = DisplayPath(text);
+    const QFontMetrics metrics(m_painter.font());
+    if (m_opaque)
+        m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(line), m_glyphs->CellHeight()), ToQColor(m_background));
+    m_painter.setPen(Qt::black);
+    m_painter.drawText(QPointF(x, y + m_glyphs->Ascent()), line);
 }
 
 Size CQtDeviceContext::TextExtent(const unsigned char*, int count)

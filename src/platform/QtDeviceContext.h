@@ -26,6 +26,7 @@ public:
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override { m_background = colour; }
     void SetBkOpaque(bool opaque) override { m_opaque = opaque; }
+    void TextLine(int x, int y, const std::string& text) override;
 
 private:
     QPainter& m_painter;

@@ -803,13 +803,16 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     CInstanceChannel channel;
     std::vector<std::vector<std::string>> handed;
     ASSERT_TRUE(channel.Listen([&](const std::vector<std::string>& files) { handed.push_back(files); }, name));
+    // Whether the channel still holds the connection a while after the bytes;
+    // a dropped one goes within two seconds however busy the machine is.
     const auto send = [&](const QByteArray& bytes) {
         QLocalSocket socket;
         socket.connectToServer(name);
         EXPECT_TRUE(socket.waitForConnected(1000));
         socket.write(bytes);
         socket.flush();
-        QTest::qWait(50);
+        for (int i = 0; i < 200 && socket.state() == QLocalSocket::ConnectedState; ++i)
+            QTest::qWait(10);
         return socket.state() == QLocalSocket::ConnectedState;
     };
     EXPECT_FALSE(send("GET / HTTP/1.0\r\n\r\n"));              // dropped at once

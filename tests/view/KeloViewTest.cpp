@@ -341,7 +341,8 @@ TEST_F(KeloViewTest, TheToolTipDescribesTheByteUnderThePointer)
     const QPoint gutter = CellCentre(*view, view->Display().m_nVisibleCols - 1, 1);
     QHelpEvent none(QEvent::ToolTip, gutter, view->viewport()->mapToGlobal(gutter));
     QApplication::sendEvent(view->viewport(), &none);
-    QTest::qWait(50);
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QTest::qWait(10);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
