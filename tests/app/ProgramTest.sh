@@ -33,7 +33,7 @@ wait_for_title() {
 # The first Kelo runs under strace: at the end no file of the user may have
 # been opened for writing.
 trace="$work/trace.log"
-strace -f -qq -e trace=open,openat,openat2,creat -o "$trace" "$kelo" "$work/one.txt" > "$work/first.log" 2>&1 &
+strace -f -qq --seccomp-bpf -e trace=open,openat,openat2,creat -o "$trace" "$kelo" "$work/one.txt" > "$work/first.log" 2>&1 &
 pids+=($!)
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
 
