@@ -105,11 +105,13 @@ constexpr std::string_view kPreviewClosePrompt = "Close print preview mode";
 
 namespace res {
 
-// The image of a tool bar button: a short label drawn on a coloured square.
+// The image of a tool bar button: the icon the user's theme has under a
+// freedesktop name, or else a short label drawn on a coloured square.
 struct ToolImage {
     int id;
     std::string_view label;
-    unsigned colour; // 0xRRGGBB
+    unsigned colour;           // 0xRRGGBB
+    std::string_view themeName; // empty: always the drawn square
 };
 [[nodiscard]] std::span<const ToolImage> ToolImages();
 

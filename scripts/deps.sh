@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev fonts-liberation
+  qt6-base-dev fonts-liberation librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip poppler-utils
   clang libclang-rt-14-dev strace
+  appstream desktop-file-utils dpkg-dev groff-base file
 )
 
 missing=()

@@ -35,18 +35,22 @@ QIcon ToolBarIcon(int commandId)
             continue;
         const QColor colour((image.colour >> 16) & 0xFF, (image.colour >> 8) & 0xFF, image.colour & 0xFF);
         const QString label = QString::fromUtf8(image.label.data(), static_cast<int>(image.label.size()));
-        QIcon icon;
-        icon.addPixmap(Square(16, colour, label));
-        icon.addPixmap(Square(32, colour, label));
-        return icon;
+        QIcon drawn;
+        drawn.addPixmap(Square(16, colour, label));
+        drawn.addPixmap(Square(32, colour, label));
+        if (image.themeName.empty())
+            return drawn;
+        const QString name = QString::fromLatin1(image.themeName.data(), static_cast<int>(image.themeName.size()));
+        return QIcon::fromTheme(name, drawn);
     }
     return {};
 }
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(Square(size, QColor(0x30, 0x60, 0xA0), QStringLiteral("K")));
-    return icon;
+    // The installed icon where the desktop has one, else the copy built in.
+    QIcon builtIn;
+    for (int size : {16, 32, 48, 64, 128})
+        builtIn.addFile(QStringLiteral(":/icons/%1/kelo.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("kelo"), builtIn);
 }

@@ -2,7 +2,10 @@
 
 #include <QIcon>
 
-// The 16 x 16 images of the tool bar and the program's icon, drawn from the
-// resource tables.
+// A tool bar button's icon: the user's icon theme's where the resource table
+// names one the theme has, else the image drawn from the table.
 [[nodiscard]] QIcon ToolBarIcon(int commandId);
+
+// The program's icon: the theme's "kelo" once installed, else the copy built
+// into the program.
 [[nodiscard]] QIcon ProgramIcon();

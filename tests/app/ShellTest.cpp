@@ -6,6 +6,7 @@
 #include "print/PrintPreview.h"
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
+#include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/DisplayPath.h"
 #include "platform/FontFactory.h"
@@ -34,6 +35,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QShortcut>
 #include <QSettings>
 #include <QScrollBar>
@@ -975,6 +979,40 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
 }
 
 } // namespace
+
+TEST(ToolBarIcons, TheUsersThemeGivesTheIconsItHasAndTheDrawnOnesFillIn)
+{
+    TempDir dir;
+    const QString theme = QString::fromStdString(dir.Path()) + QStringLiteral("/kelotest");
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/16x16/actions")));
+    dir.Write("kelotest/index.theme", "[Icon Theme]\nName=Kelo test\nDirectories=16x16/actions\n\n"
+                                      "[16x16/actions]\nSize=16\nType=Fixed\n");
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(theme + QStringLiteral("/16x16/actions/document-open.png")));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(dir.Path())});
+    QIcon::setThemeName(QStringLiteral("kelotest"));
+
+    const QIcon open = ToolBarIcon(cmd::ID_FILE_OPEN);
+    EXPECT_EQ(open.name(), QStringLiteral("document-open"));
+    EXPECT_EQ(open.pixmap(16).toImage().pixelColor(8, 8), QColor(0, 255, 0));
+    // Named, but not in this theme: the drawn square, in the table's colour.
+    const QIcon find = ToolBarIcon(cmd::ID_EDIT_FIND);
+    EXPECT_TRUE(find.name().isEmpty());
+    EXPECT_EQ(find.pixmap(16).toImage().pixelColor(2, 8), QColor(0xA0, 0x50, 0x30));
+    // The mode buttons keep their letters whatever the theme has.
+    const QIcon raw = ToolBarIcon(cmd::ID_VIEW_RAW);
+    EXPECT_TRUE(raw.name().isEmpty());
+    EXPECT_EQ(raw.pixmap(16).toImage().pixelColor(2, 8), QColor(0x80, 0x60, 0xC0));
+    // The program's own icon comes built in when no theme has one.
+    EXPECT_FALSE(ProgramIcon().pixmap(48).isNull());
+
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+}
 
 int main(int argc, char** argv)
 {

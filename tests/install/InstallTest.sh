@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# What an install puts in place: the files at their freedesktop paths, a
+# desktop entry and AppStream metadata that their validators accept, a manual
+# page that documents every option the program lists, and a Debian package
+# with the same files and dependencies read off the binary.
+set -u
+source_dir="$1"
+build_dir="$2"
+kelo="$3"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected="usr/bin/kelo
+usr/share/applications/kelo.desktop
+usr/share/icons/hicolor/128x128/apps/kelo.png
+usr/share/icons/hicolor/16x16/apps/kelo.png
+usr/share/icons/hicolor/22x22/apps/kelo.png
+usr/share/icons/hicolor/24x24/apps/kelo.png
+usr/share/icons/hicolor/256x256/apps/kelo.png
+usr/share/icons/hicolor/32x32/apps/kelo.png
+usr/share/icons/hicolor/48x48/apps/kelo.png
+usr/share/icons/hicolor/64x64/apps/kelo.png
+usr/share/icons/hicolor/scalable/apps/kelo.svg
+usr/share/man/man1/kelo.1.gz
+usr/share/metainfo/org.kelo.Kelo.metainfo.xml"
+
+# cmake --install
+DESTDIR="$work/root" cmake --install "$build_dir" --prefix /usr > "$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+installed=$(cd "$work/root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$(LC_ALL=C sort <<< "$expected")" ] || fail "installed files differ: $installed"
+for size in 16 22 24 32 48 64 128 256; do
+  file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/kelo.png" | grep -q "PNG image data, $size x $size," ||
+    fail "the ${size}x$size icon is not a PNG of that size"
+done
+
+# The desktop entry and the metadata
+entry="$work/root/usr/share/applications/kelo.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+for line in 'Name=Kelo' 'Exec=kelo %F' 'Icon=kelo' 'MimeType=application/octet-stream;text/plain;'; do
+  grep -qxF "$line" "$entry" || fail "the desktop entry lacks '$line'"
+done
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kelo.Kelo.metainfo.xml" > "$work/as.log" 2>&1 ||
+  { cat "$work/as.log"; fail "appstreamcli rejects the metadata"; }
+
+# The manual page: clean for groff, and every option of --help in it
+page="$work/kelo.1"
+gzip -dc "$work/root/usr/share/man/man1/kelo.1.gz" > "$page"
+warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+"$kelo" --help > "$work/help.txt" || fail "--help ended with a failure"
+options=$(grep -oE -- '--[a-z][a-z-]*' "$work/help.txt" | sort -u)
+[ -n "$options" ] || fail "--help lists no option"
+rendered=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
+for option in $options; do
+  grep -qF -- "$option" <<< "$rendered" || fail "the manual page does not document $option"
+done
+"$kelo" --no-such-option > "$work/out.txt" 2> "$work/err.txt"
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown option ends with $status, not 2"
+grep -q '^Usage: kelo' "$work/err.txt" || fail "an unknown option does not show the usage"
+
+# The Debian package
+(cd "$build_dir" && cpack -G DEB -B "$work/pkg" > "$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+deb=$(ls "$work"/pkg/kelo_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+  grep -qE "(^|, )$package( |,|$)" <<< "$depends" || fail "the package does not depend on $package: $depends"
+done
+packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
+[ "$packaged" = "$(LC_ALL=C sort <<< "$expected")" ] || fail "the package holds other files: $packaged"
+echo ok
