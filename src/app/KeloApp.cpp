@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 
 using namespace cmd;
@@ -38,8 +39,11 @@ public:
         // The pointer is a normal one while the user reads the message.
         if (m_waiting > 0)
             QApplication::restoreOverrideCursor();
-        QMessageBox::warning(m_app.m_mainFrame.get(), QStringLiteral("Kelo"),
-                             QStringLiteral("Cannot open %1\n\n%2").arg(DisplayPath(path), QString::fromStdString(cause)));
+        const QString name = DisplayPath(path);
+        const QString why = QString::fromStdString(cause);
+        // Also on standard error, for whoever started Kelo from a terminal.
+        std::fprintf(stderr, "kelo: Cannot open %s: %s\n", name.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+        QMessageBox::warning(m_app.m_mainFrame.get(), QStringLiteral("Kelo"), QStringLiteral("Cannot open %1\n\n%2").arg(name, why));
         if (m_waiting > 0)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }

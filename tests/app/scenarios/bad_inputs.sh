@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Bad inputs in a window: a warning that names the file and the cause, and
+# closing it ends the program with 1. Odd names that are still files open.
+source "$(dirname "$0")/lib.sh"
+start_x
+mkfifo "$work/fifo"
+mkdir "$work/folder"
+ln -s "$work/loop" "$work/loop"
+truncate -s 3G "$work/sparse"
+python3 -c 'import socket,sys; s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' "$work/sock" 2> /dev/null ||
+  { rm -f "$work/sock"; }
+cases=(
+  "$work/missing.txt|does not exist"
+  "$work/folder|folder"
+  "$work/fifo|not a regular file"
+  "/dev/zero|device"
+  "/dev/null|device"
+  "$work/sparse|too large"
+  "$work/loop|symbolic links"
+)
+[ -S "$work/sock" ] && cases+=("$work/sock|not a regular file")
+if [ "$(id -u)" -ne 0 ]; then
+  printf 'secret\n' > "$work/unreadable" && chmod 000 "$work/unreadable"
+  cases+=("$work/unreadable|ermission")
+fi
+for entry in "${cases[@]}"; do
+  bad=${entry%|*} cause=${entry##*|}
+  start_kelo --new-instance "$bad"
+  wait_for_title '^Kelo$' || fail "no warning for $bad"
+  text=$(warning_text) || fail "no warning box to read for $bad"
+  grep -qF "Cannot open $bad:" <<< "$text" || fail "the warning for $bad does not name it: $text"
+  grep -qF "$cause" <<< "$text" || fail "the warning for $bad does not say '$cause': $text"
+  dismiss_warnings
+  for _ in $(seq 300); do kill -0 "$kelo_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$kelo_pid" 2> /dev/null && fail "the warning for $bad did not end the program"
+  wait "$kelo_pid"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$bad ended with status $status, not 1"
+done
+
+# Names a user may well have: a newline, bytes that are not UTF-8 (shown as
+# escapes in the caption), 4000 characters; and /proc/self/status, which
+# reports size 0.
+printf 'two lines\n' > "$work/two"$'\n'"lines"
+printf 'bonjour\n' > "$work/caf"$'\xe9'".txt"
+deep="$work"
+while [ ${#deep} -lt 4000 ]; do deep+="/$(printf 'd%.0s' $(seq 200))"; mkdir "$deep"; done
+printf 'deep\n' > "$deep/file"
+for entry in "$work/two"$'\n'"lines|^Kelo - \\[two.lines\\]$" "$work/caf"$'\xe9'".txt|^Kelo - \\[caf.xe9\\.txt\\]$" \
+             "$deep/file|^Kelo - \\[file\\]$" "/proc/self/status|^Kelo - \\[status\\]$"; do
+  name=${entry%|*} title=${entry##*|}
+  start_kelo --new-instance "$name"
+  wait_for_title "$title" || fail "'$name' does not open as '$title'"
+  xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for '$name'"
+  kill "$kelo_pid"
+done
+echo ok

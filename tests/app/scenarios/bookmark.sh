@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Ctrl+F2 marks the top row's offset light blue; F2 comes back to it from
+# elsewhere; Ctrl+Shift+F2 clears it.
+source "$(dirname "$0")/lib.sh"
+start_x
+head -c 65536 /dev/zero > "$work/zeros.bin"
+start_kelo "$work/zeros.bin"
+wait_for_title '^Kelo - \[zeros\.bin\]$' || fail "zeros.bin is not shown"
+find_view
+wait_for_mode hex || fail "zeros.bin opens in $(mode_shown) mode"
+marked() { "$probe_bin" count C0C0FF "$VIEW_LEFT" "$(row_top 0)" 2000 1; }
+[ "$(marked)" -eq 0 ] || fail "a bookmark is shown before one is set"
+focus '^Kelo - '
+keys ctrl+F2
+[ "$(marked)" -gt 0 ] || fail "Ctrl+F2 shows no bookmark on the top row"
+keys Next Next
+[ "$(marked)" -eq 0 ] || fail "the bookmark is still on the top row after PgDn"
+keys F2
+[ "$(marked)" -gt 0 ] || fail "F2 does not come back to the bookmark"
+keys ctrl+shift+F2
+[ "$(marked)" -eq 0 ] || fail "Ctrl+Shift+F2 leaves the bookmark"
+echo ok

@@ -1,0 +1,176 @@
+# Shared by the whole-program scenarios. Each runs the real kelo on an X
+# server of its own, in a private home, drives it with xdotool and reads back
+# what it shows from the screen's pixels and the X clipboard.
+#   bash SCENARIO.sh KELO SCREEN_PROBE
+set -u
+kelo=$(realpath "$1")
+probe_bin=$(realpath "$2")
+scenario=$(basename "$0" .sh)
+work=$(mktemp -d)
+pids=()
+xpid=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Fails the scenario, leaving a screenshot beside the test's output.
+fail() {
+  echo "FAIL ($scenario): $*" >&2
+  [ -n "$xpid" ] && "$probe_bin" save "$PWD/$scenario-failure.png" 2>/dev/null &&
+    echo "screenshot: $PWD/$scenario-failure.png" >&2
+  exit 1
+}
+
+export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work"
+# LeakSanitizer cannot run under strace, which one scenario uses.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# An X server on a free display, told by the server itself, so that
+# scenarios can run side by side. No window manager: kelo must not need one.
+readonly screen_width=1280 screen_height=1024
+start_x() {
+  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xpid=$!
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Starts kelo with the arguments in the background; its pid is $kelo_pid.
+# Its output goes to kelo.log, opened to append so that a scenario can empty
+# the log while it runs.
+start_kelo() {
+  : > "$work/kelo.log"
+  "$kelo" "$@" >> "$work/kelo.log" 2>&1 &
+  kelo_pid=$!
+  pids+=("$kelo_pid")
+}
+
+# Waits until a visible window's title matches. Sanitizer builds on a slow
+# machine start slowly: up to 30 seconds.
+wait_for_title() {
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_no_title() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Gives the keyboard to the first visible window whose title matches.
+focus() {
+  local window
+  window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  [ -n "$window" ] || fail "no window '$1' to focus"
+  xdotool windowfocus --sync "$window" 2> /dev/null
+}
+
+keys() {
+  xdotool key --delay 30 "$@"
+  sleep 0.3
+}
+
+# Finds the view on the screen by its light-yellow header row and sets
+# VIEW_LEFT, HEADER_TOP, CELL_H (the row height), DATA_TOP, and VIEW_BOTTOM,
+# the last pixel line of the view, where a column stays light yellow to the
+# end (Text and Wrap mode's line numbers). A repaint may still be on its way:
+# a few tries.
+find_view() {
+  local found=""
+  for _ in $(seq 50); do
+    found=$("$probe_bin" header) && [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "no view with a header row is shown"
+  read -r VIEW_LEFT HEADER_TOP CELL_H VIEW_BOTTOM <<< "$found"
+  DATA_TOP=$((HEADER_TOP + CELL_H))
+}
+
+# The top pixel line of data row K (0 for the first below the header): above
+# every glyph, it shows the row's background alone.
+row_top() { echo $((DATA_TOP + $1 * CELL_H)); }
+row_middle() { echo $((DATA_TOP + $1 * CELL_H + CELL_H / 2)); }
+
+# Pixels of colour RRGGBB in the view's first ROWS data rows (default 20).
+count_in_rows() {
+  "$probe_bin" count "$1" "$VIEW_LEFT" "$DATA_TOP" 1000 $((${2:-20} * CELL_H))
+}
+
+# The mode the view shows, told by the backgrounds only its layout uses:
+# light red hex blocks, light green Raw blocks, light cyan Wrap lines and
+# light blue Text lines.
+mode_shown() {
+  if [ "$(count_in_rows FFC0C0)" -gt 200 ]; then echo hex
+  elif [ "$(count_in_rows C0FFC0)" -gt 200 ]; then echo raw
+  elif [ "$(count_in_rows C0FFFF)" -gt 200 ]; then echo wrap
+  elif [ "$(count_in_rows C0C0FF)" -gt 200 ]; then echo text
+  else echo none
+  fi
+}
+
+# Waits until the view shows MODE.
+wait_for_mode() {
+  for _ in $(seq 50); do
+    [ "$(mode_shown)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Copies N bytes from the start of data row K (a click on its offset, then
+# Shift+Right) and prints them as they reached the X clipboard.
+copy_row() {
+  local row=$1 n=$2 rights=()
+  for _ in $(seq $((n - 1))); do rights+=(shift+Right); done
+  # A copy that copies nothing must not read back the last one.
+  printf 'stale' | xclip -selection clipboard -loops 1 2> /dev/null &
+  sleep 0.1
+  xdotool mousemove $((VIEW_LEFT + 4)) "$(row_middle "$row")" click 1
+  [ ${#rights[@]} -gt 0 ] && xdotool key --delay 20 "${rights[@]}"
+  xdotool key ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard > "$work/copied" 2> /dev/null
+  printf stale | cmp -s - "$work/copied" || cat "$work/copied"
+}
+
+# Waits until copy_row K N gives TEXT.
+wait_for_row() {
+  local got=""
+  for _ in $(seq 20); do
+    got=$(copy_row "$1" "$2")
+    [ "$got" = "$3" ] && return 0
+    sleep 0.2
+  done
+  fail "row $1 starts with '$got', not '$3'"
+}
+
+# Waits for the warning box titled "Kelo" and prints what Kelo wrote beside
+# it on standard error: the same text, one line.
+warning_text() {
+  wait_for_title '^Kelo$' || return 1
+  for _ in $(seq 50); do
+    grep -q '^kelo: Cannot open' "$work/kelo.log" && break
+    sleep 0.1
+  done
+  grep '^kelo: Cannot open' "$work/kelo.log" | tail -n 1
+}
+
+# Presses Return on the warning boxes.
+dismiss_warnings() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
+    xdotool windowfocus --sync "$w" 2> /dev/null
+    xdotool key Return
+  done
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# F5 on a file that changed under the window. Deleted or replaced by a
+# folder: a warning names the file and the cause, Kelo goes on, and the window
+# shows an empty file. Cut to 0 bytes: no warning, an empty window, and a
+# later F5 shows the bytes that came back.
+source "$(dirname "$0")/lib.sh"
+start_x
+
+# Opens a fresh moving.txt in a Kelo of its own and waits for its bytes.
+open_moving() {
+  rm -rf "$work/moving.txt"
+  printf 'first version\n' > "$work/moving.txt"
+  start_kelo --new-instance "$work/moving.txt"
+  wait_for_title '^Kelo - \[moving\.txt\]$' || fail "moving.txt is not shown"
+  find_view
+  focus '^Kelo - '
+  wait_for_row 0 13 'first version'
+}
+
+shows_empty() {
+  local got
+  got=$(copy_row 0 5)
+  [ -z "$got" ] || fail "$1: the window shows '$got', not an empty file"
+}
+
+for change in deleted folder; do
+  open_moving
+  rm "$work/moving.txt"
+  [ "$change" = folder ] && mkdir "$work/moving.txt"
+  cause="does not exist"
+  [ "$change" = folder ] && cause="folder"
+  focus '^Kelo - '
+  keys F5
+  text=$(warning_text) || fail "F5 on a $change file gives no warning"
+  grep -qF "Cannot open $work/moving.txt:" <<< "$text" || fail "the warning does not name the file: $text"
+  grep -qF "$cause" <<< "$text" || fail "the warning for a $change file does not say '$cause': $text"
+  dismiss_warnings
+  wait_for_no_title '^Kelo$' || fail "the warning for a $change file stays"
+  kill -0 "$kelo_pid" || fail "Kelo ended after F5 on a $change file"
+  focus '^Kelo - '
+  shows_empty "$change"
+  kill "$kelo_pid"
+done
+
+open_moving
+: > "$work/moving.txt"
+keys F5
+xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for an empty file"
+shows_empty "cut to 0 bytes"
+printf 'second version\n' > "$work/moving.txt"
+keys F5
+wait_for_row 0 14 'second version'
+echo ok
