@@ -1,6 +1,7 @@
 #include "app/TextDump.h"
 
 #include "app/GridWindow.h"
+#include "app/RowTextWriter.h"
 #include "app/StreamFeedback.h"
 
 #include "doc/KeloDoc.h"
@@ -44,29 +45,32 @@ public:
     }
 
     // Prints the header and then every row of the file once, a page at a time.
+    // Only the header is painted; the pages are laid out and the writer
+    // formats their rows itself.
     void PrintWholeFile(std::ostream& out)
     {
-        bool first = true;
+        RowTextWriter writer(out, m_grid.Columns());
+        Draw();
+        writer.WriteLine(m_grid.RowText(0));
         std::int32_t lastLine = -1;
         std::int32_t printedTo = 0; // the data up to here is out
         for (;;) {
-            Draw();
+            // Laid out afresh, so that the columns hold no state from a paint.
+            m_display.LayOutWindow(m_grid);
             const CLineLayout& layout = *m_display.m_pLayout;
-            if (first)
-                out << m_grid.RowText(0) << '\n';
-            first = false;
             const CDisplayRow* last = nullptr;
             for (int r = 1; r < layout.m_nRows; ++r) {
-                const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
+                CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
                 if (row.count == 0)
                     return; // past the end, or nothing more that fits
                 // The last page starts no further down than the last top, so
                 // it may begin with rows already out.
                 if (row.offset - ShiftOf(layout) < printedTo)
                     continue;
-                if (r == 1 && row.lineNumber != 0 && row.lineNumber == lastLine)
-                    BlankLineNumber(r); // a wrapped line continued from the last page
-                out << m_grid.RowText(r) << '\n';
+                // A wrapped line continued from the last page shows no number
+                // on the first row this page adds.
+                const bool continued = !last && row.lineNumber != 0 && row.lineNumber == lastLine;
+                writer.WriteRow(layout, row, continued ? kLineNumberWidth : 0);
                 last = &row;
             }
             if (!last)
@@ -82,12 +86,6 @@ private:
     {
         m_grid.Clear(0xFFFFFF);
         m_display.DrawWindow(m_grid);
-    }
-
-    void BlankLineNumber(int row)
-    {
-        const unsigned char blanks[kLineNumberWidth] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
-        m_grid.TextOut(0, row, blanks, kLineNumberWidth);
     }
 
     // Byte rows start the shift later than their place in the grid.

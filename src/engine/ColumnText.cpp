@@ -4,7 +4,6 @@
 #include "engine/DisplayRow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace ColumnText {
@@ -16,14 +15,36 @@ void Put(unsigned char* buffer, int width, const char* text, int length)
         std::memcpy(buffer, text, static_cast<size_t>(n));
 }
 
-void PutNumber(unsigned char* buffer, int width, const char* format, long long value)
+void PutNumber(unsigned char* buffer, int width, int base, long long value)
 {
+    // Every row shows one or two numbers: printf is too slow for a dump.
     char text[32];
-    int n = std::snprintf(text, sizeof text - 1, format, value);
-    if (n < 0)
-        return;
-    text[n++] = ' ';
-    Put(buffer, width, text, n);
+    char* end = text + sizeof text;
+    char* p = end;
+    *--p = ' ';
+    // Hexadecimal shows the bits as unsigned, as %llx does.
+    const bool negative = value < 0 && base != 16;
+    unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    int digits = 0;
+    if (base == 16) {
+        do {
+            *--p = "0123456789abcdef"[v & 0xF];
+            v >>= 4;
+            ++digits;
+        } while (v != 0);
+    } else {
+        do {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+            ++digits;
+        } while (v != 0);
+    }
+    // printf counts the sign in the width of five.
+    for (; digits < (negative ? 4 : 5); ++digits)
+        *--p = '0';
+    if (negative)
+        *--p = '-';
+    Put(buffer, width, p, static_cast<int>(end - p));
 }
 
 int BookmarkColour(const CColumn& column, const CDisplayRow& row, int piece)

@@ -12,9 +12,9 @@ namespace ColumnText {
 // Writes text into buffer[0, width); characters beyond width are cut.
 void Put(unsigned char* buffer, int width, const char* text, int length);
 
-// Writes a number in the printf format (for example "%05x") followed by a blank,
-// cut at width.
-void PutNumber(unsigned char* buffer, int width, const char* format, long long value);
+// Writes a number of at least five digits, zero-padded, in base 10 or 16 (small
+// letters), followed by a blank, cut at width: what "%05lld" and "%05llx" give.
+void PutNumber(unsigned char* buffer, int width, int base, long long value);
 
 // The colour of an offset or line-number column: its first pair for the piece
 // equal to the row's bookmark flag, light blue for the other.

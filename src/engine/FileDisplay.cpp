@@ -143,8 +143,21 @@ void CFileDisplay::PreparePaint(CPaintContext& pc, const Rect& clip, int colourS
 
 void CFileDisplay::DrawWindow(CDeviceContext& dc)
 {
-    const Rect client = m_pView->ClientRect();
     CPaintContext pc(dc);
+    LayOut(pc);
+    m_pLayout->Paint(pc);
+    UpdateScrollBars();
+}
+
+void CFileDisplay::LayOutWindow(CDeviceContext& dc)
+{
+    CPaintContext pc(dc);
+    LayOut(pc);
+}
+
+void CFileDisplay::LayOut(CPaintContext& pc)
+{
+    const Rect client = m_pView->ClientRect();
     PreparePaint(pc, client, 0);
 
     const int cols = (client.right - pc.x + pc.charWidth - 1) / pc.charWidth;
@@ -161,8 +174,6 @@ void CFileDisplay::DrawWindow(CDeviceContext& dc)
     // file, say): the rows painted come from where it now is.
     if (!(m_pos == requested))
         RebuildLayout();
-    m_pLayout->Paint(pc);
-    UpdateScrollBars();
 }
 
 void CFileDisplay::UpdateScrollBars()

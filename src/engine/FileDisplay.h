@@ -54,6 +54,9 @@ public:
 
     // Paints the whole window in the device context's current font.
     void DrawWindow(CDeviceContext& dc);
+    // Sizes and builds the rows a paint of the window would draw, without
+    // drawing them: the text dump formats them itself.
+    void LayOutWindow(CDeviceContext& dc);
     // Draws the printed page of the page rectangle in the device context's
     // current font: a header line, then the rows the window shows from its
     // top, laid out for the page. Without colour every background takes the
@@ -147,6 +150,8 @@ private:
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
     // window colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;
+    // Sizes the window in cells and builds its rows for a paint.
+    void LayOut(CPaintContext& pc);
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int32_t TopOffset() const;
     void MoveToBookmark(std::int32_t offset);

@@ -5,6 +5,8 @@
 #include "engine/DisplayRow.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 CharSpan CHexColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const
 {
@@ -26,16 +28,20 @@ void CHexColumn::FormatHeader(std::int32_t offset, std::int32_t, unsigned char* 
 
 void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t, unsigned char* buffer)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    // Every byte's two digits and blank, made once.
+    static const auto kCells = [] {
+        std::array<std::array<unsigned char, 3>, 256> cells{};
+        for (int b = 0; b < 256; ++b)
+            cells[static_cast<size_t>(b)] = {static_cast<unsigned char>("0123456789abcdef"[b >> 4]),
+                                             static_cast<unsigned char>("0123456789abcdef"[b & 0xF]), ' '};
+        return cells;
+    }();
     const unsigned char* bytes = data + row.offset;
     // The row never holds more bytes than the column has room for, but for the
     // trailing blank of its last byte (the compose buffer has slack for it).
     const int n = std::min(row.count, (m_nWidth + 1) / 3);
-    for (int i = 0; i < n; ++i) {
-        buffer[3 * i] = static_cast<unsigned char>(kDigits[bytes[i] >> 4]);
-        buffer[3 * i + 1] = static_cast<unsigned char>(kDigits[bytes[i] & 0xF]);
-        buffer[3 * i + 2] = ' ';
-    }
+    for (int i = 0; i < n; ++i)
+        std::memcpy(buffer + 3 * i, kCells[bytes[i]].data(), 3);
 }
 
 int CHexColumn::ColourIndex(const CDisplayRow& row, int piece) const

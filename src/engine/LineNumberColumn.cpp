@@ -16,7 +16,7 @@ void CLineNumberColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* 
 void CLineNumberColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
 {
     if (row.lineNumber != m_nLastLine)
-        ColumnText::PutNumber(buffer, m_nWidth, "%05lld", static_cast<long long>(row.lineNumber));
+        ColumnText::PutNumber(buffer, m_nWidth, 10, static_cast<long long>(row.lineNumber));
     m_nLastLine = row.lineNumber;
 }
 

@@ -15,7 +15,7 @@ void COffsetColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buff
 
 void COffsetColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
 {
-    ColumnText::PutNumber(buffer, m_nWidth, "%05llx", static_cast<long long>(row.offset));
+    ColumnText::PutNumber(buffer, m_nWidth, 16, static_cast<long long>(row.offset));
 }
 
 int COffsetColumn::ColourIndex(const CDisplayRow& row, int piece) const

@@ -5,6 +5,7 @@
 #include "engine/LineLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 
 CharSpan CTextColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const
@@ -58,21 +59,48 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
 {
     const unsigned char* bytes = data + row.offset;
     const std::int64_t s = shift;
-    std::int64_t j = 0;
-    m_starts.resize(static_cast<size_t>(row.count) + 1);
+    const std::int64_t width = m_nWidth;
+    // Every byte takes a cell at least, so no more than s + width of them fit.
+    const std::int32_t fit = static_cast<std::int32_t>(std::min<std::int64_t>(row.count, s + std::max<std::int64_t>(width, 0)));
+    m_starts.resize(static_cast<size_t>(fit) + 1);
     std::int32_t* starts = m_starts.data();
-    for (std::int32_t i = 0; i < row.count; ++i) {
-        const unsigned char ch = bytes[i];
-        starts[i] = static_cast<std::int32_t>(j);
-        j = ch == 0x09 ? j + m_nTabSize - j % m_nTabSize : j + 1;
-        if (j - s > m_nWidth) {
-            // The byte does not fit: it and every later one start where it ends.
-            row.overflow = 1;
-            row.SetCharColumns(starts, i, static_cast<std::int32_t>(j));
-            return;
+    std::int64_t j = 0; // the display column the next byte starts at
+    std::int32_t i = 0;
+    // The byte at i does not fit: it and every later one start where it ends.
+    const auto overflow = [&](std::int64_t end) {
+        row.overflow = 1;
+        row.SetCharColumns(starts, i, static_cast<std::int32_t>(end));
+    };
+    while (i < row.count) {
+        if (bytes[i] == 0x09) {
+            starts[i] = static_cast<std::int32_t>(j);
+            j += m_nTabSize - j % m_nTabSize;
+            if (j - s > width)
+                return overflow(j);
+            ++i;
+            continue;
         }
-        if (j - s > 0 && ch >= 0x20 && ch <= 0x7F)
-            buffer[j - s - 1] = ch;
+        // A run of other bytes, one cell each, up to the next tab, the row's
+        // end or the column's edge.
+        const void* tab = std::memchr(bytes + i, 0x09, static_cast<size_t>(row.count - i));
+        const std::int32_t runEnd = tab ? static_cast<std::int32_t>(static_cast<const unsigned char*>(tab) - bytes) : row.count;
+        const std::int64_t room = std::max<std::int64_t>(width + s - j, 0);
+        const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(runEnd - i, room));
+        // Only the bytes from the shift on are on view.
+        const std::int32_t hidden = static_cast<std::int32_t>(std::clamp<std::int64_t>(s - j, 0, n));
+        for (std::int32_t t = 0; t < hidden; ++t)
+            starts[i + t] = static_cast<std::int32_t>(j + t);
+        for (std::int32_t t = hidden; t < n; ++t) {
+            starts[i + t] = static_cast<std::int32_t>(j + t);
+            const unsigned char ch = bytes[i + t];
+            buffer[j + t - s] = ch >= 0x20 && ch <= 0x7F ? ch : ' ';
+        }
+        i += n;
+        j += n;
+        if (i < runEnd) {
+            starts[i] = static_cast<std::int32_t>(j);
+            return overflow(j + 1);
+        }
     }
     starts[row.count] = static_cast<std::int32_t>(j);
     row.SetCharColumns(starts, row.count + 1, static_cast<std::int32_t>(j));

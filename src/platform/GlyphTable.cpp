@@ -1,5 +1,11 @@
 #include "platform/GlyphTable.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Control bytes as the classic PC character set draws them, but for the three
@@ -37,6 +43,11 @@ std::array<char32_t, 256> MakeTable()
             table[b] = static_cast<char32_t>(b);
     }
     return table;
+}
+
+bool Printable(unsigned char b)
+{
+    return b >= 0x20 && b < 0x7F;
 }
 
 } // namespace
@@ -88,6 +99,47 @@ void GlyphTable::AppendUtf8(const unsigned char* bytes, size_t n, std::string& o
         for (i = j; i < n && !(bytes[i] >= 0x20 && bytes[i] < 0x7F); ++i)
             out.append(sequences[bytes[i]].bytes, sequences[bytes[i]].length);
     }
+}
+
+char* GlyphTable::WriteUtf8(const unsigned char* bytes, size_t n, char* out)
+{
+    const auto& sequences = Sequences();
+    size_t i = 0;
+    while (i < n) {
+        // Printable ASCII draws as itself. Dumps are mostly such runs: where
+        // SSE2 is at hand, 16 bytes are stored at a time and the pen moves by
+        // the printable ones among them; the room for three chars a byte
+        // covers every such store.
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi8(0x20);
+        const __m128i span = _mm_set1_epi8(0x7F - 0x20 - 1);
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            // b - 0x20 is at most 0x5E, unsigned, exactly for the printable bytes.
+            const __m128i shifted = _mm_sub_epi8(v, low);
+            const int inside = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(shifted, span), span));
+            if (inside == 0xFFFF) {
+                i += 16;
+                out += 16;
+                continue;
+            }
+            const auto k = static_cast<size_t>(__builtin_ctz(~inside & 0xFFFF));
+            i += k;
+            out += k;
+            break;
+        }
+#endif
+        for (; i < n && Printable(bytes[i]); ++i)
+            *out++ = static_cast<char>(bytes[i]);
+        // Every sequence is copied whole and the pen moves by its length.
+        for (; i < n && !Printable(bytes[i]); ++i) {
+            const Sequence& s = sequences[bytes[i]];
+            std::memcpy(out, s.bytes, sizeof s.bytes);
+            out += s.length;
+        }
+    }
+    return out;
 }
 
 std::string GlyphTable::Utf8(unsigned char byte)

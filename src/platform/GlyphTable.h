@@ -15,6 +15,9 @@ public:
     static void AppendUtf8(unsigned char byte, std::string& out);
     // Appends the glyphs of n bytes; printable ASCII goes through unchanged.
     static void AppendUtf8(const unsigned char* bytes, size_t n, std::string& out);
+    // Writes the glyphs of n bytes as UTF-8 from out on, which has room for
+    // 3 n chars, and returns the end of what it wrote.
+    static char* WriteUtf8(const unsigned char* bytes, size_t n, char* out);
 
 private:
     static const std::array<char32_t, 256>& Table();

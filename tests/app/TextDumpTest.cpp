@@ -124,6 +124,26 @@ TEST_F(TextDumpTest, WholeFileDumpShowsEveryRowOnceAcrossPages)
     EXPECT_EQ(std::count(hex.out.begin(), hex.out.end(), '\n'), 1 + (1000 + 16) / 17);
 }
 
+// The last page is pulled back to a full page, so it starts with rows already
+// out; a wrapped line that goes on past them keeps its number on its first row
+// only.
+TEST_F(TextDumpTest, TheLastPageGoesOnWithALineAlreadyStarted)
+{
+    std::string text;
+    for (int i = 1; i < 240; ++i)
+        text += "l" + std::to_string(i) + "\n";
+    text += std::string(600, 'w') + "\n"; // 60 rows, from row 240 across the page end
+    const auto r = Dump(dir.Write("lastpage", text), Options(DisplayMode::Wrap, 18));
+    std::istringstream lines(r.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line);
+    ASSERT_GE(out.size(), 300u);
+    EXPECT_EQ(out[240], "00240  wwwwwwwwww");
+    for (size_t i = 241; i < 300; ++i)
+        EXPECT_EQ(out[i], "       wwwwwwwwww") << "row " << i;
+}
+
 TEST_F(TextDumpTest, EmptyFileShowsOnlyTheHeader)
 {
     const auto r = Dump(dir.Write("empty", ""), Options(std::nullopt, 20));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 TEST(GlyphTable, EveryByteHasItsOwnVisibleGlyphButForTheUnassignedOnes)
 {
@@ -34,4 +37,27 @@ TEST(GlyphTable, Utf8)
     EXPECT_EQ(GlyphTable::Utf8(0xE9), "\xC3\xA9");
     EXPECT_EQ(GlyphTable::Utf8(0x80), "\xE2\x82\xAC");
     EXPECT_EQ(GlyphTable::Utf8(0x00), "\xE2\x97\xA6");
+}
+
+// The bulk writer gives what the glyphs one by one give, for runs of every
+// length around its 16-byte steps and bytes of every kind among them.
+TEST(GlyphTable, WriteUtf8EqualsTheGlyphsOneByOne)
+{
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 4096; ++i) // long printable runs broken by other bytes
+        bytes.push_back(static_cast<unsigned char>(i % 97 == 0 ? (i / 97) % 256 : 0x20 + (i * 7) % 95));
+    for (int b = 0; b < 256; ++b)
+        bytes.push_back(static_cast<unsigned char>(b));
+    for (size_t start : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{3900}}) {
+        for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, bytes.size() - start}) {
+            n = std::min(n, bytes.size() - start);
+            std::string expected;
+            for (size_t i = 0; i < n; ++i)
+                expected += GlyphTable::Utf8(bytes[start + i]);
+            std::vector<char> out(3 * n + 1, '#');
+            const char* const begin = out.data();
+            const char* end = GlyphTable::WriteUtf8(bytes.data() + start, n, out.data());
+            EXPECT_EQ(std::string(begin, end), expected) << "start " << start << " n " << n;
+        }
+    }
 }

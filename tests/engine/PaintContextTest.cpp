@@ -1,9 +1,14 @@
 #include "engine/ColourTable.h"
+#include "engine/ColumnText.h"
 #include "engine/PaintContext.h"
 #include "support/LayoutGrid.h"
 #include "support/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -132,3 +137,25 @@ TEST(PaintContext, EmptyRowsDrawBlanksToTheClipEdge)
 }
 
 } // namespace
+
+// Offsets and line numbers are formatted by hand for speed; they read as
+// printf's "%05llx" and "%05lld" would, cut at the column's width.
+TEST(ColumnText, PutNumberWritesWhatPrintfWould)
+{
+    const long long values[] = {0, 1, 9, 10, 99999, 100000, 0xfffff, 0x100000, 2147483647, -1, -12345, -123456};
+    for (const int base : {10, 16}) {
+        for (const long long value : values) {
+            for (const int width : {0, 3, 6, 20}) {
+                char expected[40];
+                const int n = std::snprintf(expected, sizeof expected, base == 16 ? "%05llx " : "%05lld ", value);
+                unsigned char got[40];
+                std::memset(got, '.', sizeof got);
+                ColumnText::PutNumber(got, width, base, value);
+                const std::string want = std::string(expected, static_cast<size_t>(std::min(n, width))) +
+                                         std::string(static_cast<size_t>(40 - std::min(n, width)), '.');
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(got), sizeof got), want)
+                    << "base " << base << " value " << value << " width " << width;
+            }
+        }
+    }
+}

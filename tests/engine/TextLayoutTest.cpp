@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+#include "engine/TextColumn.h"
 
 namespace {
 
@@ -266,6 +268,59 @@ TEST(TextLayouts, CharColumnClampsItsIndex)
     EXPECT_EQ(row.CharColumn(3), 8);
     EXPECT_EQ(row.CharColumn(5), 10);
     EXPECT_EQ(row.CharColumn(99), 10);
+}
+
+// The text column lays out runs between tabs at once; it places every byte and
+// cell as laying them out one at a time does, for any shift, width and tab.
+TEST(TextLayouts, TheTextColumnPlacesEveryByteAsAByteLoopWould)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int trial = 0; trial < 400; ++trial) {
+        std::string bytes;
+        const int length = static_cast<int>(next() % 90);
+        for (int i = 0; i < length; ++i) {
+            const unsigned r = next() % 10;
+            bytes += r < 2 ? '\t' : r < 3 ? static_cast<char>(next() % 256) : static_cast<char>('a' + r);
+        }
+        const int width = static_cast<int>(next() % 40);
+        const int tab = 1 + static_cast<int>(next() % 12);
+        const std::int32_t shift = static_cast<std::int32_t>(next() % 30);
+
+        // The plain loop: each byte starts where the last one ended.
+        std::string cells(static_cast<size_t>(width) + 4, ' ');
+        std::vector<std::int32_t> starts;
+        bool cut = false;
+        std::int64_t j = 0;
+        for (const char c : bytes) {
+            const auto ch = static_cast<unsigned char>(c);
+            const std::int64_t start = j;
+            j = ch == 0x09 ? j + tab - j % tab : j + 1;
+            if (j - shift > width) {
+                cut = true;
+                break;
+            }
+            starts.push_back(static_cast<std::int32_t>(start));
+            if (j - shift > 0 && ch >= 0x20 && ch <= 0x7F)
+                cells[static_cast<size_t>(j - shift - 1)] = c;
+        }
+
+        CTextColumn column(width, tab);
+        CDataRow row(nullptr);
+        row.offset = 0;
+        row.count = length;
+        std::string got(static_cast<size_t>(width) + 4, ' ');
+        column.FormatRow(row, reinterpret_cast<const unsigned char*>(bytes.data()), shift,
+                         reinterpret_cast<unsigned char*>(got.data()));
+        const std::string where = "bytes '" + bytes + "' width " + std::to_string(width) + " tab " +
+                                  std::to_string(tab) + " shift " + std::to_string(shift);
+        EXPECT_EQ(got, cells) << where;
+        EXPECT_EQ(row.overflow != 0, cut) << where;
+        for (size_t i = 0; i < starts.size(); ++i)
+            EXPECT_EQ(row.CharColumn(static_cast<std::int32_t>(i)), starts[i]) << where << " byte " << i;
+        // Every byte after the last one placed starts where laying out stopped.
+        EXPECT_EQ(row.CharColumn(length), static_cast<std::int32_t>(j)) << where;
+    }
 }
 
 } // namespace

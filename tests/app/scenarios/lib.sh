@@ -24,7 +24,7 @@ fail() {
   exit 1
 }
 
-export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work"
+export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
 # LeakSanitizer cannot run under strace, which one scenario uses.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Read-only by construction: Kelo under strace opens, searches, copies,
 # refreshes, previews and prints a file, and no file of the user's is ever
-# opened for writing (the PDF asked for is the one file it writes).
+# opened for writing. The PDF asked for is the one file it writes; its
+# settings, its socket and the font library's cache live in their own
+# folders.
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 300); do printf 'line %03d with a needle\n' "$i"; done > "$work/user.txt"
@@ -32,7 +34,7 @@ strace -f -qq -e trace=open,openat,openat2,creat -o "$work/print.log" \
   "$kelo" --print-pdf "$work/out.pdf" "$work/user.txt" || fail "--print-pdf failed"
 
 for log in "$trace" "$work/print.log"; do
-  written=$(grep -F "\"$work/" "$log" | grep -vF "\"$work/config/" | grep -vF "\"$work/run/" |
+  written=$(grep -F "\"$work/" "$log" | grep -vF -e "\"$work/config/" -e "\"$work/run/" -e "\"$work/cache/" |
             grep -vF "\"$work/out.pdf\"" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(' || true)
   [ -z "$written" ] || fail "a user file was opened for writing: $written"
 done
