@@ -28,20 +28,21 @@ void CHexColumn::FormatHeader(std::int32_t offset, std::int32_t, unsigned char* 
 
 void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t, unsigned char* buffer)
 {
-    // Every byte's two digits and blank, made once.
+    // Every byte's two digits and blank, and one blank more, made once: each
+    // byte is one four-byte store, the next byte's writing over the fourth.
     static const auto kCells = [] {
-        std::array<std::array<unsigned char, 3>, 256> cells{};
+        std::array<std::array<unsigned char, 4>, 256> cells{};
         for (int b = 0; b < 256; ++b)
             cells[static_cast<size_t>(b)] = {static_cast<unsigned char>("0123456789abcdef"[b >> 4]),
-                                             static_cast<unsigned char>("0123456789abcdef"[b & 0xF]), ' '};
+                                             static_cast<unsigned char>("0123456789abcdef"[b & 0xF]), ' ', ' '};
         return cells;
     }();
     const unsigned char* bytes = data + row.offset;
     // The row never holds more bytes than the column has room for, but for the
-    // trailing blank of its last byte (the compose buffer has slack for it).
+    // trailing blanks of its last byte (the compose buffer has slack for them).
     const int n = std::min(row.count, (m_nWidth + 1) / 3);
     for (int i = 0; i < n; ++i)
-        std::memcpy(buffer + 3 * i, kCells[bytes[i]].data(), 3);
+        std::memcpy(buffer + 3 * i, kCells[bytes[i]].data(), 4);
 }
 
 int CHexColumn::ColourIndex(const CDisplayRow& row, int piece) const
