@@ -10,6 +10,13 @@
 class CDataRow final : public CDisplayRow {
 public:
     explicit CDataRow(CLineLayout* owner) : CDisplayRow(owner) {}
+    // Makes the row as new for another layout, keeping the room of its map.
+    void Recycle(CLineLayout* owner)
+    {
+        ResetFields(owner);
+        m_charMap.clear();
+        m_tail = 0;
+    }
 
     void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail) override;
     [[nodiscard]] std::int32_t CharColumn(std::int32_t i) const override;

@@ -40,6 +40,15 @@ public:
     int colourIndex = 0;
 
 protected:
+    // Puts every field above back as a new row of the owner has it.
+    void ResetFields(CLineLayout* owner)
+    {
+        layout = owner;
+        lineNumber = offset = count = 0;
+        width = 0;
+        parity = overflow = bookmarked = 0;
+        colourIndex = 0;
+    }
     // Asks the first column that spans the position which byte it shows there.
     [[nodiscard]] std::optional<std::int32_t> OffsetThroughColumns(int position) const;
 };

@@ -108,6 +108,8 @@ void CFileDisplay::RebuildLayout()
     auto layout = MakeLayout(m_nMode, m_pData, m_nLength);
     layout->SetTabSize(EffectiveTabSize());
     layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
+    if (m_pLayout)
+        layout->AdoptRows(*m_pLayout);
     DeleteLayout();
     layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
     layout->m_pMemo = m_memo.get();

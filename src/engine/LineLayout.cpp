@@ -1,5 +1,7 @@
 #include "engine/LineLayout.h"
 
+#include "engine/DataRow.h"
+
 #include "engine/GutterColumn.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
@@ -21,7 +23,7 @@ void CLineLayout::Build(DisplayPosition& pos)
     m_nColumns = 0;
     m_nScrollMax = 0;
     m_columns.clear();
-    m_rows.clear();
+    KeepSpareRows(m_rows);
     // The rows read the bytes from the top offset on: keep it inside the data.
     m_nTopOffset = std::clamp(pos.nOffset, 0, m_nLength);
     m_nShift = std::max(pos.nShift, 0);
@@ -38,6 +40,34 @@ void CLineLayout::AddColumn(std::unique_ptr<CColumn> column)
     m_nLineWidth += column->m_nWidth;
     m_columns.push_back(std::move(column));
     ++m_nColumns;
+}
+
+void CLineLayout::KeepSpareRows(std::vector<std::unique_ptr<CDisplayRow>>& rows)
+{
+    for (auto& row : rows) {
+        if (dynamic_cast<CDataRow*>(row.get()))
+            m_spareRows.emplace_back(static_cast<CDataRow*>(row.release()));
+    }
+    rows.clear();
+}
+
+void CLineLayout::AdoptRows(CLineLayout& replaced)
+{
+    KeepSpareRows(replaced.m_rows);
+    replaced.m_nRows = 0;
+    for (auto& row : replaced.m_spareRows)
+        m_spareRows.push_back(std::move(row));
+    replaced.m_spareRows.clear();
+}
+
+std::unique_ptr<CDataRow> CLineLayout::MakeDataRow()
+{
+    if (m_spareRows.empty())
+        return std::make_unique<CDataRow>(this);
+    std::unique_ptr<CDataRow> row = std::move(m_spareRows.back());
+    m_spareRows.pop_back();
+    row->Recycle(this);
+    return row;
 }
 
 void CLineLayout::AddRow(std::unique_ptr<CDisplayRow> row)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLineFeedMemo;
+class CDataRow;
 class CPaintContext;
 class CWrappedRowMemo;
 
@@ -29,6 +30,12 @@ public:
     void Build(DisplayPosition& pos);
     void AddColumn(std::unique_ptr<CColumn> column);
     void AddRow(std::unique_ptr<CDisplayRow> row);
+    // A data row, taken from the spare ones where there is one: a whole-file
+    // dump lays out page after page, and each would otherwise allocate its
+    // rows and their maps afresh.
+    [[nodiscard]] std::unique_ptr<CDataRow> MakeDataRow();
+    // Keeps the data rows of the layout this one replaces as spares.
+    void AdoptRows(CLineLayout& replaced);
     // Marks every row whose bytes include the offset.
     void MarkBookmark(std::int32_t offset);
 
@@ -76,6 +83,10 @@ public:
     CWrappedRowMemo* m_pRowMemo = nullptr;
     std::vector<std::unique_ptr<CColumn>> m_columns;
     std::vector<std::unique_ptr<CDisplayRow>> m_rows;
+    std::vector<std::unique_ptr<CDataRow>> m_spareRows;
+
+private:
+    void KeepSpareRows(std::vector<std::unique_ptr<CDisplayRow>>& rows);
 
 protected:
     // The row and column of the cell under a point, if it lies in the grid.

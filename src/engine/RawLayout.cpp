@@ -54,7 +54,7 @@ void CRawLayout::BuildRows()
             AddRow(std::make_unique<CEmptyRow>(this, m_nEmptyRowColour));
             continue;
         }
-        auto row = std::make_unique<CDataRow>(this);
+        auto row = MakeDataRow();
         row->offset = static_cast<std::int32_t>(m_nShift + a);
         row->count = static_cast<std::int32_t>(c);
         row->parity = static_cast<std::uint8_t>((a / m_nRowWidth) & 1);

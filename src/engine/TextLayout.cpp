@@ -73,7 +73,7 @@ void CTextLayout::BuildTextRows(bool wrap)
         if (n == 0) {
             AddRow(std::make_unique<CEmptyRow>(this, m_nEmptyRowColour));
         } else {
-            auto row = std::make_unique<CDataRow>(this);
+            auto row = MakeDataRow();
             row->lineNumber = line;
             row->offset = off;
             row->count = n;
