@@ -52,6 +52,6 @@ for entry in "$work/two"$'\n'"lines|^Kelo - \\[two.lines\\]$" "$work/caf"$'\xe9'
   start_kelo --new-instance "$name"
   wait_for_title "$title" || fail "'$name' does not open as '$title'"
   xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for '$name'"
-  kill "$kelo_pid"
+  exit_kelo
 done
-echo ok
+finish

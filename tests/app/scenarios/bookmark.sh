@@ -19,4 +19,4 @@ keys F2
 [ "$(marked)" -gt 0 ] || fail "F2 does not come back to the bookmark"
 keys ctrl+shift+F2
 [ "$(marked)" -eq 0 ] || fail "Ctrl+Shift+F2 leaves the bookmark"
-echo ok
+finish

@@ -15,4 +15,4 @@ for target in UTF8_STRING text/plain; do
   got=$(xclip -o -selection clipboard -t "$target" | od -An -tx1)
   [ "$got" = "$expected" ] || fail "the clipboard gives '$got' for $target"
 done
-echo ok
+finish

@@ -16,4 +16,4 @@ for pair in 'ctrl+f:^Find$' 'ctrl+g:^Goto$' 'alt+Return:^Properties$' 'ctrl+o:^O
   wait_for_no_title "$title" || fail "Escape leaves $title open"
 done
 kill -0 "$kelo_pid" || fail "Kelo ended"
-echo ok
+finish

@@ -27,4 +27,4 @@ for _ in $(seq 30); do
   sleep 0.1
 done
 [ "$red_rows" = "4 " ] || fail "red in rows '$red_rows', not in row 4 alone"
-echo ok
+finish

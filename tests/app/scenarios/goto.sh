@@ -15,4 +15,4 @@ keys Return
 wait_for_no_title '^Goto$' || fail "Enter leaves the Goto dialog open"
 focus '^Kelo - '
 wait_for_row 0 10 'line 00250'
-echo ok
+finish

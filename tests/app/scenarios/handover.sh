@@ -16,4 +16,4 @@ kill -0 "$first" || fail "the first Kelo ended"
 find_view
 focus '^Kelo - \[two\.txt\]$'
 wait_for_row 0 15 'the second file'
-echo ok
+finish

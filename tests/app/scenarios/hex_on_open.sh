@@ -23,4 +23,4 @@ for row in $(seq 0 40); do
 done
 grep -qE '^R+\.+R+\.+R+\.*$' <<< "$pattern" ||
   fail "rows by block (R: light red): $pattern"
-echo ok
+finish

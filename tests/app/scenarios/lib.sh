@@ -9,6 +9,7 @@ scenario=$(basename "$0" .sh)
 work=$(mktemp -d)
 pids=()
 xpid=""
+kelo_pid=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
@@ -25,9 +26,8 @@ fail() {
 }
 
 export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
-# LeakSanitizer cannot run under strace, which one scenario uses.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
 
 # An X server on a free display, told by the server itself, so that
 # scenarios can run side by side. No window manager: kelo must not need one.
@@ -173,4 +173,28 @@ dismiss_warnings() {
     xdotool windowfocus --sync "$w" 2> /dev/null
     xdotool key Return
   done
+}
+
+# File > Exit closes the Kelo that is running, which must end with 0 and, in
+# a sanitizer build, without a report (leaks included).
+exit_kelo() {
+  kill -0 "$kelo_pid" 2> /dev/null || return 0
+  focus '^Kelo'
+  keys alt+f
+  keys x
+  for _ in $(seq 300); do kill -0 "$kelo_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$kelo_pid" 2> /dev/null && fail "File > Exit leaves Kelo running"
+  wait "$kelo_pid"
+  local status=$?
+  [ "$status" -eq 0 ] || { cat "$work/kelo.log" >&2; fail "Kelo ended with $status after File > Exit"; }
+  if grep -qE 'Sanitizer|runtime error' "$work/kelo.log"; then
+    cat "$work/kelo.log" >&2
+    fail "a sanitizer reported"
+  fi
+}
+
+# Ends the scenario.
+finish() {
+  exit_kelo
+  echo ok
 }

@@ -13,4 +13,4 @@ for step in ctrl+x:text ctrl+w:wrap ctrl+r:raw ctrl+h:hex ctrl+x:text; do
   keys "${step%%:*}"
   wait_for_mode "${step#*:}" || fail "${step%%:*} shows $(mode_shown) mode, not ${step#*:}"
 done
-echo ok
+finish

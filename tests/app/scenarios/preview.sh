@@ -25,4 +25,4 @@ keys Escape
 find_view
 [ "$VIEW_LEFT $HEADER_TOP $CELL_H" = "$before" ] || fail "after the preview the view is at $VIEW_LEFT $HEADER_TOP $CELL_H, not $before"
 wait_for_row 0 8 'line 001'
-echo ok
+finish

@@ -13,4 +13,4 @@ grep -q 'printed line 001' <<< "$text" || fail "the page does not start at the t
 grep -q 'printed line 040' <<< "$text" || fail "the page is cut short"
 grep -q 'printed line 300' <<< "$text" && fail "the page holds more than a page"
 xdotool search --onlyvisible --name '^Kelo' > /dev/null 2>&1 && fail "--print-pdf showed a window"
-echo ok
+finish

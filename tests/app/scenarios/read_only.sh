@@ -9,6 +9,8 @@ start_x
 for i in $(seq 300); do printf 'line %03d with a needle\n' "$i"; done > "$work/user.txt"
 printf 'another\n' > "$work/other.txt"
 trace="$work/trace.log"
+# LeakSanitizer cannot run under strace.
+export ASAN_OPTIONS=detect_leaks=0
 strace -f -qq --seccomp-bpf -e trace=open,openat,openat2,creat -o "$trace" "$kelo" "$work/user.txt" > "$work/kelo.log" 2>&1 &
 pids+=($!)
 wait_for_title '^Kelo - \[user\.txt\]$' || fail "user.txt is not shown"
@@ -40,4 +42,4 @@ for log in "$trace" "$work/print.log"; do
 done
 grep -q "\"$work/user.txt\", O_RDONLY" "$trace" || fail "the trace does not show the file being read"
 grep -q "\"$work/other.txt\", O_RDONLY" "$trace" || fail "the trace does not show the handed-over file being read"
-echo ok
+finish

@@ -15,4 +15,4 @@ wait_for_row 1 6 'more 1'
 printf 'cut\n' > "$work/changing.txt"
 keys F5
 wait_for_row 0 3 'cut'
-echo ok
+finish

@@ -39,7 +39,7 @@ for change in deleted folder; do
   kill -0 "$kelo_pid" || fail "Kelo ended after F5 on a $change file"
   focus '^Kelo - '
   shows_empty "$change"
-  kill "$kelo_pid"
+  exit_kelo
 done
 
 open_moving
@@ -50,4 +50,4 @@ shows_empty "cut to 0 bytes"
 printf 'second version\n' > "$work/moving.txt"
 keys F5
 wait_for_row 0 14 'second version'
-echo ok
+finish

@@ -25,4 +25,4 @@ wait_for_row 0 10 "$(printf 'line %05d' $((500 - whole + 1)))"
 wait_for_row $((whole - 1)) 10 'line 00500'
 keys ctrl+Home
 wait_for_row 0 10 'line 00001'
-echo ok
+finish
