@@ -100,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
     window.client = Rect{0, 0, in.ConsumeIntegralInRange(0, 1200), in.ConsumeIntegralInRange(0, 900)};
     const int cellWidth = in.ConsumeIntegralInRange(1, 20);
     const int cellHeight = in.ConsumeIntegralInRange(1, 30);
+    // Up to 400 x 150 cells: wider windows than any screen holds, and small
+    // enough that an input of 64 steps stays fast under the sanitizers.
+    const auto bound = [&](Rect client) {
+        return Rect{0, 0, std::min(client.right, 400 * cellWidth), std::min(client.bottom, 150 * cellHeight)};
+    };
+    window.client = bound(window.client);
     CFileDisplay display(&window);
     display.SetData(contents.Data(), contents.Length(), CFileStatus{}, &contents.index);
     std::vector<Contents> older; // data a display was handed before stays alive, as a document's would not need to
@@ -169,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             break;
         }
         default:
-            window.client = Rect{0, 0, in.ConsumeIntegralInRange(0, 1200), in.ConsumeIntegralInRange(0, 900)};
+            window.client = bound(Rect{0, 0, in.ConsumeIntegralInRange(0, 1200), in.ConsumeIntegralInRange(0, 900)});
             break;
         }
         CRecordingDeviceContext dc(cellWidth, cellHeight);
