@@ -4,13 +4,10 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 head -c 65536 /dev/zero > "$work/zeros.bin"
-start_kelo "$work/zeros.bin"
-wait_for_title '^Kelo - \[zeros\.bin\]$' || fail "zeros.bin is not shown"
-find_view
+show zeros.bin
 wait_for_mode hex || fail "zeros.bin opens in $(mode_shown) mode"
 marked() { "$probe_bin" count C0C0FF "$VIEW_LEFT" "$(row_top 0)" 2000 1; }
 [ "$(marked)" -eq 0 ] || fail "a bookmark is shown before one is set"
-focus '^Kelo - '
 keys ctrl+F2
 [ "$(marked)" -gt 0 ] || fail "Ctrl+F2 shows no bookmark on the top row"
 keys Next Next

@@ -4,10 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'A\0B\r\n\377Z' > "$work/clip.bin"
-start_kelo "$work/clip.bin"
-wait_for_title '^Kelo - \[clip\.bin\]$' || fail "clip.bin is not shown"
-find_view
-focus '^Kelo - '
+show clip.bin
 expected=' 41 00 42 0d 0a ff 5a'
 got=$(copy_row 0 7 | od -An -tx1)
 [ "$got" = "$expected" ] || fail "the clipboard holds '$got', not '$expected'"

@@ -6,11 +6,8 @@ start_x
 { for i in $(seq 4); do printf 'plain line %d\n' "$i"; done
   printf 'here is the needle\n'
   for i in $(seq 5 9); do printf 'plain line %d\n' "$i"; done; } > "$work/hay.txt"
-start_kelo "$work/hay.txt"
-wait_for_title '^Kelo - \[hay\.txt\]$' || fail "hay.txt is not shown"
-find_view
+show hay.txt
 [ "$(count_in_rows FF0000)" -eq 0 ] || fail "red is shown before a search"
-focus '^Kelo - '
 keys ctrl+f
 wait_for_title '^Find$' || fail "Ctrl+F opens no Find dialog"
 focus '^Find$'

@@ -3,10 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 500); do printf 'line %05d\n' "$i"; done > "$work/lines.txt"
-start_kelo "$work/lines.txt"
-wait_for_title '^Kelo - \[lines\.txt\]$' || fail "lines.txt is not shown"
-find_view
-focus '^Kelo - '
+show lines.txt
 keys ctrl+g
 wait_for_title '^Goto$' || fail "Ctrl+G opens no Goto dialog"
 focus '^Goto$'

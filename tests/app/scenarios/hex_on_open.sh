@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_x
 head -c 2048 /dev/urandom | tr -d '\000' | head -c 1024 > "$work/random.bin"
 printf '\000' >> "$work/random.bin"
-start_kelo "$work/random.bin"
-wait_for_title '^Kelo - \[random\.bin\]$' || fail "random.bin is not shown"
-find_view
+show random.bin
 [ "$CELL_H" -ge 8 ] && [ "$CELL_H" -le 40 ] || fail "a header row $CELL_H pixels high"
 header_width=$("$probe_bin" count FFFFC0 "$VIEW_LEFT" "$HEADER_TOP" 2000 1)
 [ "$header_width" -gt 600 ] || fail "the header row is $header_width pixels wide"

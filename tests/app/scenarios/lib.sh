@@ -50,6 +50,19 @@ start_kelo() {
   pids+=("$kelo_pid")
 }
 
+# Starts kelo on NAME, a file of the work folder, with the options given, and
+# waits for its window and its view, which gets the keyboard.
+show() {
+  local name=$1
+  shift
+  start_kelo "$@" "$work/$name"
+  local pattern
+  pattern=$(printf '%s' "$name" | sed 's/[].*^$[]/\\&/g')
+  wait_for_title "^Kelo - \\[$pattern\\]\$" || fail "$name is not shown"
+  find_view
+  focus '^Kelo - '
+}
+
 # Waits until a visible window's title matches. Sanitizer builds on a slow
 # machine start slowly: up to 30 seconds.
 wait_for_title() {

@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 100); do printf 'line %03d of a text file\n' "$i"; done > "$work/lines.txt"
-start_kelo "$work/lines.txt"
-wait_for_title '^Kelo - \[lines\.txt\]$' || fail "lines.txt is not shown"
-find_view
+show lines.txt
 wait_for_mode wrap || fail "a text file opens in $(mode_shown) mode, not wrap"
 focus '^Kelo - '
 for step in ctrl+x:text ctrl+w:wrap ctrl+r:raw ctrl+h:hex ctrl+x:text; do

@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 100); do printf 'line %03d\n' "$i"; done > "$work/lines.txt"
-start_kelo "$work/lines.txt"
-wait_for_title '^Kelo - \[lines\.txt\]$' || fail "lines.txt is not shown"
-find_view
+show lines.txt
 before="$VIEW_LEFT $HEADER_TOP $CELL_H"
 focus '^Kelo - '
 keys alt+f

@@ -3,10 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'before the change\n' > "$work/changing.txt"
-start_kelo "$work/changing.txt"
-wait_for_title '^Kelo - \[changing\.txt\]$' || fail "changing.txt is not shown"
-find_view
-focus '^Kelo - '
+show changing.txt
 wait_for_row 0 17 'before the change'
 { printf 'after: a longer first line\n'; for i in $(seq 200); do printf 'more %d\n' "$i"; done; } > "$work/changing.txt"
 keys F5

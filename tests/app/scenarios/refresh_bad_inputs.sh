@@ -10,10 +10,7 @@ start_x
 open_moving() {
   rm -rf "$work/moving.txt"
   printf 'first version\n' > "$work/moving.txt"
-  start_kelo --new-instance "$work/moving.txt"
-  wait_for_title '^Kelo - \[moving\.txt\]$' || fail "moving.txt is not shown"
-  find_view
-  focus '^Kelo - '
+  show moving.txt --new-instance
   wait_for_row 0 13 'first version'
 }
 

@@ -6,10 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 500); do printf 'line %05d\n' "$i"; done > "$work/lines.txt"
-start_kelo "$work/lines.txt"
-wait_for_title '^Kelo - \[lines\.txt\]$' || fail "lines.txt is not shown"
-find_view
-focus '^Kelo - '
+show lines.txt
 wait_for_row 0 10 'line 00001'
 # Rows the window shows, the one cut by its bottom edge included, and whole rows.
 data_height=$((VIEW_BOTTOM - DATA_TOP + 1))
