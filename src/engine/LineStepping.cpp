@@ -1,5 +1,6 @@
 #include "engine/LineStepping.h"
 
+#include "engine/CharWidth.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/WrappedRowMemo.h"
 #include "platform/LineFeedCount.h"
@@ -52,22 +53,47 @@ std::int32_t FindTab(const unsigned char* data, std::int32_t from, std::int32_t 
     return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
 }
 
-// The first tab or line feed in [from, to), or to.
-std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+// The first tab or line feed in [from, to), or to; with utf8 also the first
+// byte from 0x80 up, which may start a character of other than one cell.
+std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to, bool utf8)
 {
     std::int32_t j = from;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8(static_cast<char>(TAB));
     const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+    const int high = utf8 ? 0xFFFF : 0;
     for (; j + 16 <= to; j += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf))) |
+                         (_mm_movemask_epi8(v) & high);
         if (mask != 0)
             return j + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
     for (; j < to; ++j)
-        if (data[j] == TAB || data[j] == LF)
+        if (data[j] == TAB || data[j] == LF || (utf8 && data[j] >= 0x80))
+            return j;
+    return to;
+}
+
+// The first byte in [from, to) after which the cells are not simply one a
+// byte: a tab, or with utf8 a byte from 0x80 up; or to.
+std::int32_t FindUneven(const unsigned char* data, std::int32_t from, std::int32_t to, bool utf8)
+{
+    if (!utf8)
+        return FindTab(data, from, to);
+    std::int32_t j = from;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8(static_cast<char>(TAB));
+    for (; j + 16 <= to; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)) | _mm_movemask_epi8(v);
+        if (mask != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; j < to; ++j)
+        if (data[j] == TAB || data[j] >= 0x80)
             return j;
     return to;
 }
@@ -75,7 +101,7 @@ std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std
 // The end of the row from i, and the cells it fills. Runs of bytes that are
 // neither tabs nor line feeds are measured, not stepped through.
 std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i,
-                    std::int32_t& cells)
+                    std::int32_t& cells, bool utf8)
 {
     cells = 0;
     std::int32_t j = i;
@@ -83,7 +109,7 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
         // One byte more than the row has room for tells whether the run overflows it.
         const std::int32_t room = std::max(w - cells, 0);
         const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - j, room + std::int64_t{1}));
-        const std::int32_t special = FindTabOrLineFeed(data, j, j + window);
+        const std::int32_t special = FindTabOrLineFeed(data, j, j + window, utf8);
         if (special - j > room) {
             cells = w;
             return j + room;
@@ -92,6 +118,17 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
         j = special;
         if (j == length)
             break;
+        if (utf8 && data[j] >= 0x80) {
+            // A character of 0, 1 or 2 cells; a byte that starts none is a
+            // blank cell. A character that does not fit starts the next row.
+            const CharWidth::Char c = CharWidth::Decode(data + j, length - j);
+            const std::int32_t width = c.length > 0 ? c.cells : 1;
+            if (cells + width > w && j > i)
+                return j;
+            cells += width;
+            j += c.length > 0 ? c.length : 1;
+            continue;
+        }
         const std::int32_t next = CellsAfter(data[j], cells);
         if (next > w && j > i)
             return j;
@@ -105,28 +142,31 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
 // Forward by k rows from the row start i. Stretches without tabs go by whole
 // rows of w bytes; only rows that hold a tab are laid out byte by byte.
 std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                         std::int32_t i, std::int64_t k, CLineFeedMemo* memo)
+                         std::int32_t i, std::int64_t k, CLineFeedMemo* memo, bool utf8)
 {
-    // The next line feed and tab at or after i; a row never takes more than w
-    // bytes, so nothing beyond i + k * w matters, and that bound only shrinks.
+    // The next line feed and tab at or after i; a row of bytes never takes
+    // more than w of them, so nothing beyond i + k * w matters, and that bound
+    // only shrinks. A row of UTF-8 characters has no such bound.
     std::int32_t lf = -1;
     std::int32_t tab = -1;
     while (k > 0 && i < length) {
         const std::int64_t reach = k * w;
-        const std::int32_t limit = reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
+        const std::int32_t limit = utf8 || reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
         if (lf < i)
             lf = FindLineFeed(data, i, limit, memo);
         const std::int32_t stop = std::min(lf, limit);
         if (tab < i)
-            tab = FindTab(data, i, stop);
-        const std::int32_t plain = std::min(tab, stop) - i;
+            tab = FindUneven(data, i, stop, utf8);
+        // With utf8 the last plain byte stays out: a character of no cells
+        // after it would still belong to its row.
+        const std::int32_t plain = std::min(tab, stop) - i - (utf8 && tab < stop ? 1 : 0);
         if (plain >= w) {
             const std::int64_t rows = std::min<std::int64_t>(k, plain / w);
             i += static_cast<std::int32_t>(rows * w);
             k -= rows;
         } else if (tab < stop) {
             std::int32_t cells = 0;
-            i = RowEnd(data, length, w, i, cells);
+            i = RowEnd(data, length, w, i, cells, utf8);
             --k;
         } else if (stop < limit) {
             // Fewer than w plain bytes and then the line feed: one row takes both.
@@ -144,7 +184,7 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 // when the byte there (a line feed, or the end of the data taken as one) no
 // longer fits the row before it.
 std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t lineStart, std::int32_t end, CWrappedRowMemo* rowMemo)
+                             std::int32_t lineStart, std::int32_t end, CWrappedRowMemo* rowMemo, bool utf8)
 {
     if (end - lineStart < CWrappedRowMemo::kLongLine)
         rowMemo = nullptr;
@@ -162,11 +202,16 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
     std::int32_t tab = -1;
     while (r < end) {
         if (tab < r)
-            tab = FindTab(data, r, end);
-        if (tab - r >= w) {
+            tab = FindUneven(data, r, end, utf8);
+        // With utf8 the last plain byte stays out when a character may follow
+        // it, as when stepping forward: that is the uneven byte, or the byte
+        // at end, which the rows are counted up to.
+        const bool characterNext = utf8 && (tab < end || (end < length && data[end] >= 0x80));
+        const std::int32_t plain = tab - r - (characterNext ? 1 : 0);
+        if (plain >= w) {
             // Full rows of plain bytes, each taking w of them; checkpoints in
             // between are computed, not walked to.
-            const std::int64_t count = (tab - r) / w;
+            const std::int64_t count = plain / w;
             if (rowMemo) {
                 for (std::int64_t q = (rows / CWrappedRowMemo::kStride + 1) * CWrappedRowMemo::kStride;
                      q <= rows + count; q += CWrappedRowMemo::kStride)
@@ -177,7 +222,7 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
             continue;
         }
         std::int32_t cells = 0;
-        const std::int32_t e = RowEnd(data, length, w, r, cells);
+        const std::int32_t e = RowEnd(data, length, w, r, cells, utf8);
         if (e > end || (e == length && cells < w))
             break;
         ++rows;
@@ -190,14 +235,15 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
 // Forward by k rows from the start of a line, from the memo's nearest
 // checkpoint where the line is long.
 std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::int32_t w,
-                           std::int32_t lineStart, std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo)
+                           std::int32_t lineStart, std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo,
+                           bool utf8)
 {
     if (rowMemo) {
         const auto known = rowMemo->AtOrBeforeRow(lineStart, w, k);
         if (known.row > 0)
-            return ForwardRows(data, length, w, known.offset, k - known.row, memo);
+            return ForwardRows(data, length, w, known.offset, k - known.row, memo, utf8);
     }
-    return ForwardRows(data, length, w, lineStart, k, memo);
+    return ForwardRows(data, length, w, lineStart, k, memo, utf8);
 }
 
 } // namespace
@@ -271,19 +317,20 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
     return i - start;
 }
 
-std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i)
+std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, bool utf8)
 {
     std::int32_t cells = 0;
-    return RowEnd(data, length, std::max(w, 1), Clamp(i, length), cells);
+    return RowEnd(data, length, std::max(w, 1), Clamp(i, length), cells, utf8);
 }
 
 std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo)
+                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo,
+                             bool utf8)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);
     if (n > 0)
-        return ForwardRows(data, length, w, start, n, memo) - start;
+        return ForwardRows(data, length, w, start, n, memo, utf8) - start;
 
     // Backwards, a line at a time: the part of the current line before start,
     // then whole earlier lines, until n rows are covered.
@@ -297,7 +344,7 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
         i = p ? static_cast<std::int32_t>(p - data) : 0;
         const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
-        s -= RowStartsWithin(data, length, w, lineStart, end, rowMemo) + 1;
+        s -= RowStartsWithin(data, length, w, lineStart, end, rowMemo, utf8) + 1;
     }
     if (data[i] == LF)
         ++i;
@@ -305,5 +352,5 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         ++s;
     if (s >= n)
         return i - start;
-    return ForwardInLine(data, length, w, i, static_cast<std::int64_t>(n) - s, memo, rowMemo) - start;
+    return ForwardInLine(data, length, w, i, static_cast<std::int64_t>(n) - s, memo, rowMemo, utf8) - start;
 }

@@ -35,6 +35,9 @@ class CWrappedRowMemo;
 // a tab fills the cells up to the next multiple of 8 counted from the row's
 // start, every other byte one cell. A line feed ends the row when a cell is
 // left for it; after a full row it has a row of its own, as the screen shows it.
+// With utf8, each well-formed sequence of a printable character is one unit of
+// the cells it takes (0, 1 or 2), which a row takes whole or leaves for the next;
+// every other byte from 0x80 up is one cell.
 
 // The change of offset for moving n wrapped rows of w cells from start, the
 // first byte of a row; n = 0 gives the start of the row that holds start. A
@@ -42,11 +45,12 @@ class CWrappedRowMemo;
 // rows of very long lines again.
 [[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
                                            std::int32_t w, std::int32_t start, std::int32_t n,
-                                           CLineFeedMemo* memo = nullptr, CWrappedRowMemo* rowMemo = nullptr);
+                                           CLineFeedMemo* memo = nullptr, CWrappedRowMemo* rowMemo = nullptr,
+                                           bool utf8 = false);
 
 // The end of the wrapped row of w cells that starts at i.
 [[nodiscard]] std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w,
-                                         std::int32_t i);
+                                         std::int32_t i, bool utf8 = false);
 
 // The offset of the first line feed in [from, to), or to when there is none.
 [[nodiscard]] std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from,

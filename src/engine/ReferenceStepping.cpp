@@ -1,5 +1,7 @@
 #include "engine/ReferenceStepping.h"
 
+#include "engine/CharWidth.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -62,20 +64,41 @@ std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
     return byte == TAB ? cells + 8 - cells % 8 : cells + 1;
 }
 
-// Forward by k rows of w cells. A row takes bytes while they fit, at least
+// What a row takes at a time: a byte, or with utf8 a printable character's
+// whole sequence; its length, and the cells the row fills after it.
+struct Unit {
+    std::int32_t length;
+    std::int32_t next;
+};
+Unit UnitAt(const unsigned char* data, std::int32_t length, std::int32_t i, std::int32_t cells, bool utf8)
+{
+    if (utf8 && data[i] >= 0x80) {
+        const CharWidth::Char c = CharWidth::Decode(data + i, length - i);
+        if (c.length > 0)
+            return {c.length, cells + c.cells};
+        return {1, cells + 1};
+    }
+    return {1, CellsAfter(data[i], cells)};
+}
+
+// Forward by k rows of w cells. A row takes units while they fit, at least
 // one; it takes a line feed when a cell is left for it, so after a full row
 // the line feed starts the next row, which then holds only it.
 std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                         std::int32_t i, std::int64_t k)
+                         std::int32_t i, std::int64_t k, bool utf8)
 {
     for (std::int64_t r = 0; r < k && i < length; ++r) {
         std::int32_t cells = 0;
+        bool taken = false;
         while (i < length) {
-            const std::int32_t next = CellsAfter(data[i], cells);
-            if (cells > 0 && next > w)
+            const Unit u = UnitAt(data, length, i, cells, utf8);
+            if (taken && u.next > w)
                 break;
-            cells = next;
-            if (data[i++] == LF)
+            cells = u.next;
+            taken = true;
+            const bool lineFeed = data[i] == LF;
+            i += u.length;
+            if (lineFeed)
                 break;
         }
     }
@@ -83,35 +106,43 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 }
 
 // The rows that start in (lineStart, end] of a line whose bytes [lineStart, end)
-// hold no line feed; the byte at end starts a row when it does not fit, the end
-// of the data counting as a line feed.
+// hold no line feed; the unit at end starts a row when it does not fit, the
+// end of the data counting as a line feed. A unit that reaches over end
+// leaves no row start at end.
 std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t lineStart, std::int32_t end)
+                             std::int32_t lineStart, std::int32_t end, bool utf8)
 {
     std::int32_t rows = 0;
     std::int32_t cells = 0;
-    for (std::int32_t j = lineStart; j < end; ++j) {
-        if (cells > 0 && CellsAfter(data[j], cells) > w) {
+    bool taken = false;
+    std::int32_t j = lineStart;
+    while (j < end) {
+        Unit u = UnitAt(data, length, j, cells, utf8);
+        if (taken && u.next > w) {
             ++rows;
-            cells = 0;
+            u = UnitAt(data, length, j, 0, utf8);
         }
-        cells = CellsAfter(data[j], cells);
+        cells = u.next;
+        taken = true;
+        j += u.length;
     }
-    const unsigned char atEnd = end < length ? data[end] : LF;
-    if (cells > 0 && CellsAfter(atEnd, cells) > w)
+    if (j > end)
+        return rows;
+    const std::int32_t atEnd = end < length ? UnitAt(data, length, end, cells, utf8).next : cells + 1;
+    if (taken && atEnd > w)
         ++rows;
     return rows;
 }
 } // namespace
 
 std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n)
+                             std::int32_t start, std::int32_t n, bool utf8)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);
     std::int32_t i = start;
     if (n > 0)
-        return ForwardRows(data, length, w, i, n) - start;
+        return ForwardRows(data, length, w, i, n, utf8) - start;
 
     std::int64_t s = 0;
     while (s > static_cast<std::int64_t>(n) - 1) {
@@ -122,7 +153,7 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         while (i > 0 && data[i] != LF)
             --i;
         const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
-        s -= RowStartsWithin(data, length, w, lineStart, end) + 1;
+        s -= RowStartsWithin(data, length, w, lineStart, end, utf8) + 1;
     }
     if (data[i] == LF)
         ++i;
@@ -130,7 +161,7 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
         ++s;
     if (s >= n)
         return i - start;
-    return ForwardRows(data, length, w, i, n - s) - start;
+    return ForwardRows(data, length, w, i, n - s, utf8) - start;
 }
 
 } // namespace reference

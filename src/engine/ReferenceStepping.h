@@ -13,7 +13,7 @@ namespace reference {
 [[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length,
                                      std::int32_t start, std::int32_t n);
 [[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
-                                           std::int32_t w, std::int32_t start, std::int32_t n);
+                                           std::int32_t w, std::int32_t start, std::int32_t n, bool utf8 = false);
 
 } // namespace reference
 

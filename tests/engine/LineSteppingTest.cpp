@@ -180,6 +180,86 @@ INSTANTIATE_TEST_SUITE_P(Data, SteppingAgreesWithPlainLoops,
                                            RandomData{"TabsWithoutLineFeeds", 0, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// UTF-8 text mixed with what is not: characters of 0, 1 and 2 cells, tabs,
+// line feeds, and bytes that start no character.
+std::string RandomUtf8(std::mt19937& rng, int pieces, bool lineFeeds)
+{
+    static const char* const kPieces[] = {
+        "a", "b", " ", "\t", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xcc\x81", "\x80",
+        "\xc0\xaf", "\xed\xa0\x80", "\xe4\xb8", "\xc2\x85", "\xef\xbc\x81", "xyz", "\n",
+    };
+    const int kinds = lineFeeds ? 16 : 15;
+    std::string data;
+    for (int i = 0; i < pieces; ++i)
+        data += kPieces[std::uniform_int_distribution<int>(0, kinds - 1)(rng)];
+    return data;
+}
+
+// With utf8, stepping by wrapped rows agrees with the plain loop over
+// characters, from row starts and from any byte, with and without memos.
+TEST(StepWrappedRows, Utf8AgreesWithThePlainLoop)
+{
+    std::mt19937 rng(20261218);
+    // The last two trials are single lines long enough for the row memo.
+    for (int trial = 0; trial < 62; ++trial) {
+        const bool longLine = trial >= 60;
+        const bool lineFeeds = !longLine && trial % 3 != 0;
+        const int pieces = longLine ? 150000 : std::uniform_int_distribution<int>(0, 700)(rng);
+        const std::string data = RandomUtf8(rng, pieces, lineFeeds);
+        const auto* d = Bytes(data);
+        const int length = Len(data);
+        CLineFeedMemo memo;
+        CWrappedRowMemo rowMemo;
+        for (int probe = 0; probe < (longLine ? 12 : 60); ++probe) {
+            const int a = std::uniform_int_distribution<int>(0, length)(rng);
+            const int w = std::uniform_int_distribution<int>(1, 30)(rng);
+            const int count = std::uniform_int_distribution<int>(-40, 40)(rng);
+            const int rowStart = a + reference::StepWrappedRows(d, length, w, a, 0, true);
+            const int expected = reference::StepWrappedRows(d, length, w, rowStart, count, true);
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, nullptr, nullptr, true), expected)
+                << "start " << rowStart << " width " << w << " count " << count;
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo, &rowMemo, true), expected);
+            ASSERT_EQ(StepWrappedRows(d, length, w, a, 0, nullptr, nullptr, true),
+                      reference::StepWrappedRows(d, length, w, a, 0, true))
+                << "from byte " << a << " width " << w;
+            // A row ends where the next one starts.
+            ASSERT_EQ(WrappedRowEnd(d, length, w, rowStart, true),
+                      rowStart + reference::StepWrappedRows(d, length, w, rowStart, 1, true));
+        }
+    }
+}
+
+// Characters are units of their cells: a wide one that does not fit the last
+// cell starts the next row, a combining one stays with the character before.
+TEST(StepWrappedRows, Utf8CharactersTakeTheirCellsWhole)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        int w, start, n, expected;
+    };
+    const std::string wide = "\xe4\xb8\xad"; // 2 cells
+    const Case cases[] = {
+        {"e acute is one cell", "\xc3\xa9\xc3\xa9\xc3\xa9", 2, 0, 1, 4},
+        {"a wide character fills two cells", wide + wide + "ab", 4, 0, 1, 6},
+        {"one that does not fit the last cell goes on", "abc" + wide + "d", 4, 0, 1, 3},
+        {"and starts the next row", "abc" + wide + "d", 4, 3, 1, 4},
+        {"a row of one cell still takes it", wide + wide, 1, 0, 1, 3},
+        {"a combining mark stays on a full row", "ab\xcc\x81" "c", 2, 0, 1, 4},
+        {"a tab after a wide character goes to the stop", wide + "\tx", 9, 0, 1, 5},
+        {"bytes that start no character are a cell each", "\xc0\xaf\x80" "abc", 3, 0, 1, 3},
+        {"a sequence cut by the end is a cell a byte", "ab\xe4\xb8", 3, 0, 1, 3},
+        {"back from the next row", "abc" + wide + "d", 4, 3, -1, -3},
+        {"back from inside it goes to the row before", "abc" + wide + "d", 4, 6, -1, -6},
+        {"a start inside a character is its row's", "abc" + wide + "d", 4, 4, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const auto* d = Bytes(c.data);
+        EXPECT_EQ(StepWrappedRows(d, Len(c.data), c.w, c.start, c.n, nullptr, nullptr, true), c.expected) << c.what;
+        EXPECT_EQ(reference::StepWrappedRows(d, Len(c.data), c.w, c.start, c.n, true), c.expected) << c.what;
+    }
+}
+
 TEST(LineFeedMemo, AnswersFromWhatItLearnedAndStaysRight)
 {
     std::string data(1000, 'x');
