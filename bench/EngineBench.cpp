@@ -143,6 +143,7 @@ public:
     void FillSolidRect(const Rect&, Colour) override {}
     void SetBkColor(Colour) override {}
     void SetBkOpaque(bool) override {}
+    void DrawCharacter(int, int, char32_t cp, int) override { benchmark::DoNotOptimize(cp); }
 };
 
 std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsigned char>& d)

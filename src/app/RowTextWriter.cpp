@@ -77,6 +77,12 @@ void RowTextWriter::WriteRow(const CLineLayout& layout, CDisplayRow& row, int bl
         formattedTo = std::max(formattedTo, last);
     }
     std::memset(cells, ' ', static_cast<size_t>(std::clamp(blankCells, 0, m_nColumns)));
+    if (PlaceCharacters(layout, row)) {
+        m_line.clear();
+        GlyphTable::AppendCells(cells, m_nColumns, m_placed, m_line);
+        WriteLine(m_line);
+        return;
+    }
     // Trailing blanks go, eight at a time where they can.
     size_t end = static_cast<size_t>(m_nColumns);
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
@@ -91,4 +97,21 @@ void RowTextWriter::WriteRow(const CLineLayout& layout, CDisplayRow& row, int bl
     char* const stop = GlyphTable::WriteUtf8(cells, end, out);
     *stop = '\n';
     m_nUsed += static_cast<size_t>(stop - out) + 1;
+}
+
+bool RowTextWriter::PlaceCharacters(const CLineLayout& layout, const CDisplayRow& row)
+{
+    m_placed.clear();
+    if (row.Glyphs().empty())
+        return false;
+    for (const auto& column : layout.m_columns) {
+        if (!column->DrawsCharacters())
+            continue;
+        for (const CellGlyph& glyph : row.Glyphs()) {
+            const long long at = std::int64_t{column->m_nStart} + glyph.cell;
+            if (at >= 0 && at <= m_nColumns)
+                m_placed.push_back({static_cast<int>(at), glyph.cp, glyph.cells});
+        }
+    }
+    return !m_placed.empty();
 }

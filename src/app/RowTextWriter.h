@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/GlyphTable.h"
+
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +30,15 @@ public:
 
 private:
     char* Room(size_t n);
+    // The row's characters, placed on the grid's columns; false for none.
+    bool PlaceCharacters(const CLineLayout& layout, const CDisplayRow& row);
 
     std::ostream& m_out;
     int m_nColumns;
     std::vector<unsigned char> m_cells;
     std::vector<unsigned char> m_compose;
     std::vector<char> m_buffer;
+    std::vector<GlyphTable::PlacedCharacter> m_placed;
+    std::string m_line;
     size_t m_nUsed = 0;
 };

@@ -66,4 +66,9 @@ void CDataRow::PaintColumn(CPaintContext& pc, CColumn& column, const unsigned ch
         pc.x = penAt(span.start);
         pc.DrawPiece(buffer + span.start, span.end - span.start);
     }
+    // Characters go over the backgrounds, the highlights' included.
+    if (column.DrawsCharacters()) {
+        for (const CellGlyph& glyph : m_glyphs)
+            pc.cdc->DrawCharacter(penAt(glyph.cell), pc.y, glyph.cp, glyph.cells);
+    }
 }

@@ -16,7 +16,11 @@ public:
         ResetFields(owner);
         m_charMap.clear();
         m_tail = 0;
+        m_glyphs.clear();
     }
+    // The characters the text column draws over its cells, left to right.
+    void SetGlyphs(const std::vector<CellGlyph>& glyphs) override { m_glyphs = glyphs; }
+    [[nodiscard]] const std::vector<CellGlyph>& Glyphs() const override { return m_glyphs; }
 
     void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail) override;
     [[nodiscard]] std::int32_t CharColumn(std::int32_t i) const override;
@@ -30,4 +34,5 @@ private:
 
     std::vector<std::int32_t> m_charMap; // start columns of bytes 0 .. size - 1
     std::int32_t m_tail = 0;              // start column of every later byte
+    std::vector<CellGlyph> m_glyphs;
 };

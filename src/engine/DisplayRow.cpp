@@ -15,6 +15,14 @@ std::int32_t CDisplayRow::CharColumn(std::int32_t i) const
     return i;
 }
 
+void CDisplayRow::SetGlyphs(const std::vector<CellGlyph>&) {}
+
+const std::vector<CellGlyph>& CDisplayRow::Glyphs() const
+{
+    static const std::vector<CellGlyph> none;
+    return none;
+}
+
 std::optional<std::int32_t> CDisplayRow::OffsetAt(int) const
 {
     return std::nullopt;

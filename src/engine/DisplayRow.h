@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CColumn;
 class CLineLayout;
@@ -24,6 +25,9 @@ public:
     // bytes 0 .. n - 1 at columns[0 .. n - 1], every later byte at tail.
     virtual void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail);
     [[nodiscard]] virtual std::int32_t CharColumn(std::int32_t i) const;
+    // The characters drawn over the row's text cells (data rows of UTF-8 text).
+    virtual void SetGlyphs(const std::vector<CellGlyph>& glyphs);
+    [[nodiscard]] virtual const std::vector<CellGlyph>& Glyphs() const;
     // The file offset shown at a character position of the line, if any.
     [[nodiscard]] virtual std::optional<std::int32_t> OffsetAt(int position) const;
     virtual void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,

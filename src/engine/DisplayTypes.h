@@ -16,6 +16,17 @@ struct DisplayPosition {
 };
 
 // The half-open byte range [first, end); empty when end <= first.
+// A character drawn over the cells of a row's text: what a cell's byte cannot
+// show (UTF-8 text). Its cell counts from the column's first; a character of
+// no cells (a combining mark) sits at the cell after the one it marks, where
+// the pen stands once that one is drawn.
+struct CellGlyph {
+    std::int32_t cell = 0;
+    char32_t cp = 0;
+    std::int32_t cells = 1;
+    bool operator==(const CellGlyph&) const = default;
+};
+
 struct HighlightRange {
     std::int32_t first = 0;
     std::int32_t end = 0;

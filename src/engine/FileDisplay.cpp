@@ -37,6 +37,16 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, con
     m_rowMemo = std::make_unique<CWrappedRowMemo>();
 }
 
+void CFileDisplay::SetUtf8(bool on)
+{
+    if (on == m_bUtf8)
+        return;
+    m_bUtf8 = on;
+    // The checkpoints of long lines' rows were counted the other way.
+    m_rowMemo = std::make_unique<CWrappedRowMemo>();
+    Invalidate();
+}
+
 void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
                            const CLineFeedIndex* lineFeeds)
 {
@@ -112,6 +122,7 @@ void CFileDisplay::RebuildLayout()
         layout->AdoptRows(*m_pLayout);
     DeleteLayout();
     layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
+    layout->m_bUtf8 = m_bUtf8;
     layout->m_pMemo = m_memo.get();
     layout->m_pRowMemo = m_rowMemo.get();
     m_pLayout = std::move(layout);

@@ -65,6 +65,10 @@ public:
     // The page's header line: path, size and modification time.
     [[nodiscard]] std::string PageHeader() const;
     void SetHideNulls(bool hide) { m_bHideNulls = hide; }
+    // Text and Wrap mode count and draw UTF-8 characters; the rows of long
+    // lines are counted again.
+    void SetUtf8(bool on);
+    [[nodiscard]] bool Utf8() const { return m_bUtf8; }
     void UpdateScrollBars();
     // The page of the vertical scroll bar: the rows that show data.
     [[nodiscard]] int VerticalPage() const;
@@ -141,6 +145,7 @@ public:
     BookmarkSet m_bookmarks;
     DisplayPosition m_pos;
     bool m_bHideNulls = false;
+    bool m_bUtf8 = false;
 
 private:
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,

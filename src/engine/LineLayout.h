@@ -75,6 +75,8 @@ public:
     const unsigned char* m_pData;
     std::int32_t m_nLength;
     int m_chNull = 0x20;
+    // Text and Wrap mode: show well-formed UTF-8 as characters of 0, 1 or 2 cells.
+    bool m_bUtf8 = false;
     std::array<HighlightRange, kHighlightSlots> m_ranges{};
     // Known stretches without line feeds, kept across layouts of the same
     // data by their owner; may be null.

@@ -1,5 +1,6 @@
 #include "engine/TextColumn.h"
 
+#include "engine/CharWidth.h"
 #include "engine/ColumnText.h"
 #include "engine/DisplayRow.h"
 #include "engine/LineLayout.h"
@@ -7,6 +8,34 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+
+namespace {
+
+bool HasHighByte(const unsigned char* bytes, std::int32_t n)
+{
+    for (std::int32_t i = 0; i < n; ++i)
+        if (bytes[i] >= 0x80)
+            return true;
+    return false;
+}
+
+// The first byte whose start column is at column or beyond, or the count;
+// start columns never decrease along the row.
+std::int32_t FirstByteAtOrAfter(const CDisplayRow& row, std::int64_t column)
+{
+    std::int32_t lo = 0;
+    std::int32_t hi = row.count;
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (row.CharColumn(mid) >= column)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
 
 CharSpan CTextColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const
 {
@@ -17,27 +46,27 @@ CharSpan CTextColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange
                                         std::clamp<std::int64_t>(byte, 0, row.count))) - shift;
         return static_cast<int>(std::clamp<std::int64_t>(column, 0, m_nWidth));
     };
-    return {place(span.first), place(span.end)};
+    // The bytes of one character share its start: a range that ends inside
+    // it takes the whole of it, up to where the next unit starts.
+    std::int64_t end = span.end;
+    if (m_bUtf8 && end > span.first && end < row.count) {
+        const std::int32_t inside = row.CharColumn(static_cast<std::int32_t>(end - 1));
+        if (row.CharColumn(static_cast<std::int32_t>(end)) == inside)
+            end = FirstByteAtOrAfter(row, std::int64_t{inside} + 1);
+    }
+    return {place(span.first), place(end)};
 }
 
 std::optional<std::int32_t> CTextColumn::CharToByte(const CDisplayRow& row, int position) const
 {
     const std::int64_t c = std::int64_t{position} + row.layout->m_nShift;
-    // Start columns never decrease along the row: find the first at c or beyond.
-    std::int32_t lo = 0;
-    std::int32_t hi = row.count;
-    while (lo < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        if (row.CharColumn(mid) >= c)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
+    const std::int32_t lo = FirstByteAtOrAfter(row, c);
     if (lo >= row.count)
         return std::nullopt;
     if (row.CharColumn(lo) == c || lo == 0)
         return lo;
-    return lo - 1;
+    // Inside the unit before: its first byte (a character's bytes share it).
+    return FirstByteAtOrAfter(row, row.CharColumn(lo - 1));
 }
 
 void CTextColumn::FormatHeader(std::int32_t, std::int32_t shift, unsigned char* buffer) const
@@ -58,6 +87,17 @@ void CTextColumn::FormatHeader(std::int32_t, std::int32_t shift, unsigned char* 
 void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer)
 {
     const unsigned char* bytes = data + row.offset;
+    // Rows without a byte from 0x80 up are laid out as bytes either way.
+    if (m_bUtf8) {
+        // Without a high byte among the first s + width + 1, the row is full
+        // before any later byte: bytes take a cell at least.
+        const auto reach = static_cast<std::int32_t>(
+            std::min<std::int64_t>(row.count, std::int64_t{shift} + std::max(m_nWidth, 0) + 1));
+        if (HasHighByte(bytes, reach))
+            return FormatUtf8Row(row, bytes, shift, buffer);
+        m_glyphs.clear();
+        row.SetGlyphs(m_glyphs);
+    }
     const std::int64_t s = shift;
     const std::int64_t width = m_nWidth;
     // Every byte takes a cell at least, so no more than s + width of them fit.
@@ -104,4 +144,52 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
     }
     starts[row.count] = static_cast<std::int32_t>(j);
     row.SetCharColumns(starts, row.count + 1, static_cast<std::int32_t>(j));
+}
+
+void CTextColumn::FormatUtf8Row(CDisplayRow& row, const unsigned char* bytes, std::int64_t s, unsigned char* buffer)
+{
+    const std::int64_t width = m_nWidth;
+    // Characters of no cells let any number of bytes fit: the map grows as
+    // the bytes are laid out.
+    m_starts.clear();
+    m_glyphs.clear();
+    std::int64_t j = 0;    // the display column the next unit starts at
+    std::int64_t last = 0; // where the unit before started
+    std::int32_t i = 0;
+    const auto finish = [&](std::int64_t tail) {
+        row.SetCharColumns(m_starts.data(), static_cast<std::int32_t>(m_starts.size()), static_cast<std::int32_t>(tail));
+        row.SetGlyphs(m_glyphs);
+    };
+    while (i < row.count) {
+        const unsigned char ch = bytes[i];
+        const CharWidth::Char c = ch >= 0x80 ? CharWidth::Decode(bytes + i, row.count - i) : CharWidth::Char{};
+        if (c.length > 0 && c.cells == 0) {
+            // Drawn over the unit before; its bytes hit that unit's cells.
+            m_starts.insert(m_starts.end(), static_cast<size_t>(c.length), static_cast<std::int32_t>(last));
+            if (last >= s && last - s < width)
+                m_glyphs.push_back({static_cast<std::int32_t>(j - s), c.cp, 0});
+            i += c.length;
+            continue;
+        }
+        const std::int64_t end = ch == 0x09 ? j + m_nTabSize - j % m_nTabSize : j + (c.length > 0 ? c.cells : 1);
+        if (end - s > width) {
+            // It does not fit: it and every later byte start where it ends.
+            row.overflow = 1;
+            return finish(end);
+        }
+        const int length = c.length > 0 ? c.length : 1;
+        m_starts.insert(m_starts.end(), static_cast<size_t>(length), static_cast<std::int32_t>(j));
+        // A character cut by the shift shows nothing of itself.
+        if (j >= s) {
+            if (c.length > 0)
+                m_glyphs.push_back({static_cast<std::int32_t>(j - s), c.cp, c.cells});
+            else if (ch >= 0x20 && ch <= 0x7F)
+                buffer[j - s] = ch;
+        }
+        last = j;
+        j = end;
+        i += length;
+    }
+    m_starts.push_back(static_cast<std::int32_t>(j));
+    finish(j);
 }

@@ -33,10 +33,10 @@ void CTextLayout::AddTextColumns(bool wrap)
 {
     m_nRowWidth = std::max(m_nVisibleCols - 8, 2);
     AddColumn(std::make_unique<CLineNumberColumn>());
-    if (wrap)
-        AddColumn(std::make_unique<CWrapTextColumn>(m_nRowWidth, m_nTabSize));
-    else
-        AddColumn(std::make_unique<CTextColumn>(m_nRowWidth, m_nTabSize));
+    auto text = wrap ? std::make_unique<CWrapTextColumn>(m_nRowWidth, m_nTabSize)
+                     : std::make_unique<CTextColumn>(m_nRowWidth, m_nTabSize);
+    text->m_bUtf8 = m_bUtf8;
+    AddColumn(std::move(text));
 }
 
 void CTextLayout::BuildColumns()
@@ -64,7 +64,7 @@ void CTextLayout::BuildTextRows(bool wrap)
         bool lineContinues = false;
         if (wrap) {
             // The same rows as stepping by wrapped rows walks through.
-            n = WrappedRowEnd(m_pData, m_nLength, m_nRowWidth, off) - off;
+            n = WrappedRowEnd(m_pData, m_nLength, m_nRowWidth, off, m_bUtf8) - off;
             lineContinues = off + n < m_nLength && m_pData[off + n - 1] != 0x0A;
         } else {
             const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength, m_pMemo);
@@ -92,7 +92,8 @@ void CTextLayout::BuildTextRows(bool wrap)
     if (wrap) {
         m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
         m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo, m_pRowMemo);
+        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo,
+                                                m_pRowMemo, m_bUtf8);
     } else {
         m_nScrollPos = m_nTopLine - 1;
         m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);

@@ -6,7 +6,8 @@
 
 bool CWrapLayout::Move(DisplayPosition& pos, std::int32_t count)
 {
-    const std::int32_t d = StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count, m_pMemo, m_pRowMemo);
+    const std::int32_t d =
+        StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count, m_pMemo, m_pRowMemo, m_bUtf8);
     return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
 }
 

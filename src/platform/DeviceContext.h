@@ -21,6 +21,11 @@ public:
     virtual void FillSolidRect(const Rect& rect, Colour colour) = 0;
     virtual void SetBkColor(Colour colour) = 0;
     virtual void SetBkOpaque(bool opaque) = 0;
+    // Draws a character of UTF-8 text over `cells` cells from (x, y), keeping
+    // the background and whatever is drawn there already: what no byte's glyph
+    // shows. A character of no cells (a combining mark) is drawn at the pen
+    // position after the character it marks.
+    virtual void DrawCharacter(int x, int y, char32_t cp, int cells) = 0;
     // Draws a line that names things, a file's path say, rather than showing
     // file bytes: where the device can, UTF-8 as its characters and other
     // bytes as visible escapes. Here: the bytes as cells, like TextOut.

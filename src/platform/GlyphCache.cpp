@@ -29,7 +29,7 @@ std::shared_ptr<const CGlyphCache> CGlyphCache::For(const QFont& font)
     return cache;
 }
 
-CGlyphCache::CGlyphCache(const QFont& font)
+CGlyphCache::CGlyphCache(const QFont& font) : m_font(font)
 {
     const QFontMetrics metrics(font);
     m_cellWidth = std::max(metrics.horizontalAdvance(QLatin1Char('0')), 1);
@@ -40,21 +40,49 @@ CGlyphCache::CGlyphCache(const QFont& font)
         const char32_t cp = GlyphTable::CodePoint(static_cast<unsigned char>(b));
         if (cp == U' ' || cp == U'\u00A0')
             continue; // blanks draw no glyph
-        QTextLayout layout(QString::fromUcs4(&cp, 1), font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            const auto indexes = run.glyphIndexes();
-            if (!indexes.isEmpty() && indexes.front() != 0) {
-                m_glyphs[static_cast<size_t>(b)] = Glyph{FontIndex(run.rawFont()), indexes.front()};
-                break;
-            }
-        }
+        m_glyphs[static_cast<size_t>(b)] = Find(QString::fromUcs4(&cp, 1), false);
     }
 }
 
-int CGlyphCache::FontIndex(const QRawFont& raw)
+CGlyphCache::Glyph CGlyphCache::OfCharacter(char32_t cp) const
+{
+    const auto found = m_characters.find(cp);
+    if (found != m_characters.end())
+        return found->second;
+    // A combining mark is laid out after a letter, so that the font gives the
+    // mark itself rather than a placeholder for a mark without a base.
+    const QString text = QChar::combiningClass(cp) != 0 || QChar::category(cp) == QChar::Mark_NonSpacing
+                             ? QStringLiteral("a") + QString::fromUcs4(&cp, 1)
+                             : QString::fromUcs4(&cp, 1);
+    const Glyph glyph = Find(text, text.size() > QString::fromUcs4(&cp, 1).size());
+    m_characters.emplace(cp, glyph);
+    return glyph;
+}
+
+// The first glyph, or the last, of the text as Qt lays it out in the font,
+// falling back on other fonts for what this one lacks.
+CGlyphCache::Glyph CGlyphCache::Find(const QString& text, bool last) const
+{
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Glyph glyph;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const auto indexes = run.glyphIndexes();
+        if (indexes.isEmpty())
+            continue;
+        const quint32 index = last ? indexes.back() : indexes.front();
+        if (index == 0)
+            continue;
+        glyph = Glyph{FontIndex(run.rawFont()), index};
+        if (!last)
+            break;
+    }
+    return glyph;
+}
+
+int CGlyphCache::FontIndex(const QRawFont& raw) const
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == raw)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The glyph of every byte value in one font, found once: for each byte the
@@ -24,6 +25,8 @@ public:
     explicit CGlyphCache(const QFont& font);
 
     [[nodiscard]] const Glyph& Of(unsigned char byte) const { return m_glyphs[byte]; }
+    // The glyph of a character of UTF-8 text, found on first use and kept.
+    [[nodiscard]] Glyph OfCharacter(char32_t cp) const;
     [[nodiscard]] const std::vector<QRawFont>& Fonts() const { return m_fonts; }
     // The cell of the font: the width and height of "0".
     [[nodiscard]] int CellWidth() const { return m_cellWidth; }
@@ -31,10 +34,14 @@ public:
     [[nodiscard]] int Ascent() const { return m_ascent; }
 
 private:
-    int FontIndex(const QRawFont& raw);
+    int FontIndex(const QRawFont& raw) const;
+    [[nodiscard]] Glyph Find(const QString& text, bool last) const;
 
+    QFont m_font;
     std::array<Glyph, 256> m_glyphs{};
-    std::vector<QRawFont> m_fonts;
+    // Both grow as characters are met; a cache is used from one thread.
+    mutable std::vector<QRawFont> m_fonts;
+    mutable std::unordered_map<char32_t, Glyph> m_characters;
     int m_cellWidth = 1;
     int m_cellHeight = 1;
     int m_ascent = 0;

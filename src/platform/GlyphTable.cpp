@@ -1,5 +1,6 @@
 #include "platform/GlyphTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -140,6 +141,51 @@ char* GlyphTable::WriteUtf8(const unsigned char* bytes, size_t n, char* out)
         }
     }
     return out;
+}
+
+void GlyphTable::AppendCells(const unsigned char* bytes, int n, const std::vector<PlacedCharacter>& characters,
+                             std::string& out)
+{
+    int end = n;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    for (const PlacedCharacter& c : characters)
+        end = std::max(end, std::min(c.column + c.cells, n));
+    size_t next = 0; // the first character not yet out
+    for (int column = 0; column <= end; ++column) {
+        int covered = 0;
+        for (; next < characters.size() && characters[next].column <= column; ++next) {
+            if (characters[next].column < column)
+                continue; // under a character before it
+            AppendCodePoint(characters[next].cp, out);
+            covered = std::max(covered, characters[next].cells);
+        }
+        if (column == end)
+            break;
+        if (covered > 0)
+            column += covered - 1; // its cells show the character, not their bytes
+        else
+            AppendUtf8(bytes[column], out);
+    }
+}
+
+void GlyphTable::AppendCodePoint(char32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 std::string GlyphTable::Utf8(unsigned char byte)

@@ -65,6 +65,20 @@ void CQtDeviceContext::TextLine(int x, int y, const std::string& text)
     m_painter.drawText(QPointF(x, y + m_glyphs->Ascent()), line);
 }
 
+void CQtDeviceContext::DrawCharacter(int x, int y, char32_t cp, int)
+{
+    const CGlyphCache::Glyph glyph = m_glyphs->OfCharacter(cp);
+    if (glyph.font < 0)
+        return;
+    m_painter.setPen(Qt::black);
+    const quint32 index = glyph.index;
+    const QPointF position(x, y + m_glyphs->Ascent());
+    QGlyphRun run;
+    run.setRawFont(m_glyphs->Fonts()[static_cast<size_t>(glyph.font)]);
+    run.setRawData(&index, &position, 1);
+    m_painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
 Size CQtDeviceContext::TextExtent(const unsigned char*, int count)
 {
     return Size{m_glyphs->CellWidth() * count, m_glyphs->CellHeight()};

@@ -27,6 +27,7 @@ public:
     void SetBkColor(Colour colour) override { m_background = colour; }
     void SetBkOpaque(bool opaque) override { m_opaque = opaque; }
     void TextLine(int x, int y, const std::string& text) override;
+    void DrawCharacter(int x, int y, char32_t cp, int cells) override;
 
 private:
     QPainter& m_painter;

@@ -8,8 +8,16 @@ CTextGridDeviceContext::CTextGridDeviceContext(int columns, int rows)
     : m_columns(std::max(columns, 0)),
       m_rows(std::max(rows, 0)),
       m_bytes(static_cast<size_t>(m_columns) * m_rows, ' '),
-      m_colours(m_bytes.size(), 0xFFFFFF)
+      m_colours(m_bytes.size(), 0xFFFFFF),
+      m_characters(static_cast<size_t>(m_rows))
 {
+}
+
+void CTextGridDeviceContext::DrawCharacter(int x, int y, char32_t cp, int cells)
+{
+    if (y < 0 || y >= m_rows || x < 0 || x > m_columns)
+        return;
+    m_characters[static_cast<size_t>(y)].push_back({x, cp, std::max(cells, 0)});
 }
 
 void CTextGridDeviceContext::TextOut(int x, int y, const unsigned char* text, int count)
@@ -52,12 +60,18 @@ Colour CTextGridDeviceContext::ColourAt(int column, int row) const
 
 std::string CTextGridDeviceContext::RowText(int row) const
 {
-    int end = m_columns;
-    while (end > 0 && ByteAt(end - 1, row) == ' ')
-        --end;
+    const unsigned char* bytes = m_bytes.data() + static_cast<size_t>(row) * m_columns;
     std::string out;
-    out.reserve(static_cast<size_t>(end));
-    GlyphTable::AppendUtf8(m_bytes.data() + static_cast<size_t>(row) * m_columns, static_cast<size_t>(end), out);
+    out.reserve(static_cast<size_t>(m_columns));
+    const auto& characters = m_characters[static_cast<size_t>(row)];
+    if (!characters.empty()) {
+        GlyphTable::AppendCells(bytes, m_columns, characters, out);
+        return out;
+    }
+    int end = m_columns;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    GlyphTable::AppendUtf8(bytes, static_cast<size_t>(end), out);
     return out;
 }
 
@@ -65,4 +79,6 @@ void CTextGridDeviceContext::Clear(Colour colour)
 {
     std::fill(m_bytes.begin(), m_bytes.end(), static_cast<unsigned char>(' '));
     std::fill(m_colours.begin(), m_colours.end(), colour);
+    for (auto& characters : m_characters)
+        characters.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceContext.h"
+#include "platform/GlyphTable.h"
 
 #include <string>
 #include <vector>
@@ -18,12 +19,14 @@ public:
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override { m_background = colour; }
     void SetBkOpaque(bool opaque) override { m_opaque = opaque; }
+    void DrawCharacter(int x, int y, char32_t cp, int cells) override;
 
     [[nodiscard]] int Columns() const { return m_columns; }
     [[nodiscard]] int Rows() const { return m_rows; }
     [[nodiscard]] unsigned char ByteAt(int column, int row) const;
     [[nodiscard]] Colour ColourAt(int column, int row) const;
-    // The row's cells as UTF-8, trailing blanks removed.
+    // The row's cells as UTF-8, trailing blanks removed; a character drawn
+    // over cells stands in place of them.
     [[nodiscard]] std::string RowText(int row) const;
     // Blanks every cell and paints it with the given colour.
     void Clear(Colour colour);
@@ -33,6 +36,7 @@ private:
     int m_rows;
     std::vector<unsigned char> m_bytes;
     std::vector<Colour> m_colours;
+    std::vector<std::vector<GlyphTable::PlacedCharacter>> m_characters; // by row, left to right
     Colour m_background = 0xFFFFFF;
     bool m_opaque = true;
 };

@@ -323,4 +323,85 @@ TEST(TextLayouts, TheTextColumnPlacesEveryByteAsAByteLoopWould)
     }
 }
 
+// With UTF-8 on, Text and Wrap rows show each printable character in the cells
+// it takes; every other byte is a blank cell, as without it.
+TEST(TextLayouts, Utf8CharactersTakeTheirCells)
+{
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        std::string data;
+        std::int32_t shift;
+        std::vector<std::string> rows; // the data rows shown, line numbers and all
+    };
+    const std::string wide = "\xe4\xb8\xad";   // 2 cells
+    const std::string other = "\xe6\x96\x87";  // 2 cells
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    const Case cases[] = {
+        {"e acute", DisplayMode::Text, "caf\xc3\xa9!\n", 0, {"00001  caf\xc3\xa9!"}},
+        {"wide characters", DisplayMode::Text, wide + other + "x\n", 0, {"00001  " + wide + other + "x"}},
+        {"an emoji", DisplayMode::Text, emoji + "x\n", 0, {"00001  " + emoji + "x"}},
+        {"a combining mark stays with its letter", DisplayMode::Text, "e\xcc\x81t\n", 0, {"00001  e\xcc\x81t"}},
+        {"a tab after a wide character", DisplayMode::Text, wide + "\tx\n", 0, {"00001  " + wide + "      x"}},
+        {"a lone continuation byte", DisplayMode::Text, "a\x80" "b\n", 0, {"00001  a b"}},
+        {"an overlong slash", DisplayMode::Text, "a\xc0\xaf" "b\n", 0, {"00001  a  b"}},
+        {"a surrogate", DisplayMode::Text, "a\xed\xa0\x80" "b\n", 0, {"00001  a   b"}},
+        {"a sequence cut by the end of the file", DisplayMode::Text, "ab\xe4\xb8", 0, {"00001  ab"}},
+        {"a wide character at the last cell wraps", DisplayMode::Wrap, "123456789" + wide + "\n", 0,
+         {"00001  123456789", "       " + wide}},
+        {"a shift that cuts a wide character", DisplayMode::Text, wide + other + "x\n", 1, {"00001   " + other + "x"}},
+    };
+    for (const Case& c : cases) {
+        DisplayPosition pos;
+        pos.nShift = c.shift;
+        auto layout = grid::Build(c.data, {c.mode, 18, 1 + static_cast<int>(c.rows.size()), 8, false, true}, pos);
+        const grid::Screen screen = grid::Render(*layout, 18, 1 + static_cast<int>(c.rows.size()));
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(screen.shown[r + 1].substr(0, c.rows[r].size()), c.rows[r]) << c.what << ", row " << r;
+    }
+}
+
+// A wide character that does not fit a Text row is cut, and the row is marked
+// as for any byte that does not fit.
+TEST(TextLayouts, Utf8WideCharacterCutAtTheEdgeMarksTheRow)
+{
+    const std::string data = "123456789\xe4\xb8\xad\n";
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 18, 2, 8, false, true}, pos);
+    (void)grid::Render(*layout, 18, 2);
+    EXPECT_EQ(layout->m_rows[1]->overflow, 1);
+    DisplayPosition plain;
+    auto bytes = grid::Build(data, {DisplayMode::Text, 18, 2, 8, false, false}, plain);
+    (void)grid::Render(*bytes, 18, 2);
+    EXPECT_EQ(bytes->m_rows[1]->overflow, 1); // three blanks do not fit either
+}
+
+// Every byte of a character hits its cells, and a click there takes its first
+// byte; a selection of any of its bytes highlights it whole.
+TEST(TextLayouts, Utf8HitTestsAndSelectionsTakeWholeCharacters)
+{
+    const std::string data = "a\xe4\xb8\xad" "b\xc3\xa9\xcc\x81" "c\n"; // a, wide, b, e acute + mark, c
+    DisplayPosition pos;
+    auto layout = grid::Build(data, {DisplayMode::Text, 30, 2, 8, false, true}, pos);
+    (void)grid::Render(*layout, 30, 2);
+    const int text = layout->m_columns[1]->m_nStart;
+    const std::optional<std::int32_t> expected[] = {0, 1, 1, 4, 5, 9};
+    for (int cell = 0; cell < 6; ++cell)
+        EXPECT_EQ(layout->HitTest(text + cell, 1), expected[cell]) << "cell " << cell;
+
+    for (const auto& [first, end] : {std::pair{2, 3}, std::pair{3, 4}, std::pair{1, 2}}) {
+        layout->m_ranges[kSelectionSlot] = {first, end};
+        const grid::Screen screen = grid::Render(*layout, 30, 2);
+        const int pair = screen.Pair(1, text + 1);
+        EXPECT_NE(pair, screen.Pair(1, text)) << "bytes " << first << ".." << end;
+        EXPECT_EQ(screen.Pair(1, text + 2), pair) << "both cells of the wide character";
+        EXPECT_NE(screen.Pair(1, text + 3), pair) << "b stays out";
+    }
+    // A selection of the mark alone highlights the letter it marks.
+    layout->m_ranges[kSelectionSlot] = {7, 9};
+    const grid::Screen screen = grid::Render(*layout, 30, 2);
+    EXPECT_NE(screen.Pair(1, text + 4), screen.Pair(1, text + 3));
+    EXPECT_NE(screen.Pair(1, text + 4), screen.Pair(1, text + 5));
+}
+
 } // namespace

@@ -19,6 +19,7 @@ std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& s
     layout->SetTabSize(setup.tabSize);
     layout->SetGeometry(setup.cols, setup.rows, 1, 1);
     layout->m_chNull = setup.hideNulls ? 0x20 : 0x00;
+    layout->m_bUtf8 = setup.utf8;
     layout->Build(pos);
     return layout;
 }
@@ -71,6 +72,7 @@ Screen Render(CLineLayout& layout, int cols, int rows)
         }
         screen.text.push_back(line);
         screen.pairs.push_back(pairs);
+        screen.shown.push_back(dc.RowText(r));
     }
     return screen;
 }

@@ -20,6 +20,7 @@ struct LayoutSetup {
     int rows = 5;
     int tabSize = 8;
     bool hideNulls = false;
+    bool utf8 = false;
 };
 
 [[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data);
@@ -30,6 +31,7 @@ struct LayoutSetup {
 struct Screen {
     std::vector<std::string> text;       // the raw bytes of each row's cells
     std::vector<std::vector<int>> pairs; // the colour pair of each cell, -1 for none
+    std::vector<std::string> shown;      // each row as UTF-8, characters and all, trimmed
 
     // Row r's cells [from, from + n) as bytes.
     [[nodiscard]] std::string Cells(int r, int from, int n) const { return text[r].substr(from, n); }

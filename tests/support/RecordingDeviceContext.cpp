@@ -49,3 +49,15 @@ std::vector<CRecordingDeviceContext::Call> CRecordingDeviceContext::CallsOf(Kind
             out.push_back(call);
     return out;
 }
+
+void CRecordingDeviceContext::DrawCharacter(int x, int y, char32_t cp, int cells)
+{
+    Call call;
+    call.kind = Kind::Character;
+    call.x = x;
+    call.y = y;
+    call.cp = cp;
+    call.cells = cells;
+    call.background = m_background;
+    calls.push_back(call);
+}

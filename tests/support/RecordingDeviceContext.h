@@ -9,7 +9,7 @@
 // drawn and in which order. Every cell measures cellWidth x cellHeight.
 class CRecordingDeviceContext final : public CDeviceContext {
 public:
-    enum class Kind { Text, Fill, Background, Opaque };
+    enum class Kind { Text, Fill, Background, Opaque, Character };
     struct Call {
         Kind kind = Kind::Text;
         int x = 0;
@@ -18,6 +18,8 @@ public:
         Rect rect;
         Colour colour = 0;
         Colour background = 0; // the background colour current at a text call
+        char32_t cp = 0;       // a character's
+        int cells = 0;
     };
 
     CRecordingDeviceContext(int cellWidth = 1, int cellHeight = 1) : m_cellWidth(cellWidth), m_cellHeight(cellHeight) {}
@@ -27,6 +29,7 @@ public:
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override;
     void SetBkOpaque(bool opaque) override;
+    void DrawCharacter(int x, int y, char32_t cp, int cells) override;
 
     [[nodiscard]] std::vector<Call> CallsOf(Kind kind) const;
 
