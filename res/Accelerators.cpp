@@ -25,6 +25,7 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::Key_P, Ctrl, ID_FILE_PRINT},
     {Qt::Key_R, Ctrl, ID_VIEW_RAW},
     {Qt::Key_S, Ctrl, ID_FILE_SAVE},
+    {Qt::Key_U, Ctrl, ID_VIEW_UTF8},
     {Qt::Key_V, Ctrl, ID_EDIT_PASTE},
     {Qt::Key_Plus, Ctrl | Keypad, ID_VIEW_BIGGER_FONT},
     {Qt::Key_Plus, Ctrl, ID_VIEW_BIGGER_FONT},

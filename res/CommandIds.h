@@ -40,6 +40,7 @@ constexpr int ID_SCROLL_LINE_RIGHT = 32810;
 constexpr int ID_SCROLL_PAGE_LEFT = 32811;
 constexpr int ID_SCROLL_PAGE_RIGHT = 32812;
 constexpr int ID_VIEW_HIDE_NULLS = 32820;
+constexpr int ID_VIEW_UTF8 = 32821;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;

@@ -51,6 +51,7 @@ constexpr MenuItem kDocView[] = {
     {ID_VIEW_BIGGER_FONT, "&Bigger font\tCtrl++"},
     {ID_VIEW_SMALLER_FONT, "S&maller font\tCtrl+-"},
     {ID_VIEW_HIDE_NULLS, "&Hide Nulls"},
+    {ID_VIEW_UTF8, "&UTF-8 Text\tCtrl+U"},
     {ID_VIEW_SCREEN_FONT, "Screen &font..."},
     {ID_VIEW_PRINTER_FONT, "&Printer font..."},
     {0, ""},

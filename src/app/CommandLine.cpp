@@ -27,6 +27,7 @@ struct Options {
     QCommandLineOption top{"top", "Offset of the top row of the dump (default 0).", "OFFSET"};
     QCommandLineOption tab{"tab", "Tab size of the dump (default 8).", "N"};
     QCommandLineOption hideNulls{"hide-nulls", "Draw NUL bytes as blanks in the dump."};
+    QCommandLineOption utf8{"utf8", "Show text as UTF-8 characters in Text and Wrap mode."};
     QCommandLineOption newInstance{"new-instance", "Start a Kelo of its own instead of using the running one."};
     QCommandLineOption print{"print", "Print page 1 of FILE on the default printer."};
     QCommandLineOption printTo{"print-to", "Print page 1 of FILE on the printer.", "PRINTER"};
@@ -39,7 +40,7 @@ struct Options {
     void AddTo(QCommandLineParser& parser)
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const auto* o : {&dump, &mode, &cols, &rows, &top, &tab, &hideNulls, &newInstance, &print, &printTo,
+        for (const auto* o : {&dump, &mode, &cols, &rows, &top, &tab, &hideNulls, &utf8, &newInstance, &print, &printTo,
                               &printPdf, &landscape, &inColour, &help, &version})
             parser.addOption(*o);
     }
@@ -118,6 +119,7 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     line.dump.top = static_cast<std::int32_t>(top);
     line.dump.tabSize = static_cast<int>(tab);
     line.dump.hideNulls = parser.isSet(o.hideNulls);
+    line.dump.utf8 = parser.isSet(o.utf8);
     line.print.landscape = parser.isSet(o.landscape);
     line.print.inColour = parser.isSet(o.inColour);
     return line;
@@ -169,6 +171,7 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
         if (parser.isSet(*dumpOnly))
             return UsageError("--" + dumpOnly->names().constFirst().toStdString() + " belongs with --dump or a print switch");
     line.newInstance = parser.isSet(o.newInstance);
+    line.dump.utf8 = parser.isSet(o.utf8);
     for (const QString& file : parser.positionalArguments())
         line.files.push_back(file.toStdString());
     return line;
@@ -176,11 +179,11 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
 
 std::string CommandLine::UsageText()
 {
-    return "Usage: kelo [--new-instance] [FILE...]\n"
+    return "Usage: kelo [--new-instance] [--utf8] [FILE...]\n"
            "       kelo --dump [--mode raw|hex|text|wrap] [--cols N] [--rows N] [--top OFFSET]\n"
-           "                   [--tab N] [--hide-nulls] FILE\n"
+           "                   [--tab N] [--hide-nulls] [--utf8] FILE\n"
            "       kelo --print | --print-to PRINTER | --print-pdf OUT.pdf [--mode MODE] [--top OFFSET]\n"
-           "                   [--tab N] [--hide-nulls] [--landscape] [--in-colour] FILE\n"
+           "                   [--tab N] [--hide-nulls] [--utf8] [--landscape] [--in-colour] FILE\n"
            "       kelo --help | --version\n";
 }
 
@@ -198,6 +201,8 @@ std::string CommandLine::HelpText()
            "  --top OFFSET     offset of the top row, decimal or 0x hexadecimal (default 0)\n"
            "  --tab N          tab size (default 8)\n"
            "  --hide-nulls     draw NUL bytes as blanks\n"
+           "  --utf8           show text as UTF-8 characters in Text and Wrap mode (the windows\n"
+           "                   this start opens, the dump, the printed page)\n"
            "  --print          print page 1 of FILE, from the top, on the default printer, and end\n"
            "  --print-to P     the same on the printer named P\n"
            "  --print-pdf OUT  the same into the PDF file OUT\n"

@@ -102,10 +102,11 @@ CKeloApp::~CKeloApp()
     m_groups.clear();
 }
 
-bool CKeloApp::InitInstance(const std::vector<std::string>& files)
+bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
 {
     std::setlocale(LC_ALL, "");
     m_viewDefaults = ViewDefaults{};
+    m_viewDefaults.m_bUtf8 = utf8;
     m_recent.Load();
     m_router = std::make_unique<CCommandRouter>(
         [this]() -> std::vector<CCommandTarget*> {

@@ -33,8 +33,9 @@ public:
     ~CKeloApp() override;
 
     // Starts the program for the files of the command line; false when files
-    // were named and none of them opened, which ends the program.
-    bool InitInstance(const std::vector<std::string>& files);
+    // were named and none of them opened, which ends the program. With utf8
+    // the windows show text as UTF-8 characters.
+    bool InitInstance(const std::vector<std::string>& files, bool utf8 = false);
     // Opens the file, or activates its window when it is open already; null
     // when it could not be loaded (the user has been told why). The path is
     // its bytes, which need not be UTF-8.

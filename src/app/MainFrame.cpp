@@ -45,6 +45,7 @@ bool IsCheckable(int id)
     case ID_VIEW_TEXT:
     case ID_VIEW_WRAP:
     case ID_VIEW_HIDE_NULLS:
+    case ID_VIEW_UTF8:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
         return true;

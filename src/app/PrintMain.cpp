@@ -77,6 +77,7 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
         return 1;
     GridWindow window(line.dump.cols, 25);
     CFileDisplay display(&window);
+    display.SetUtf8(line.dump.utf8);
     display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
     if (line.dump.mode)
         display.m_nMode = *line.dump.mode;

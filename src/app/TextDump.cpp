@@ -25,6 +25,7 @@ public:
     Dumper(const CKeloDoc& doc, const DumpOptions& options, int rows)
         : m_window(options.cols, rows), m_grid(options.cols, rows), m_display(&m_window)
     {
+        m_display.SetUtf8(options.utf8); // before the data: the mode is chosen with it
         m_display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
         if (options.mode)
             m_display.m_nMode = *options.mode;

@@ -16,6 +16,7 @@ struct DumpOptions {
     std::int32_t top = 0;
     int tabSize = 8;
     bool hideNulls = false;
+    bool utf8 = false; // Text and Wrap mode show UTF-8 characters
 };
 
 // Prints the dump of the file to out; a file that cannot be loaded is

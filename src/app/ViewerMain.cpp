@@ -67,7 +67,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
             app.MainFrame().raise();
             app.MainFrame().activateWindow();
         });
-    if (!app.InitInstance(line.files))
+    if (!app.InitInstance(line.files, line.dump.utf8))
         return 1;
     return QApplication::exec();
 }

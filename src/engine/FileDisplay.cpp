@@ -1,5 +1,7 @@
 #include "engine/FileDisplay.h"
 
+#include "engine/CharWidth.h"
+
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
@@ -51,7 +53,7 @@ void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const
                            const CLineFeedIndex* lineFeeds)
 {
     StoreData(data, length, status, lineFeeds);
-    m_nMode = DetectMode(m_pData, m_nLength);
+    m_nMode = DetectMode(m_pData, m_nLength, m_bUtf8);
 }
 
 void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
@@ -85,7 +87,7 @@ void CFileDisplay::DropSelectionBeyondTheEnd()
         m_nSelAnchor = m_nSelEnd = -1;
 }
 
-DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length)
+DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length, bool utf8)
 {
     if (!data)
         return DisplayMode::Wrap;
@@ -94,6 +96,15 @@ DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t len
     int controls = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         const unsigned char b = data[i];
+        if (utf8 && b >= 0x80) {
+            // A printable character's sequence is text, also where it goes on
+            // past the bytes looked at.
+            const CharWidth::Char c = CharWidth::Decode(data + i, length - i);
+            if (c.length > 0) {
+                i += c.length - 1;
+                continue;
+            }
+        }
         if (b == 0x00)
             sawNul = true;
         else if ((b < 0x09) || (b > 0x0D && b < 0x20) || b >= 0x80)

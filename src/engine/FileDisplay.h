@@ -47,7 +47,8 @@ public:
     void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
                 const CLineFeedIndex* lineFeeds = nullptr);
     // Hex when the first 1000 bytes look binary, otherwise Wrap.
-    [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length);
+    // Hex for binary data, else Wrap; with utf8, UTF-8 characters count as text.
+    [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length, bool utf8 = false);
     void SetMode(DisplayMode mode);
     void RebuildLayout();
     void DeleteLayout();

@@ -52,6 +52,8 @@ void CKeloView::OnInitialUpdate()
     m_strPrinterFace = m_defaults.m_strPrinterFace;
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
+    m_bUtf8 = m_defaults.m_bUtf8;
+    m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
     m_pDisplay->SetData(document.Data(), document.Length(), document.Status(), document.LineFeeds());
     InvalidateAll();
@@ -69,12 +71,14 @@ void CKeloView::OnPrepareDC(CQtDeviceContext& dc)
     m_defaults.m_strPrinterFace = m_strPrinterFace;
     m_defaults.m_nPrinterSize = m_nPrinterSize;
     m_defaults.m_bHideNulls = m_bHideNulls;
+    m_defaults.m_bUtf8 = m_bUtf8;
     dc.SelectFont(ScreenFont());
 }
 
 void CKeloView::OnDraw(CDeviceContext& dc)
 {
     m_pDisplay->SetHideNulls(m_bHideNulls);
+    m_pDisplay->SetUtf8(m_bUtf8);
     m_pDisplay->DrawWindow(dc);
 }
 

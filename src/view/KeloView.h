@@ -76,6 +76,7 @@ public:
     bool m_bLandscape = false;
     bool m_bInColour = false;
     bool m_bHideNulls = false;
+    bool m_bUtf8 = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

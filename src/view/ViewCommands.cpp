@@ -125,6 +125,7 @@ bool CKeloView::HandlesCommand(int id) const
     case ID_VIEW_SCREEN_FONT:
     case ID_VIEW_PRINTER_FONT:
     case ID_VIEW_HIDE_NULLS:
+    case ID_VIEW_UTF8:
     case ID_EDIT_COPY:
     case ID_EDIT_TOGGLE_BOOKMARK:
     case ID_EDIT_NEXT_BOOKMARK:
@@ -181,6 +182,10 @@ void CKeloView::OnCommand(int id)
     case ID_VIEW_HIDE_NULLS:
         m_bHideNulls = !m_bHideNulls;
         m_group.UpdateAllViews();
+        break;
+    case ID_VIEW_UTF8:
+        m_bUtf8 = !m_bUtf8;
+        InvalidateAll();
         break;
     case ID_EDIT_COPY:
         m_pDisplay->CopySelection();
@@ -243,6 +248,10 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
     case ID_VIEW_HIDE_NULLS:
         ui.enabled = true;
         ui.checked = m_bHideNulls;
+        return true;
+    case ID_VIEW_UTF8:
+        ui.enabled = true;
+        ui.checked = m_bUtf8;
         return true;
     case ID_EDIT_COPY:
     case ID_EDIT_FIND_NEXT_MARKED:

@@ -10,4 +10,5 @@ struct ViewDefaults {
     QString m_strPrinterFace = QStringLiteral("Courier");
     int m_nPrinterSize = 100;
     bool m_bHideNulls = false;
+    bool m_bUtf8 = false;
 };

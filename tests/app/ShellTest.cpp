@@ -135,7 +135,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
     EXPECT_EQ(Describe(doc[2]),
               (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
                                         "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
-                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "Screen &font...=32793",
+                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820",
+                                        "&UTF-8 Text\tCtrl+U=32821", "Screen &font...=32793",
                                         "&Printer font...=32794", "-", "&Toolbar=59392", "&Status Bar=59393", "-",
                                         "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
@@ -208,6 +209,8 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         {QKeySequence("Ctrl+Up"), 32805},     {QKeySequence("Ctrl+-"), 32791},      {QKeySequence("Ctrl++"), 32790},
         {QKeySequence("Ctrl+="), 32790},
         {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), 32791},
+        // Beyond the table too: UTF-8 text on Ctrl+U.
+        {QKeySequence("Ctrl+U"), 32821},
         {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), 32795},
     };
     for (const auto& [key, id] : expected) {

@@ -144,6 +144,33 @@ TEST_F(TextDumpTest, TheLastPageGoesOnWithALineAlreadyStarted)
         EXPECT_EQ(out[i], "       wwwwwwwwww") << "row " << i;
 }
 
+// --utf8: the dump shows UTF-8 text as its characters, in Wrap mode when the
+// file opens, wrapped by their cells; without it the same file is binary.
+TEST_F(TextDumpTest, Utf8TextComesOutAsCharacters)
+{
+    const std::string text = "caf\xc3\xa9 cr\xc3\xa8me\n"
+                             "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\n"
+                             "\xf0\x9f\x98\x80 ok\n";
+    const std::string path = dir.Write("utf8.txt", text);
+    DumpOptions options = Options(std::nullopt, 16);
+    options.utf8 = true;
+    const auto r = Dump(path, options);
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line);
+    ASSERT_EQ(out.size(), 6u) << r.out;
+    EXPECT_EQ(out[1], "00001  caf\xc3\xa9 cr\xc3\xa8");
+    EXPECT_EQ(out[2], "       me");
+    // Eight cells of text: four ideographs, the fifth on the next row.
+    EXPECT_EQ(out[3], "00002  \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5");
+    EXPECT_EQ(out[4], "       \xe6\x9c\xac");
+    EXPECT_EQ(out[5], "00003  \xf0\x9f\x98\x80 ok");
+    const auto plain = Dump(path, Options(std::nullopt, 16));
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')).find("+++="), 2u) << plain.out; // Hex mode's header
+}
+
 TEST_F(TextDumpTest, EmptyFileShowsOnlyTheHeader)
 {
     const auto r = Dump(dir.Write("empty", ""), Options(std::nullopt, 20));

@@ -66,6 +66,38 @@ TEST(DetectMode, LooksAtTheFirstThousandBytes)
     EXPECT_EQ(CFileDisplay::DetectMode(nullptr, 0), DisplayMode::Wrap);
 }
 
+// With UTF-8 on, well-formed characters are text; every other byte from 0x80
+// up still counts against it.
+TEST(DetectMode, Utf8CharactersAreText)
+{
+    std::string japanese;
+    for (int i = 0; i < 300; ++i)
+        japanese += "\xe6\x97\xa5"; // 900 bytes of one ideograph
+    struct Case {
+        const char* what;
+        std::string data;
+        DisplayMode plain;
+        DisplayMode utf8;
+    };
+    const Case cases[] = {
+        {"Japanese text", japanese, DisplayMode::Hex, DisplayMode::Wrap},
+        {"French text", "Le caf\xc3\xa9 est d\xc3\xa9j\xc3\xa0 pr\xc3\xaat, l\xc3\xa9g\xc3\xa8rement.",
+         DisplayMode::Hex, DisplayMode::Wrap},
+        {"a character cut at byte 1000", std::string(999, 'a') + "\xe6\x97\xa5", DisplayMode::Wrap,
+         DisplayMode::Wrap},
+        {"six characters cut by the end of the file", "a\xe6\x97" "b\xe6\x97" "c\xe6\x97", DisplayMode::Hex,
+         DisplayMode::Hex},
+        {"six Latin-1 bytes", "caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9", DisplayMode::Hex, DisplayMode::Hex},
+        {"six overlong slashes", std::string(6 * 2, '\0').replace(0, 12, "\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf"),
+         DisplayMode::Hex, DisplayMode::Hex},
+        {"three C1 controls", "a\xc2\x85" "b\xc2\x85" "c\xc2\x85", DisplayMode::Hex, DisplayMode::Hex},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CFileDisplay::DetectMode(Bytes(c.data), Len(c.data)), c.plain) << c.what;
+        EXPECT_EQ(CFileDisplay::DetectMode(Bytes(c.data), Len(c.data), true), c.utf8) << c.what << ", UTF-8";
+    }
+}
+
 class FileDisplayTest : public ::testing::Test {
 protected:
     FileDisplayTest() : display(&window) {}
