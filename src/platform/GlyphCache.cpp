@@ -59,25 +59,40 @@ CGlyphCache::Glyph CGlyphCache::OfCharacter(char32_t cp) const
     return glyph;
 }
 
-// The first glyph, or the last, of the text as Qt lays it out in the font,
-// falling back on other fonts for what this one lacks.
-CGlyphCache::Glyph CGlyphCache::Find(const QString& text, bool last) const
+// The glyph of the text's first character as Qt lays it out in the font,
+// falling back on other fonts for what this one lacks; with mark, of its
+// second, a combining mark laid out after a letter.
+CGlyphCache::Glyph CGlyphCache::Find(const QString& text, bool mark) const
 {
     QTextLayout layout(text, m_font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
+    // The runs come by font, not in order: the mark is the glyph furthest on.
     Glyph glyph;
+    qreal at = -1;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const auto indexes = run.glyphIndexes();
-        if (indexes.isEmpty())
-            continue;
-        const quint32 index = last ? indexes.back() : indexes.front();
-        if (index == 0)
-            continue;
-        glyph = Glyph{FontIndex(run.rawFont()), index};
-        if (!last)
-            break;
+        const auto positions = run.positions();
+        for (int i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            if (indexes[i] == 0)
+                continue;
+            if (mark && positions[i].x() <= 0)
+                continue; // the letter
+            if (positions[i].x() > at) {
+                at = positions[i].x();
+                glyph = Glyph{FontIndex(run.rawFont()), indexes[i], 0};
+                if (mark) {
+                    // Fonts place marks in their own ways, and a fallback font
+                    // cannot attach one to the letter of another: the mark is
+                    // centred over the letter's cell.
+                    const QRectF box = run.rawFont().boundingRect(indexes[i]);
+                    glyph.dx = -m_cellWidth / 2.0 - box.center().x();
+                }
+            }
+            if (!mark)
+                return glyph;
+        }
     }
     return glyph;
 }

@@ -17,6 +17,7 @@ public:
     struct Glyph {
         int font = -1; // index into Fonts(), -1 when no font has the glyph
         quint32 index = 0;
+        qreal dx = 0; // where a combining mark goes, from the pen after its letter
     };
 
     // The cache of a font, made on first use and kept for later paints.
@@ -35,7 +36,7 @@ public:
 
 private:
     int FontIndex(const QRawFont& raw) const;
-    [[nodiscard]] Glyph Find(const QString& text, bool last) const;
+    [[nodiscard]] Glyph Find(const QString& text, bool mark) const;
 
     QFont m_font;
     std::array<Glyph, 256> m_glyphs{};

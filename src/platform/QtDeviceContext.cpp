@@ -72,7 +72,7 @@ void CQtDeviceContext::DrawCharacter(int x, int y, char32_t cp, int)
         return;
     m_painter.setPen(Qt::black);
     const quint32 index = glyph.index;
-    const QPointF position(x, y + m_glyphs->Ascent());
+    const QPointF position(x + glyph.dx, y + m_glyphs->Ascent());
     QGlyphRun run;
     run.setRawFont(m_glyphs->Fonts()[static_cast<size_t>(glyph.font)]);
     run.setRawData(&index, &position, 1);
