@@ -926,6 +926,36 @@ TEST_F(ShellTest, HideNullsChangesOneViewAndRefreshReachesAll)
     EXPECT_FALSE(State(ID_FILE_REFRESH).enabled);
 }
 
+// UTF-8 Text belongs to one window: Ctrl+U turns it on there, the menu item
+// shows it checked, and a window opened later starts as the last one painted.
+TEST_F(ShellTest, Utf8TextIsAFlagOfOneWindowThatNewWindowsTakeOver)
+{
+    app->MainFrame().show();
+    Open(File("japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"));
+    app->Router().Execute(ID_WINDOW_NEW);
+    const auto children = app->MainFrame().Children();
+    ASSERT_EQ(children.size(), 2u);
+    CKeloView* a = children[0]->ActiveView();
+    CKeloView* b = children[1]->ActiveView();
+    EXPECT_EQ(a->Display().m_nMode, DisplayMode::Hex); // off: the bytes are binary to the detection
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList()[1]);
+    b->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(State(ID_VIEW_UTF8).checked);
+    QTest::keyClick(b, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(b->m_bUtf8);
+    EXPECT_FALSE(a->m_bUtf8);
+    EXPECT_TRUE(State(ID_VIEW_UTF8).checked);
+    b->repaint();
+    EXPECT_TRUE(b->Display().Utf8());
+
+    // The next window opens with it, and detects its mode with it.
+    Open(File("french", "d\xc3\xa9j\xc3\xa0 l\xc3\xa0, d\xc3\xa9j\xc3\xa0 vu, fa\xc3\xa7" "ade\n"));
+    CKeloView* c = app->MainFrame().Children().back()->ActiveView();
+    EXPECT_TRUE(c->m_bUtf8);
+    EXPECT_EQ(c->Display().m_nMode, DisplayMode::Wrap);
+}
+
 TEST_F(ShellTest, MovementKeysScrollTheActiveView)
 {
     std::string text;
