@@ -202,6 +202,61 @@ void BM_BuildAndPaint(benchmark::State& state)
                    where[state.range(2)] + (state.range(3) ? " memo" : ""));
 }
 
+// Lines of Japanese (three bytes and two cells a character) with some ASCII,
+// 16 MiB of them.
+const std::vector<unsigned char>& JapaneseText()
+{
+    static const std::vector<unsigned char> data = [] {
+        const std::string words[] = {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xe3\x81\xae",
+                                     "\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88", "\xe6\x9d\xb1\xe4\xba\xac",
+                                     " 2026 ", "\xe3\x80\x82"};
+        std::vector<unsigned char> d;
+        std::uint32_t seed = 7;
+        while (d.size() < (std::size_t{16} << 20)) {
+            const int n = 10 + static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 40;
+            for (int i = 0; i < n; ++i) {
+                const std::string& w = words[((seed = seed * 1103515245 + 12345) >> 16) % 6];
+                d.insert(d.end(), w.begin(), w.end());
+            }
+            d.push_back('\n');
+        }
+        return d;
+    }();
+    return data;
+}
+
+// A 250 x 80 window of UTF-8 text built and painted, from the middle of the
+// data; range(0): 0 Japanese, 1 log text (no byte from 0x80 up); range(1): mode.
+void BM_Utf8Paint(benchmark::State& state)
+{
+    const auto& d = state.range(0) == 0 ? JapaneseText() : Buffer(Kind::LogText);
+    const auto mode = static_cast<DisplayMode>(state.range(1));
+    CLineFeedMemo memo;
+    CWrappedRowMemo rowMemo;
+    DisplayPosition start;
+    start.nOffset = Size(d) / 2;
+    start.nOffset += StepLines(d.data(), Size(d), start.nOffset, 0);
+    start.nLine = 1 + CountNewlines(d.data(), Size(d), 0, start.nOffset);
+    CNullDeviceContext dc;
+    for (auto _ : state) {
+        DisplayPosition pos = start;
+        auto layout = MakeLayout(mode, d);
+        layout->SetTabSize(8);
+        layout->SetGeometry(250, 80, 8, 16);
+        layout->m_pMemo = &memo;
+        layout->m_pRowMemo = &rowMemo;
+        layout->m_bUtf8 = true;
+        layout->Build(pos);
+        CPaintContext pc(dc);
+        pc.clip = Rect{0, 0, 2000, 1280};
+        pc.charWidth = 8;
+        pc.rowHeight = 16;
+        pc.spaces.assign(250, ' ');
+        benchmark::DoNotOptimize(layout->Paint(pc));
+    }
+    state.SetLabel(std::string(state.range(0) == 0 ? "japanese" : "log") + (mode == DisplayMode::Text ? " text" : " wrap"));
+}
+
 // Ctrl+End from the start and Ctrl+Home from the end, as a window makes them:
 // the jump, then the build of the next paint.
 // range(0): kind, range(1): mode, range(2): 0 to the end, 1 to the start,
@@ -290,5 +345,6 @@ BENCHMARK(BM_Step<true, true>)->Name("StepWrappedRows/fast")->Apply(StepArgs)->U
 BENCHMARK(BM_Step<false, true>)->Name("StepWrappedRows/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Jump)->Name("Jump")->Apply(JumpArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndPaint)->Name("BuildAndPaint")->Apply(PaintArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Utf8Paint)->Name("Utf8Paint")->Args({0, 3})->Args({0, 4})->Args({1, 3})->Args({1, 4})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
