@@ -342,6 +342,20 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
     }
 }
 
+// --utf8 reaches the dump and the printed page from the command line.
+TEST_F(TextDumpTest, TheUtf8SwitchReachesTheDumpAndThePage)
+{
+    const std::string path = dir.Write("jp.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x81\xa7\xe3\x81\x99\n");
+    const auto dumped = RunKelo("--dump --utf8 --cols 30 " + path);
+    EXPECT_EQ(dumped.status, 0) << dumped.out;
+    EXPECT_NE(dumped.out.find("00001  \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x81\xa7\xe3\x81\x99"), std::string::npos)
+        << dumped.out;
+    const std::string pdf = dir.PathOf("jp.pdf");
+    ASSERT_EQ(RunKelo("--print-pdf " + pdf + " --utf8 " + path).status, 0);
+    EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(RunKelo("--utf8 --cols 9 " + path).status, 2); // --cols belongs with --dump
+}
+
 // File names are bytes: a name that is not UTF-8 reaches open(2) as it is.
 TEST_F(TextDumpTest, ANameThatIsNotUtf8Opens)
 {
