@@ -159,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             break;
         case 14:
             display.SetHideNulls(in.ConsumeBool());
+            display.SetUtf8(in.ConsumeBool());
             break;
         case 15: {
             // A reload: shorter, longer or empty data.
