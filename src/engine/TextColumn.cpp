@@ -121,10 +121,11 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
             continue;
         }
         // A run of other bytes, one cell each, up to the next tab, the row's
-        // end or the column's edge.
-        const void* tab = std::memchr(bytes + i, 0x09, static_cast<size_t>(row.count - i));
-        const std::int32_t runEnd = tab ? static_cast<std::int32_t>(static_cast<const unsigned char*>(tab) - bytes) : row.count;
+        // end or the column's edge; one byte past the edge tells a cut row.
         const std::int64_t room = std::max<std::int64_t>(width + s - j, 0);
+        const auto look = static_cast<std::int32_t>(std::min<std::int64_t>(row.count - i, room + 1));
+        const void* tab = std::memchr(bytes + i, 0x09, static_cast<size_t>(look));
+        const std::int32_t runEnd = tab ? static_cast<std::int32_t>(static_cast<const unsigned char*>(tab) - bytes) : i + look;
         const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(runEnd - i, room));
         // Only the bytes from the shift on are on view.
         const std::int32_t hidden = static_cast<std::int32_t>(std::clamp<std::int64_t>(s - j, 0, n));
