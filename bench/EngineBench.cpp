@@ -151,6 +151,26 @@ std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsi
     return ::MakeLayout(mode, d.data(), Size(d));
 }
 
+// Builds and paints a window of 250 x 80 cells of 8 x 16 pixels from the
+// position, as a window's paint does; the rows painted.
+int PaintWindow(DisplayMode mode, const std::vector<unsigned char>& d, DisplayPosition pos, CLineFeedMemo* memo,
+                CWrappedRowMemo* rowMemo, bool utf8, CDeviceContext& dc)
+{
+    auto layout = MakeLayout(mode, d);
+    layout->SetTabSize(8);
+    layout->SetGeometry(250, 80, 8, 16);
+    layout->m_pMemo = memo;
+    layout->m_pRowMemo = rowMemo;
+    layout->m_bUtf8 = utf8;
+    layout->Build(pos);
+    CPaintContext pc(dc);
+    pc.clip = Rect{0, 0, 2000, 1280};
+    pc.charWidth = 8;
+    pc.rowHeight = 16;
+    pc.spaces.assign(250, ' ');
+    return layout->Paint(pc);
+}
+
 // range(0): kind, range(1): mode, range(2): 0 start, 1 middle, 2 end,
 // range(3): 1 when the line-feed and row memos live across the paints, as in a window.
 void BM_BuildAndPaint(benchmark::State& state)
@@ -181,21 +201,8 @@ void BM_BuildAndPaint(benchmark::State& state)
         state.counters["first_ms"] = took.count();
     }
     CNullDeviceContext dc;
-    for (auto _ : state) {
-        DisplayPosition pos = start;
-        auto layout = MakeLayout(mode, d);
-        layout->SetTabSize(8);
-        layout->SetGeometry(250, 80, 8, 16);
-        layout->m_pMemo = kept;
-        layout->m_pRowMemo = keptRows;
-        layout->Build(pos);
-        CPaintContext pc(dc);
-        pc.clip = Rect{0, 0, 2000, 1280};
-        pc.charWidth = 8;
-        pc.rowHeight = 16;
-        pc.spaces.assign(250, ' ');
-        benchmark::DoNotOptimize(layout->Paint(pc));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaintWindow(mode, d, start, kept, keptRows, false, dc));
     static const char* modes[] = {"", "raw", "hex", "text", "wrap"};
     static const char* where[] = {"start", "middle", "end"};
     state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " " + modes[state.range(1)] + " " +
@@ -238,22 +245,8 @@ void BM_Utf8Paint(benchmark::State& state)
     start.nOffset += StepLines(d.data(), Size(d), start.nOffset, 0);
     start.nLine = 1 + CountNewlines(d.data(), Size(d), 0, start.nOffset);
     CNullDeviceContext dc;
-    for (auto _ : state) {
-        DisplayPosition pos = start;
-        auto layout = MakeLayout(mode, d);
-        layout->SetTabSize(8);
-        layout->SetGeometry(250, 80, 8, 16);
-        layout->m_pMemo = &memo;
-        layout->m_pRowMemo = &rowMemo;
-        layout->m_bUtf8 = true;
-        layout->Build(pos);
-        CPaintContext pc(dc);
-        pc.clip = Rect{0, 0, 2000, 1280};
-        pc.charWidth = 8;
-        pc.rowHeight = 16;
-        pc.spaces.assign(250, ' ');
-        benchmark::DoNotOptimize(layout->Paint(pc));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaintWindow(mode, d, start, &memo, &rowMemo, true, dc));
     state.SetLabel(std::string(state.range(0) == 0 ? "japanese" : "log") + (mode == DisplayMode::Text ? " text" : " wrap"));
 }
 
