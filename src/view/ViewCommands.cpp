@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -241,17 +242,21 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
         ui.checked = m_pDisplay->m_nMode == *mode;
         return true;
     }
+    // The view's own switches: always enabled, checked while on.
+    const std::pair<int, bool CKeloView::*> switches[] = {{ID_VIEW_HIDE_NULLS, &CKeloView::m_bHideNulls},
+                                                          {ID_VIEW_UTF8, &CKeloView::m_bUtf8},
+                                                          {IDC_LANDSCAPE, &CKeloView::m_bLandscape},
+                                                          {IDC_IN_COLOUR, &CKeloView::m_bInColour}};
+    for (const auto& [id, flag] : switches) {
+        if (ui.id == id) {
+            ui.enabled = true;
+            ui.checked = this->*flag;
+            return true;
+        }
+    }
     switch (ui.id) {
     case ID_FILE_REFRESH:
         ui.enabled = Document().Data() != nullptr;
-        return true;
-    case ID_VIEW_HIDE_NULLS:
-        ui.enabled = true;
-        ui.checked = m_bHideNulls;
-        return true;
-    case ID_VIEW_UTF8:
-        ui.enabled = true;
-        ui.checked = m_bUtf8;
         return true;
     case ID_EDIT_COPY:
     case ID_EDIT_FIND_NEXT_MARKED:
@@ -260,14 +265,6 @@ bool CKeloView::OnUpdateCommand(CCommandUI& ui)
     case IDC_FIND_NEXT:
     case IDC_FIND_PREVIOUS:
         ui.enabled = !m_pDisplay->m_strFind.empty();
-        return true;
-    case IDC_LANDSCAPE:
-        ui.enabled = true;
-        ui.checked = m_bLandscape;
-        return true;
-    case IDC_IN_COLOUR:
-        ui.enabled = true;
-        ui.checked = m_bInColour;
         return true;
     case ID_EDIT_NEXT_BOOKMARK:
     case ID_EDIT_PREV_BOOKMARK:
