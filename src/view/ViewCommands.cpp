@@ -15,8 +15,8 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace {
 
