@@ -3,7 +3,7 @@
 #include "platform/UserFeedback.h"
 
 #include <algorithm>
-#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,11 +21,6 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<unsigned char[]> CKeloDoc::Io::DefaultAllocate(size_t size)
-{
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]);
-}
 
 CKeloDoc::CKeloDoc(CUserFeedback& feedback) : CKeloDoc(feedback, Io{}) {}
 
@@ -110,7 +105,7 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 void CKeloDoc::ReloadFile()
 {
     const std::string path = m_strPathName;
-    m_pData.reset();
+    m_pData = CByteBlock();
     m_lineFeeds.reset();
     if (!path.empty())
         LoadFile(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ByteBlock.h"
 #include "platform/FileStatus.h"
 #include "platform/LineFeedIndex.h"
 #include "platform/ReadOnlyFile.h"
@@ -19,9 +20,8 @@ public:
     // to make a file shrink after it was opened or an allocation fail.
     struct Io {
         std::function<CReadOnlyFile::OpenResult(const std::string&)> open = &CReadOnlyFile::Open;
-        // A block of at least the size, or null when memory is exhausted.
-        std::function<std::unique_ptr<unsigned char[]>(size_t)> allocate = DefaultAllocate;
-        static std::unique_ptr<unsigned char[]> DefaultAllocate(size_t size);
+        // A block of at least the size, or an empty one when memory is exhausted.
+        std::function<CByteBlock(size_t)> allocate = &CByteBlock::Allocate;
     };
 
     explicit CKeloDoc(CUserFeedback& feedback);
@@ -56,7 +56,7 @@ private:
 
     CUserFeedback& m_feedback;
     Io m_io;
-    std::unique_ptr<unsigned char[]> m_pData;
+    CByteBlock m_pData;
     std::unique_ptr<CLineFeedIndex> m_lineFeeds;
     std::int32_t m_nLength = 0;
     CFileStatus m_status;

@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,7 +145,7 @@ TEST_F(KeloDocTest, TheLargestFileIsTwoGibibytesLessOneByte)
         CKeloDoc::Io io;
         io.allocate = [&asked](size_t n) {
             asked = n;
-            return std::unique_ptr<unsigned char[]>();
+            return CByteBlock();
         };
         CRecordingFeedback sizeFeedback;
         CKeloDoc doc(sizeFeedback, io);
@@ -234,10 +237,32 @@ TEST_F(KeloDocTest, AFileThatShrinksWhileReadIsReportedAndKeepsOnlyWhatWasRead)
     EXPECT_EQ(feedback.waitDepth, 0);
 }
 
+// A document's block is a mapping of its own, zeroed, of whole pages; one the
+// system cannot give is an empty block.
+TEST(ByteBlock, IsWholePagesOrEmptyWhenMemoryIsExhausted)
+{
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const std::vector<std::pair<size_t, size_t>> sizes = {
+        {0, page}, {1, page}, {page, page}, {page + 1, 2 * page}, {CByteBlock::kHugePageSize + 3, CByteBlock::kHugePageSize + page}};
+    for (const auto& [asked, given] : sizes) {
+        const CByteBlock block = CByteBlock::Allocate(asked);
+        ASSERT_TRUE(block) << asked;
+        EXPECT_EQ(block.Size(), given) << asked;
+        EXPECT_EQ(std::count(block.get(), block.get() + block.Size(), 0), static_cast<std::ptrdiff_t>(given));
+    }
+    EXPECT_FALSE(CByteBlock::Allocate(SIZE_MAX / 2));
+    EXPECT_FALSE(CByteBlock::Allocate(SIZE_MAX));
+    CByteBlock moved = CByteBlock::Allocate(10);
+    moved.get()[9] = 'z';
+    CByteBlock taken = std::move(moved);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(taken.get()[9], 'z');
+}
+
 TEST_F(KeloDocTest, ExhaustedMemoryIsReported)
 {
     CKeloDoc::Io io;
-    io.allocate = [](size_t) { return std::unique_ptr<unsigned char[]>(); };
+    io.allocate = [](size_t) { return CByteBlock(); };
     CKeloDoc doc(feedback, io);
     ExpectRefused(doc, dir.Write("big", std::string(1000, 'x')), "memory");
 }
