@@ -102,13 +102,13 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     return true;
 }
 
-void CKeloDoc::ReloadFile()
+CKeloDoc::Released CKeloDoc::ReloadFile()
 {
+    Released old{std::move(m_pData), std::move(m_lineFeeds)};
     const std::string path = m_strPathName;
-    m_pData = CByteBlock();
-    m_lineFeeds.reset();
     if (!path.empty())
         LoadFile(path);
+    return old;
 }
 
 void CKeloDoc::Report(const std::string& path, const std::string& cause)

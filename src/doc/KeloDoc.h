@@ -37,8 +37,15 @@ public:
     // Reads the file whole into a new block; reports a failure with the file
     // and the cause and returns false.
     bool LoadFile(const std::string& path);
-    // Releases the block and reads the file again from the document's path.
-    void ReloadFile();
+    // What a reload took from the document: its bytes and their line feeds.
+    struct Released {
+        CByteBlock data;
+        std::unique_ptr<CLineFeedIndex> lineFeeds;
+    };
+    // Reads the file again from the document's path into a new block, and
+    // hands back the old one alive: a view that shows the old bytes reads
+    // them until it is given the new ones, also while a failure is reported.
+    Released ReloadFile();
 
     // The bytes, or null when there are none (a reload failed); an empty file
     // has a block of length 0 that is not null.

@@ -18,7 +18,10 @@ void CViewGroup::Detach(CKeloView* view)
 
 void CViewGroup::Refresh()
 {
-    m_document->ReloadFile();
+    // The views keep the old bytes until each has the new ones, and a report
+    // of a failed read may let them paint meanwhile: the old bytes live on
+    // until this returns.
+    const CKeloDoc::Released old = m_document->ReloadFile();
     for (CKeloView* view : m_views)
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(),
                                m_document->LineFeeds());

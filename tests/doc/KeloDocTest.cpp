@@ -325,9 +325,15 @@ TEST_F(KeloDocTest, ReloadOfAVanishedFileLeavesNoBuffer)
     CKeloDoc doc(feedback);
     ASSERT_TRUE(doc.OnOpenDocument(path));
     ASSERT_EQ(::unlink(path.c_str()), 0);
-    doc.ReloadFile();
+    const unsigned char* shown = doc.Data();
+    const CKeloDoc::Released old = doc.ReloadFile();
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].path, path);
+    // The old bytes are still there for whoever shows them.
+    ASSERT_EQ(old.data.get(), shown);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown), 5), "bytes");
+    ASSERT_NE(old.lineFeeds, nullptr);
+    EXPECT_EQ(old.lineFeeds->Covered(), 5);
     EXPECT_EQ(doc.Data(), nullptr);
     EXPECT_EQ(doc.Length(), 0);
     EXPECT_EQ(doc.PathName(), path);

@@ -33,6 +33,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -529,6 +530,43 @@ TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)
     CKeloView other(*group, defaults);
     other.OnInitialUpdate();
     EXPECT_EQ(other.Display().m_nTabSize, 8);
+}
+
+// A failed refresh is reported while the views may still paint (a message box
+// runs events of its own): every view reads bytes that are alive then, and
+// shows what the reload left once it has returned.
+TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
+{
+    std::string text;
+    for (int i = 0; text.size() < 4u << 20; ++i)
+        text += std::to_string(i) + "\n";
+    Open(text);
+    view->Display().SetMode(DisplayMode::Text);
+    Paint();
+    CKeloView other(*group, defaults);
+    other.resize(500, 300);
+    other.OnInitialUpdate();
+    other.Display().SetMode(DisplayMode::Wrap);
+    other.show();
+    ASSERT_EQ(::unlink(doc->PathName().c_str()), 0);
+
+    int paintedWhileReported = 0;
+    feedback.whileReporting = [&] {
+        for (CKeloView* pane : {view.get(), &other}) {
+            pane->resize(pane->size() + QSize(9, 7));
+            EXPECT_FALSE(pane->viewport()->grab().isNull());
+            ++paintedWhileReported;
+        }
+    };
+    group->Refresh();
+    feedback.whileReporting = {};
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(paintedWhileReported, 2);
+    for (CKeloView* pane : {view.get(), &other}) {
+        EXPECT_EQ(pane->Display().m_pData, doc->Data());
+        EXPECT_EQ(pane->Display().m_nLength, 0);
+        EXPECT_FALSE(pane->viewport()->grab().isNull());
+    }
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
