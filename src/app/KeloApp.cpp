@@ -3,11 +3,11 @@
 #include "app/AboutDialog.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/MessageBoxFeedback.h"
 #include "app/OpenDialog.h"
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandRouter.h"
-#include "platform/DisplayPath.h"
 #include "print/PrintJob.h"
 #include "print/PrintPreview.h"
 #include "res/CommandIds.h"
@@ -15,53 +15,18 @@
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <filesystem>
 
 using namespace cmd;
-
-class CKeloApp::MessageBoxFeedback final : public CUserFeedback {
-public:
-    explicit MessageBoxFeedback(const CKeloApp& app) : m_app(app) {}
-    void ReportLoadFailure(const std::string& path, const std::string& cause) override
-    {
-        // The pointer is a normal one while the user reads the message.
-        if (m_waiting > 0)
-            QApplication::restoreOverrideCursor();
-        const QString name = DisplayPath(path);
-        const QString why = QString::fromStdString(cause);
-        // Also on standard error, for whoever started Kelo from a terminal.
-        std::fprintf(stderr, "kelo: Cannot open %s: %s\n", name.toLocal8Bit().constData(), why.toLocal8Bit().constData());
-        QMessageBox::warning(m_app.m_mainFrame.get(), QStringLiteral("Kelo"), QStringLiteral("Cannot open %1\n\n%2").arg(name, why));
-        if (m_waiting > 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    void BeginWaitCursor() override
-    {
-        ++m_waiting;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    void EndWaitCursor() override
-    {
-        --m_waiting;
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    const CKeloApp& m_app;
-    int m_waiting = 0;
-};
 
 namespace {
 
@@ -88,7 +53,7 @@ std::string Canonical(const std::string& path)
 } // namespace
 
 CKeloApp::CKeloApp()
-    : m_messageBoxes(std::make_unique<MessageBoxFeedback>(*this)),
+    : m_messageBoxes(std::make_unique<CMessageBoxFeedback>([this] { return m_mainFrame.get(); })),
       m_feedback(m_messageBoxes.get()),
       m_recent(res::kRecentFiles),
       m_openDialog(&DefaultOpenDialog)
@@ -121,8 +86,11 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
     bool opened = files.empty();
     for (const std::string& file : files)
         opened |= OpenDocumentPath(file) != nullptr;
-    if (!opened)
+    if (!opened) {
+        // The program ends here: what went wrong is shown first.
+        m_messageBoxes->ShowPending();
         return false;
+    }
     m_mainFrame->show();
     m_router->UpdateAll();
     return true;
@@ -185,6 +153,14 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
     m_mainFrame->UpdateTitles();
     m_router->ScheduleUpdate();
     return document;
+}
+
+void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files)
+        OpenDocumentPath(file);
+    m_mainFrame->raise();
+    m_mainFrame->activateWindow();
 }
 
 CChildFrame* CKeloApp::NewChildFrame(CViewGroup& group)

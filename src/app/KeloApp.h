@@ -18,6 +18,7 @@ class CCommandRouter;
 class CKeloDoc;
 class CKeloView;
 class CMainFrame;
+class CMessageBoxFeedback;
 class CViewGroup;
 class QMdiSubWindow;
 
@@ -42,6 +43,9 @@ public:
     CKeloDoc* OpenDocumentPath(const std::string& path);
     // The same for a name that Qt gives (the open dialog).
     CKeloDoc* OpenDocumentFile(const QString& path);
+    // Opens the files another start of Kelo handed over and brings the main
+    // window to the front.
+    void OpenHandedFiles(const std::vector<std::string>& files);
     // Opens the files the open dialog returns, at most 100.
     void OnFileOpen();
     void OnAppAbout();
@@ -54,7 +58,8 @@ public:
     [[nodiscard]] CKeloView* ActiveView() const;
     [[nodiscard]] const CRecentFileList& RecentFiles() const { return m_recent; }
     void SetOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
-    // Where load failures are reported: a message box unless replaced.
+    // Where load failures are reported: a message box once the failed
+    // operation has returned, unless replaced.
     void SetFeedback(CUserFeedback* feedback) { m_feedback = feedback; }
 
     [[nodiscard]] bool HandlesCommand(int id) const override;
@@ -72,8 +77,7 @@ private:
     // Takes a copy: the entry it is given may leave the list.
     void OpenRecentFile(std::string path);
 
-    class MessageBoxFeedback;
-    std::unique_ptr<MessageBoxFeedback> m_messageBoxes;
+    std::unique_ptr<CMessageBoxFeedback> m_messageBoxes;
     CUserFeedback* m_feedback;
     CRecentFileList m_recent;
     std::unique_ptr<CCommandRouter> m_router;

@@ -61,12 +61,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
     // window always finds someone to hand its files to.
     CInstanceChannel channel;
     if (!line.newInstance)
-        channel.Listen([&app](const std::vector<std::string>& handed) {
-            for (const std::string& file : handed)
-                app.OpenDocumentPath(file);
-            app.MainFrame().raise();
-            app.MainFrame().activateWindow();
-        });
+        channel.Listen([&app](const std::vector<std::string>& handed) { app.OpenHandedFiles(handed); });
     if (!app.InitInstance(line.files, line.dump.utf8))
         return 1;
     return QApplication::exec();

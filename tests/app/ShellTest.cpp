@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -47,10 +48,13 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +82,50 @@ void DragBar(QSplitterHandle* handle, QPoint by)
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
     QTest::qWait(20);
 }
+
+// Answers the program's warning boxes as they come up: keeps the whole text of
+// each, notes how many were up at once at most, and runs a step of the test
+// while each is up before it presses the box's button. A box that opens while
+// that step runs is answered at once.
+class WarningBoxes final : public QObject {
+public:
+    WarningBoxes() { Poll(); }
+    // Lets events run until n boxes have been answered; false when they never came.
+    bool WaitFor(size_t n)
+    {
+        for (int i = 0; i < 1000 && texts.size() < n; ++i)
+            QTest::qWait(10);
+        return texts.size() >= n;
+    }
+
+    std::function<void()> whileUp;
+    std::vector<std::string> texts;
+    int deepest = 0;
+
+private:
+    // Each look arms the next one first: a timer does not fire again while
+    // its own slot runs, and the step of the test may run events for long.
+    void Poll()
+    {
+        QTimer::singleShot(5, this, [this] { Poll(); });
+        int up = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            up += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+        deepest = std::max(deepest, up);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_answering)
+            return;
+        texts.push_back((box->text() + "\n" + box->informativeText() + "\n" + box->detailedText()).toStdString());
+        QMessageBox* outer = m_answering;
+        m_answering = box;
+        if (whileUp && !outer)
+            whileUp();
+        box->accept();
+        m_answering = outer;
+    }
+
+    QMessageBox* m_answering = nullptr;
+};
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -895,6 +943,95 @@ TEST_F(ShellTest, FontChoosersOpenOnTheFontInUse)
     EXPECT_FALSE(QFontInfo(view->ScreenFont()).italic());
     EXPECT_EQ(view->m_nScreenSize, 90);
     EXPECT_EQ(view->m_nPrinterSize, 100);
+}
+
+// A large text in two windows. Shown in Text and Wrap modes, a repaint reads
+// the bytes of the screen's lines.
+std::string Numbers(size_t bytes)
+{
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += std::to_string(i) + "\n";
+    return text;
+}
+
+// F5 on a file that is gone: the warning opens once the refresh has returned,
+// when every window shows what the reload left, so that painting and resizing
+// while it is up read no freed bytes.
+TEST_F(ShellTest, TheWarningOfAFailedRefreshOpensAfterTheViewsHaveTheirNewBytes)
+{
+    app = std::make_unique<CKeloApp>(); // with its own message boxes
+    ASSERT_TRUE(app->InitInstance({}));
+    app->MainFrame().show();
+    const std::string path = File("moving.txt", Numbers(4u << 20));
+    ASSERT_NE(Open(path), nullptr);
+    app->Router().Execute(ID_WINDOW_NEW);
+    ASSERT_EQ(Windows(), 2);
+    app->MainFrame().Children()[1]->ActiveView()->Display().SetMode(DisplayMode::Wrap);
+    QTest::qWait(20);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    WarningBoxes boxes;
+    bool refreshed = false;
+    boxes.whileUp = [&] {
+        EXPECT_TRUE(refreshed) << "the warning opened inside the refresh";
+        app->MainFrame().resize(app->MainFrame().size() + QSize(40, 30));
+        for (CChildFrame* child : app->MainFrame().Children()) {
+            CKeloView* view = child->ActiveView();
+            EXPECT_EQ(view->Display().m_pData, view->Document().Data());
+            EXPECT_FALSE(view->viewport()->grab().isNull());
+        }
+    };
+    app->Router().Execute(ID_FILE_REFRESH);
+    refreshed = true;
+    ASSERT_TRUE(boxes.WaitFor(1));
+    EXPECT_NE(boxes.texts[0].find("Cannot open " + path), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("does not exist"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.deepest, 1);
+}
+
+// Failures handed over while a warning is up wait for it to close and then
+// come together in one box: boxes never stack, and meanwhile the channel
+// answers every sender and its handler returns each time.
+TEST_F(ShellTest, FailuresHandedOverWhileAWarningIsUpComeInOneBoxAfterIt)
+{
+    app = std::make_unique<CKeloApp>(); // with its own message boxes
+    ASSERT_TRUE(app->InitInstance({}));
+    app->MainFrame().show();
+    CInstanceChannel channel;
+    int handled = 0;
+    ASSERT_TRUE(channel.Listen(
+        [&](const std::vector<std::string>& files) {
+            app->OpenHandedFiles(files);
+            ++handled;
+        },
+        QString::fromStdString(dir.PathOf("channel"))));
+
+    constexpr int kSenders = 50;
+    int answered = 0;
+    WarningBoxes boxes;
+    boxes.whileUp = [&] {
+        std::vector<std::unique_ptr<QLocalSocket>> senders;
+        for (int i = 0; i < kSenders; ++i) {
+            senders.push_back(std::make_unique<QLocalSocket>());
+            senders.back()->connectToServer(QString::fromStdString(dir.PathOf("channel")));
+            senders.back()->write(CInstanceChannel::Encode(dir.Path(), {"gone-" + std::to_string(i)}));
+        }
+        for (int i = 0; i < 1000 && handled < kSenders; ++i)
+            QTest::qWait(10);
+        for (const auto& sender : senders)
+            answered += sender->read(1) == QByteArray(1, '\x06');
+    };
+    EXPECT_EQ(app->OpenDocumentPath(dir.PathOf("gone-first")), nullptr);
+    ASSERT_TRUE(boxes.WaitFor(2));
+    QTest::qWait(50);
+    EXPECT_EQ(handled, kSenders);
+    EXPECT_EQ(answered, kSenders);
+    EXPECT_EQ(boxes.deepest, 1);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find("gone-first"), std::string::npos);
+    for (int i = 0; i < kSenders; ++i)
+        EXPECT_NE(boxes.texts[1].find(dir.PathOf("gone-" + std::to_string(i)) + ":"), std::string::npos) << i;
 }
 
 TEST_F(ShellTest, HideNullsChangesOneViewAndRefreshReachesAll)
