@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # F5 on a file that changed under the window. Deleted or replaced by a
-# folder: a warning names the file and the cause, Kelo goes on, and the window
-# shows an empty file. Cut to 0 bytes: no warning, an empty window, and a
-# later F5 shows the bytes that came back.
+# folder: a warning names the file and the cause, the window can be resized
+# and repainted while it is up, Kelo goes on, and the window shows an empty
+# file. Cut to 0 bytes: no warning, an empty window, and a later F5 shows the
+# bytes that came back.
 source "$(dirname "$0")/lib.sh"
 start_x
 
-# Opens a fresh moving.txt in a Kelo of its own and waits for its bytes.
+# Opens a fresh moving.txt, some megabytes of lines, in a Kelo of its own and
+# waits for its bytes.
 open_moving() {
   rm -rf "$work/moving.txt"
-  printf 'first version\n' > "$work/moving.txt"
+  { printf 'first version\n'; seq 1 900000; } > "$work/moving.txt"
   show moving.txt --new-instance
   wait_for_row 0 13 'first version'
 }
@@ -31,6 +33,13 @@ for change in deleted folder; do
   text=$(warning_text) || fail "F5 on a $change file gives no warning"
   grep -qF "Cannot open $work/moving.txt:" <<< "$text" || fail "the warning does not name the file: $text"
   grep -qF "$cause" <<< "$text" || fail "the warning for a $change file does not say '$cause': $text"
+  main=$(xdotool search --onlyvisible --name '^Kelo - ' | head -n 1)
+  for size in "900 700" "700 500" "1000 800"; do
+    # shellcheck disable=SC2086
+    xdotool windowsize "$main" $size
+    sleep 0.3
+  done
+  kill -0 "$kelo_pid" || fail "Kelo ended when its window was resized behind the warning for a $change file"
   dismiss_warnings
   wait_for_no_title '^Kelo$' || fail "the warning for a $change file stays"
   kill -0 "$kelo_pid" || fail "Kelo ended after F5 on a $change file"
