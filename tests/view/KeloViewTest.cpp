@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -551,10 +552,17 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
     ASSERT_EQ(::unlink(doc->PathName().c_str()), 0);
 
     int paintedWhileReported = 0;
+    // What a view holds then is still the file's bytes, before and after it painted.
+    const auto holdsTheText = [&](const CKeloView& pane) {
+        return pane.Display().m_pData && pane.Display().m_nLength == static_cast<std::int32_t>(text.size()) &&
+               std::memcmp(pane.Display().m_pData, text.data(), text.size()) == 0;
+    };
     feedback.whileReporting = [&] {
         for (CKeloView* pane : {view.get(), &other}) {
+            EXPECT_TRUE(holdsTheText(*pane));
             pane->resize(pane->size() + QSize(9, 7));
             EXPECT_FALSE(pane->viewport()->grab().isNull());
+            EXPECT_TRUE(holdsTheText(*pane));
             ++paintedWhileReported;
         }
     };
