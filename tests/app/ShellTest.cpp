@@ -1030,6 +1030,7 @@ TEST_F(ShellTest, FailuresHandedOverWhileAWarningIsUpComeInOneBoxAfterIt)
     EXPECT_EQ(boxes.deepest, 1);
     ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_NE(boxes.texts[0].find("gone-first"), std::string::npos);
+    EXPECT_NE(boxes.texts[1].find("Cannot open 50 files:"), std::string::npos) << boxes.texts[1];
     for (int i = 0; i < kSenders; ++i)
         EXPECT_NE(boxes.texts[1].find(dir.PathOf("gone-" + std::to_string(i)) + ":"), std::string::npos) << i;
 }
