@@ -294,6 +294,40 @@ TEST_F(TextDumpTest, WholeFileDumpPrintsEveryLineOnceAcrossPageJoins)
     }
 }
 
+// Any data, in every mode, with and without UTF-8: the whole-file dump, page
+// after page, gives the rows one window tall enough for the whole file shows.
+TEST_F(TextDumpTest, WholeFileDumpShowsWhatOneTallWindowShows)
+{
+    std::mt19937 rng(1602);
+    static const char* const kPieces[] = {"a", "bc", "\t", "\n", "\xc3\xa9", "\xe6\x97\xa5", "\xcc\x81", "\x80", "\0"};
+    for (const DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        for (const bool utf8 : {false, true}) {
+            for (int round = 0; round < 6; ++round) {
+                std::string data;
+                const int pieces = std::uniform_int_distribution<int>(100, 6000)(rng);
+                for (int i = 0; i < pieces; ++i) {
+                    const int k = std::uniform_int_distribution<int>(0, 8)(rng);
+                    data.append(kPieces[k], k == 8 ? 1 : std::strlen(kPieces[k]));
+                }
+                const std::string path = dir.Write("mixed", data);
+                DumpOptions options = Options(mode, std::uniform_int_distribution<int>(13, 40)(rng));
+                options.utf8 = utf8;
+                const std::string paged = Dump(path, options).out;
+                options.rows = 4000; // more rows than any of these files takes
+                std::string tall = Dump(path, options).out;
+                // The tall window's empty rows after the end of the data.
+                while (tall.size() >= 2 && tall.compare(tall.size() - 2, 2, "\n\n") == 0)
+                    tall.pop_back();
+                std::string trimmed = paged;
+                while (trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, "\n\n") == 0)
+                    trimmed.pop_back();
+                ASSERT_EQ(trimmed, tall) << static_cast<int>(mode) << (utf8 ? " utf8 " : " ") << options.cols
+                                         << " columns, " << data.size() << " bytes";
+            }
+        }
+    }
+}
+
 // --utf8: the dump shows UTF-8 text as its characters, in Wrap mode when the
 // file opens, wrapped by their cells; without it the same file is binary.
 TEST_F(TextDumpTest, Utf8TextComesOutAsCharacters)
