@@ -17,6 +17,9 @@ namespace {
 constexpr std::int32_t kDetectBytes = 1000;
 constexpr int kMostControlBytesInText = 5;
 constexpr int kHorizontalPage = 8;
+// Builds of one paint: a top past the last one settles with the second, and
+// the third lays out its rows.
+constexpr int kMostBuildsToSettle = 3;
 } // namespace
 
 CFileDisplay::CFileDisplay(CViewWindow* view)
@@ -192,12 +195,16 @@ void CFileDisplay::LayOut(CPaintContext& pc)
     m_nCharWidth = pc.charWidth;
     m_nCharHeight = pc.rowHeight;
 
-    const DisplayPosition requested = m_pos;
-    RebuildLayout();
     // Building may have moved the top (the window grew past the end of the
-    // file, say): the rows painted come from where it now is.
-    if (!(m_pos == requested))
+    // file, say): the rows painted come from where it settles. In Raw and Hex
+    // mode a top past the last one first goes to the last top, which may lie
+    // inside a row, and only the next build takes it to that row's start.
+    for (int build = 0; build < kMostBuildsToSettle; ++build) {
+        const DisplayPosition requested = m_pos;
         RebuildLayout();
+        if (m_pos == requested)
+            break;
+    }
 }
 
 void CFileDisplay::UpdateScrollBars()

@@ -1,5 +1,7 @@
 #include "engine/LineFeedMemo.h"
 
+#include "engine/LineFeedSearch.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,12 +33,7 @@ std::int32_t CLineFeedMemo::FindLast(const unsigned char* data, std::int32_t fro
     std::int32_t end = to;
     if (m_first < to && to <= m_end)
         end = std::max(m_first, from);
-    std::int32_t found = -1;
-    if (from < end) {
-        const void* p = memrchr(data + from, LF, static_cast<size_t>(end - from));
-        if (p)
-            found = static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data);
-    }
+    const std::int32_t found = FindLastLineFeed(data, from, end, m_index);
     Learn(found >= 0 ? found + 1 : from, to);
     return found;
 }

@@ -15,7 +15,8 @@ public:
     // The last line feed in [from, to), or -1.
     [[nodiscard]] std::int32_t FindLast(const unsigned char* data, std::int32_t from, std::int32_t to);
     // The index of line feeds of the same data, counted when it was read; may
-    // be null. Counts over long stretches are answered from it.
+    // be null. Counts over long stretches are answered from it, and searches
+    // back skip the stretches it counts no line feed in.
     void SetIndex(const CLineFeedIndex* index) { m_index = index; }
     [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
 

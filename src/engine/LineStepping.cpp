@@ -2,6 +2,7 @@
 
 #include "engine/CharWidth.h"
 #include "engine/LineFeedMemo.h"
+#include "engine/LineFeedSearch.h"
 #include "engine/WrappedRowMemo.h"
 #include "platform/LineFeedCount.h"
 #include "platform/LineFeedIndex.h"
@@ -31,11 +32,8 @@ const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32
 {
     if (i <= 0)
         return nullptr;
-    if (memo) {
-        const std::int32_t at = memo->FindLast(data, 1, i + 1);
-        return at >= 0 ? data + at : nullptr;
-    }
-    return static_cast<const unsigned char*>(memrchr(data + 1, LF, static_cast<size_t>(i)));
+    const std::int32_t at = memo ? memo->FindLast(data, 1, i + 1) : FindLastLineFeed(data, 1, i + 1);
+    return at >= 0 ? data + at : nullptr;
 }
 
 

@@ -55,6 +55,14 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
     return i - start;
 }
 
+std::int32_t FindLastLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+{
+    for (std::int32_t i = to - 1; i >= from; --i)
+        if (data[i] == LF)
+            return i;
+    return -1;
+}
+
 namespace {
 constexpr unsigned char TAB = 0x09;
 

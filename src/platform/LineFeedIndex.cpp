@@ -25,3 +25,18 @@ std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int32_t offs
     const std::int32_t base = static_cast<std::int32_t>(k) * kStride;
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));
 }
+
+std::int32_t CLineFeedIndex::FreeBefore(std::int32_t end) const
+{
+    if (end <= 0 || end > m_covered)
+        return end;
+    // Stride k holds the line feeds counted between its entry and the next
+    // one, or up to the end for the last, partly filled stride.
+    auto k = static_cast<size_t>((end - 1) / kStride);
+    auto after = [&](size_t stride) { return stride + 1 < m_before.size() ? m_before[stride + 1] : m_count; };
+    if (after(k) != m_before[k])
+        return end;
+    while (k > 0 && after(k - 1) == m_before[k - 1])
+        --k;
+    return static_cast<std::int32_t>(k) * kStride;
+}

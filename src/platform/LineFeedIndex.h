@@ -17,6 +17,11 @@ public:
     [[nodiscard]] std::int64_t Before(const unsigned char* data, std::int32_t offset) const;
     // The number of bytes appended.
     [[nodiscard]] std::int32_t Covered() const { return m_covered; }
+    // How far back from `end` the strides before it are known to hold no line
+    // feed: the start of the run of strides without any that ends with the
+    // stride holding end - 1, or end itself when that stride holds some.
+    // Offsets past the bytes appended are not known.
+    [[nodiscard]] std::int32_t FreeBefore(std::int32_t end) const;
 
 private:
     std::vector<std::int64_t> m_before{0}; // at index k: the line feeds before k * kStride

@@ -1,7 +1,13 @@
 #include "app/TextDump.h"
 #include "support/TempFiles.h"
 
+#include "platform/GlyphTable.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 #include <cstdio>
 #include <regex>
@@ -142,6 +148,184 @@ TEST_F(TextDumpTest, TheLastPageGoesOnWithALineAlreadyStarted)
     EXPECT_EQ(out[240], "00240  wwwwwwwwww");
     for (size_t i = 241; i < 300; ++i)
         EXPECT_EQ(out[i], "       wwwwwwwwww") << "row " << i;
+}
+
+// The data rows of a whole-file dump, its header left out.
+std::vector<std::string> DataRowsOf(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    if (!rows.empty())
+        rows.erase(rows.begin());
+    return rows;
+}
+
+std::string WithoutTrailingBlanks(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// Rows a page of the whole-file dump adds (the header is not one of them).
+constexpr int kDumpPageRows = 256;
+
+// Sizes around the joins of pages of `unit` rows: one or two pages and a few
+// units either side, and a short last page at random.
+std::vector<int> SizesAroundPageJoins(int unit, std::mt19937& rng)
+{
+    std::vector<int> sizes;
+    for (int pages = 1; pages <= 2; ++pages) {
+        const int join = pages * kDumpPageRows * unit;
+        for (int d : {-unit - 1, -unit, -1, 0, 1, 2, unit - 1, unit, unit + 1, 3 * unit + 1})
+            if (join + d >= 0)
+                sizes.push_back(join + d);
+        sizes.push_back(join + std::uniform_int_distribution<int>(1, kDumpPageRows * unit - 1)(rng));
+    }
+    return sizes;
+}
+
+// Raw and Hex mode: a file of any size past a page, with a short last page,
+// comes out with every byte once, on rows at multiples of the row width from
+// 0 that show its bytes, as a window scrolled from the top shows them.
+TEST_F(TextDumpTest, WholeFileDumpPrintsEveryByteOnceAcrossPageJoins)
+{
+    std::mt19937 rng(1600);
+    struct ByteMode {
+        DisplayMode mode;
+        int (*rowWidth)(int cols);
+        std::vector<int> cols; // each wide enough for its character column
+    };
+    const ByteMode modes[] = {
+        {DisplayMode::Raw, [](int cols) { return cols - 8; }, {9, 12, 17, 24, 36, 41, 73, 81}},
+        {DisplayMode::Hex, [](int cols) { return (cols - 9) / 4; }, {13, 17, 24, 36, 41, 73, 81}},
+    };
+    for (const ByteMode& m : modes) {
+        for (int cols : m.cols) {
+            const int w = m.rowWidth(cols);
+            for (int size : SizesAroundPageJoins(w, rng)) {
+                std::string data(static_cast<size_t>(size), '\0');
+                for (auto& ch : data)
+                    ch = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+                const auto rows = DataRowsOf(Dump(dir.Write("bytes", data), Options(m.mode, cols)).out);
+                const std::string what = std::to_string(size) + " bytes, " + std::to_string(cols) + " columns, " +
+                                         (m.mode == DisplayMode::Raw ? "Raw" : "Hex");
+                ASSERT_EQ(rows.size(), static_cast<size_t>((size + w - 1) / w)) << what;
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    const std::string& row = rows[r];
+                    const int offset = static_cast<int>(r) * w;
+                    const int count = std::min(w, size - offset);
+                    ASSERT_EQ(std::stoi(row.substr(0, row.find(' ')), nullptr, 16), offset) << what << ", row " << r;
+                    std::string glyphs;
+                    for (int i = 0; i < count; ++i) {
+                        const auto byte = static_cast<unsigned char>(data[static_cast<size_t>(offset + i)]);
+                        glyphs += GlyphTable::Utf8(byte);
+                        if (m.mode == DisplayMode::Hex) {
+                            ASSERT_EQ(std::stoi(row.substr(7 + 3 * static_cast<size_t>(i), 2), nullptr, 16), byte)
+                                << what << ", byte " << offset + i;
+                        }
+                    }
+                    const std::string shown = WithoutTrailingBlanks(glyphs);
+                    ASSERT_GE(row.size(), shown.size()) << what << ", row " << r;
+                    ASSERT_EQ(row.substr(row.size() - shown.size()), shown) << what << ", row " << r;
+                }
+            }
+        }
+    }
+}
+
+// Text and Wrap mode: every line once and in order, numbered from 1, each
+// wrapped row of it once, as a window scrolled from the top shows them, for
+// files whose rows end on, just before and just after the joins of pages.
+TEST_F(TextDumpTest, WholeFileDumpPrintsEveryLineOnceAcrossPageJoins)
+{
+    std::mt19937 rng(1601);
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        const bool wrap = mode == DisplayMode::Wrap;
+        for (int cols : {10, 18, 33, 80}) {
+            const int w = cols - 8; // the cells of the text column
+            for (int lines : SizesAroundPageJoins(1, rng)) {
+                // Lines of no cells up to three rows, some ending on a row's
+                // last cell, without blanks, so that every cell shows.
+                std::vector<std::string> text(static_cast<size_t>(lines));
+                std::string data;
+                for (auto& line : text) {
+                    const int roll = std::uniform_int_distribution<int>(0, 9)(rng);
+                    const int length = roll == 0 ? w : roll == 1 ? 2 * w : std::uniform_int_distribution<int>(0, 3 * w)(rng);
+                    for (int i = 0; i < length; ++i)
+                        line += static_cast<char>(std::uniform_int_distribution<int>('!', '~')(rng));
+                    data += line + "\n";
+                }
+                if (std::uniform_int_distribution<int>(0, 1)(rng) == 1 && !text.back().empty())
+                    data.pop_back(); // the last line without its line feed
+                const bool lastFeed = data.empty() || data.back() == '\n';
+                std::vector<std::string> expected;
+                for (size_t l = 0; l < text.size(); ++l) {
+                    char number[24];
+                    std::snprintf(number, sizeof number, "%05zu  ", l + 1);
+                    const std::string& line = text[l];
+                    const bool feed = l + 1 < text.size() || lastFeed;
+                    if (!wrap) {
+                        // A line wider than the column is cut and marked.
+                        const bool cut = static_cast<int>(line.size()) + (feed ? 1 : 0) > w;
+                        expected.push_back(WithoutTrailingBlanks(number + line.substr(0, w) + (cut ? "+" : "")));
+                        continue;
+                    }
+                    // Full rows of w, the rest on a row of its own, and a line
+                    // feed after a full row on a row of its own.
+                    size_t at = 0;
+                    do {
+                        expected.push_back(
+                            WithoutTrailingBlanks((at == 0 ? number : std::string(7, ' ')) + line.substr(at, w)));
+                        at += w;
+                    } while (at < line.size());
+                    if (!line.empty() && line.size() % w == 0 && feed)
+                        expected.push_back("");
+                }
+                const auto rows = DataRowsOf(Dump(dir.Write("lines", data), Options(mode, cols)).out);
+                const std::string what = std::to_string(lines) + " lines, " + std::to_string(cols) + " columns, " +
+                                         (wrap ? "Wrap" : "Text");
+                for (size_t r = 0; r < std::min(rows.size(), expected.size()); ++r)
+                    ASSERT_EQ(rows[r], expected[r]) << what << ", row " << r;
+                ASSERT_EQ(rows.size(), expected.size()) << what;
+            }
+        }
+    }
+}
+
+// Any data, in every mode, with and without UTF-8: the whole-file dump, page
+// after page, gives the rows one window tall enough for the whole file shows.
+TEST_F(TextDumpTest, WholeFileDumpShowsWhatOneTallWindowShows)
+{
+    std::mt19937 rng(1602);
+    static const char* const kPieces[] = {"a", "bc", "\t", "\n", "\xc3\xa9", "\xe6\x97\xa5", "\xcc\x81", "\x80", "\0"};
+    for (const DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex, DisplayMode::Text, DisplayMode::Wrap}) {
+        for (const bool utf8 : {false, true}) {
+            for (int round = 0; round < 6; ++round) {
+                std::string data;
+                const int pieces = std::uniform_int_distribution<int>(100, 6000)(rng);
+                for (int i = 0; i < pieces; ++i) {
+                    const int k = std::uniform_int_distribution<int>(0, 8)(rng);
+                    data.append(kPieces[k], k == 8 ? 1 : std::strlen(kPieces[k]));
+                }
+                const std::string path = dir.Write("mixed", data);
+                DumpOptions options = Options(mode, std::uniform_int_distribution<int>(13, 40)(rng));
+                options.utf8 = utf8;
+                const std::string paged = Dump(path, options).out;
+                options.rows = 4000; // more rows than any of these files takes
+                std::string tall = Dump(path, options).out;
+                // The tall window's empty rows after the end of the data.
+                while (tall.size() >= 2 && tall.compare(tall.size() - 2, 2, "\n\n") == 0)
+                    tall.pop_back();
+                std::string trimmed = paged;
+                while (trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, "\n\n") == 0)
+                    trimmed.pop_back();
+                ASSERT_EQ(trimmed, tall) << static_cast<int>(mode) << (utf8 ? " utf8 " : " ") << options.cols
+                                         << " columns, " << data.size() << " bytes";
+            }
+        }
+    }
 }
 
 // --utf8: the dump shows UTF-8 text as its characters, in Wrap mode when the

@@ -239,6 +239,37 @@ TEST_F(FileDisplayTest, PaintShowsTheRowsOfTheTopItSettledOn)
     }
 }
 
+// A top past the last one (the window grew near the end of the file, a dump
+// went on to its next page) paints from the start of a row in Raw and Hex
+// mode, and the last page ends with the last byte.
+TEST_F(FileDisplayTest, ATopPastTheLastOnePaintsFromARowStart)
+{
+    struct Case {
+        DisplayMode mode;
+        int cols, rows, length, top, rowWidth;
+    };
+    const Case cases[] = {
+        {DisplayMode::Hex, 36, 257, 1600, 1536, 6},
+        {DisplayMode::Hex, 36, 257, 1600, 1599, 6},
+        {DisplayMode::Raw, 24, 20, 1000, 990, 16},
+        {DisplayMode::Raw, 12, 5, 30, 29, 4},
+    };
+    for (const Case& c : cases) {
+        const std::string data(static_cast<size_t>(c.length), 'r');
+        window.client = Rect{0, 0, c.cols, c.rows};
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(c.mode);
+        display.m_pos = {c.top, 0, 1};
+        Paint();
+        const CLineLayout& layout = *display.m_pLayout;
+        ASSERT_EQ(layout.m_nRowWidth, c.rowWidth);
+        EXPECT_EQ(layout.m_rows[1]->offset % c.rowWidth, 0) << c.length << " bytes from " << c.top;
+        EXPECT_EQ(layout.m_rows[1]->offset, display.m_pos.nOffset) << c.length << " bytes from " << c.top;
+        const CDisplayRow& last = *layout.m_rows[static_cast<size_t>(layout.m_nDataRows)];
+        EXPECT_EQ(last.offset + last.count, c.length) << c.length << " bytes from " << c.top;
+    }
+}
+
 // A file cut short on disk shows what is left after a refresh, in every mode.
 TEST_F(FileDisplayTest, AFileThatShrankShowsWhatIsLeft)
 {

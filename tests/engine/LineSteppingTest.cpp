@@ -1,14 +1,17 @@
 #include "engine/LineFeedMemo.h"
+#include "engine/LineFeedSearch.h"
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
 #include "platform/LineFeedIndex.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -389,6 +392,126 @@ TEST(LineFeedIndex, AgreesWithThePlainCount)
         for (int edge : {0, CLineFeedIndex::kStride - 1, CLineFeedIndex::kStride, 2 * CLineFeedIndex::kStride + 1, n})
             ASSERT_EQ(index.Before(d, edge), reference::CountNewlines(d, n, 0, edge)) << edge;
     }
+}
+
+// The search back from a range's end, a window at a time and skipping the
+// strides the index counts no line feed in, finds what the plain loop finds:
+// with line feeds on and next to the edges of its windows and of the strides,
+// strides without any, and data that ends on a stride's edge or inside one.
+TEST(FindLastLineFeed, AgreesWithThePlainLoopAtWindowAndStrideEdges)
+{
+    constexpr int S = CLineFeedIndex::kStride;
+    std::mt19937 rng(16);
+    for (const int n : {3 * S, 3 * S + 4321}) {
+        // Stride 0 sparse, stride 1 without any, stride 2 with a few at its
+        // edges, the rest dense.
+        std::string data(static_cast<size_t>(n), 'x');
+        for (int at = 0; at < S; at += std::uniform_int_distribution<int>(1, 3000)(rng))
+            data[static_cast<size_t>(at)] = '\n';
+        for (const int at : {S - 1, 2 * S, 2 * S + 1, 2 * S + 300, 3 * S - 1})
+            data[static_cast<size_t>(at)] = '\n';
+        for (int at = 3 * S; at < n; at += std::uniform_int_distribution<int>(1, 40)(rng))
+            data[static_cast<size_t>(at)] = '\n';
+        const auto* d = Bytes(data);
+        // Ends next to the stride edges, and next to the edges of the windows
+        // (of 1, 2, 4 ... KiB, up to one stride) back from a line feed.
+        std::vector<int> ends;
+        for (const int edge : {0, S, 2 * S, 3 * S, n})
+            for (const int d2 : {-1, 0, 1, 2})
+                ends.push_back(edge + d2);
+        for (const int lf : {S - 1, 2 * S + 1, 2 * S + 300, 3 * S - 1})
+            for (const int reach : {1023, 1024, 1025, 3071, 3072, 3073, 7167, 7168, 7169, 66000, 200000, S - 10})
+                for (const int d2 : {0, 1})
+                    ends.push_back(lf + d2 + reach);
+        for (int i = 0; i < 40; ++i)
+            ends.push_back(std::uniform_int_distribution<int>(0, n)(rng));
+        for (int chunk : {S, 777777, n}) {
+            CLineFeedIndex index;
+            for (int at = 0; at < n; at += chunk)
+                index.Append(d + at, std::min(chunk, n - at));
+            CLineFeedMemo memo;
+            memo.SetIndex(&index);
+            for (int to : ends) {
+                to = std::clamp(to, 0, n);
+                for (const int from : {0, 1, to - 1, to, S, 2 * S + 2, to / 2}) {
+                    if (from < 0 || from > to)
+                        continue;
+                    const int expected = reference::FindLastLineFeed(d, from, to);
+                    ASSERT_EQ(FindLastLineFeed(d, from, to), expected) << from << " " << to;
+                    ASSERT_EQ(FindLastLineFeed(d, from, to, &index), expected) << from << " " << to << " " << chunk;
+                    ASSERT_EQ(memo.FindLast(d, from, to), expected) << from << " " << to << " " << chunk;
+                }
+                for (const int count : {0, -1, -2, -3})
+                    ASSERT_EQ(StepLines(d, n, to, count, &memo), reference::StepLines(d, n, to, count))
+                        << to << " " << count << " " << chunk;
+            }
+        }
+    }
+}
+
+// A step back over short lines hands the C library only the bytes near them,
+// however much data lies before: under AddressSanitizer each range handed to
+// memrchr is checked whole, and one that reached into the poisoned bytes far
+// back would be reported. Elsewhere the steps are checked against the loops.
+TEST(FindLastLineFeed, AStepBackReadsOnlyNearTheLinesItCrosses)
+{
+    constexpr int kFar = 4 * CLineFeedIndex::kStride;
+    std::string data(static_cast<size_t>(kFar) + 20000, 'x');
+    for (size_t at = 9; at < data.size(); at += 10)
+        data[at] = '\n';
+    const auto* d = Bytes(data);
+    const int n = Len(data);
+    CLineFeedIndex index;
+    index.Append(d, n);
+    struct Poisoned {
+        const unsigned char* p;
+        size_t n;
+        Poisoned(const unsigned char* at, size_t count) : p(at), n(count) { ASAN_POISON_MEMORY_REGION(p, n); }
+        ~Poisoned() { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+    } const poisoned(d + 64, static_cast<size_t>(kFar) - 64);
+    for (const bool indexed : {false, true}) {
+        CLineFeedMemo memo;
+        if (indexed)
+            memo.SetIndex(&index);
+        for (const int start : {n, n - 1, n - 5})
+            for (const int count : {0, -1, -2, -79, -255, -1000}) {
+                const int expected = reference::StepLines(d, n, start, count);
+                ASSERT_EQ(StepLines(d, n, start, count), expected) << start << " " << count;
+                ASSERT_EQ(StepLines(d, n, start, count, &memo), expected) << start << " " << count;
+                const int rowStart = start + reference::StepWrappedRows(d, n, 4, start, 0);
+                ASSERT_EQ(StepWrappedRows(d, n, 4, rowStart, count, &memo),
+                          reference::StepWrappedRows(d, n, 4, rowStart, count))
+                    << rowStart << " " << count;
+            }
+    }
+}
+
+// The index knows the strides without line feeds, back from any end.
+TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeeds)
+{
+    constexpr int S = CLineFeedIndex::kStride;
+    std::string data(static_cast<size_t>(4 * S + 10), 'x');
+    data[10] = '\n';
+    data[3 * S + 5] = '\n';
+    CLineFeedIndex index;
+    index.Append(Bytes(data), Len(data));
+    struct Case {
+        int end, free;
+    };
+    const Case cases[] = {
+        {0, 0},             // nothing before
+        {5, 5},             // stride 0 holds one
+        {S, S},             // all of stride 0
+        {S + 1, S},         // stride 1 holds none
+        {3 * S, S},         // nor stride 2
+        {3 * S + 1, 3 * S + 1},
+        {4 * S, 4 * S},
+        {4 * S + 1, 4 * S}, // the last stride, partly filled, holds none
+        {4 * S + 10, 4 * S},
+        {4 * S + 11, 4 * S + 11}, // past the bytes appended: not known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index.FreeBefore(c.end), c.free) << c.end;
 }
 
 TEST(LineNumbers, StayAtTheLimitInsteadOfOverflowing)
