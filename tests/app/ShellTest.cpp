@@ -751,6 +751,27 @@ TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)
         EXPECT_EQ(DisplayPath(bytes), shown) << bytes;
 }
 
+// A character that would act on the terminal, the caption or the line it is
+// shown in shows as the escapes of its bytes instead.
+TEST(DisplayPath, ShowsEveryControlCharacterAsAnEscape)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"x\x1b[31mred", "x\\x1b[31mred"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\there\r", "tab\\there\\r"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+        {"csi\xc2\x9b" "31m", "csi\\xc2\\x9b31m"},                   // C1 control
+        {"\xc2\xa0nbsp", QString::fromUtf8("\xc2\xa0nbsp")},            // the first character after them shows
+        {"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
+        {"txt.\xe2\x80\xae" "exe", "txt.\\xe2\\x80\\xaeexe"},         // right-to-left override
+        {"iso\xe2\x81\xa6late", "iso\\xe2\\x81\\xa6late"},
+        {"\x1f\x20~", "\\x1f ~"},
+    };
+    for (const auto& [bytes, shown] : cases)
+        EXPECT_EQ(DisplayPath(bytes), shown) << bytes;
+}
+
 // A name that is not UTF-8 opens, shows its bytes in the caption, and comes
 // back from the recent-file list and from a drop.
 TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
@@ -781,6 +802,25 @@ TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
     EXPECT_EQ(Windows(), 2);
     EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), other);
     EXPECT_TRUE(feedback.reports.empty());
+}
+
+// A name with control characters opens, and its caption, the main window's
+// title, the recent-file entry and the Window menu show them as escapes.
+TEST_F(ShellTest, ControlCharactersInANameAreShownEscaped)
+{
+    app->MainFrame().show();
+    const std::string path = File("x\x1b[31mred\nline");
+    const QString shown = "x\\x1b[31mred\\nline";
+    ASSERT_NE(app->OpenDocumentPath(path), nullptr);
+    QMdiSubWindow* window = app->MainFrame().MdiArea().currentSubWindow();
+    EXPECT_EQ(window->windowTitle(), shown);
+    window->showNormal();
+    app->MainFrame().UpdateTitles();
+    EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - " + shown);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith(shown));
+    for (const QString& text : {window->windowTitle(), app->MainFrame().windowTitle(), Action(ID_FILE_MRU_FILE1)->text()})
+        for (QChar c : text)
+            EXPECT_GE(c.unicode(), 0x20) << text.toStdString();
 }
 
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
