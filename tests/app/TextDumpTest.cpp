@@ -291,7 +291,8 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
 }
 
 // Every bad input a user can give: a clear message naming the file and the
-// cause, status 1, no hang, no crash; the files of /proc show their content.
+// cause, status 1, no hang, no crash; the files of /proc and /sys show their
+// content.
 TEST_F(TextDumpTest, BadInputsGetAClearMessage)
 {
     const std::string fifo = dir.PathOf("fifo");
@@ -338,6 +339,7 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
         {longPath, 0, "deep"},
         {newline, 0, "newline in the name"},
         {"/proc/self/status", 0, "Name:"},
+        {"/sys/class/net/lo/address", 0, "00001  00:00:00:00:00:00\n"}, // reports 4096 bytes
     };
     for (const Case& c : cases) {
         const auto r = RunKelo("--dump --mode text --cols 60 --rows 5 '" + c.path + "'");
