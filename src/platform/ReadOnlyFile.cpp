@@ -39,22 +39,6 @@ std::string Describe(int err)
     }
 }
 
-// Everything but a regular file is refused, with the reason.
-std::optional<std::string> RefuseKind(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return std::nullopt;
-    if (S_ISDIR(mode))
-        return "It is a folder, not a file.";
-    if (S_ISFIFO(mode))
-        return "It is a pipe (FIFO), not a regular file.";
-    if (S_ISSOCK(mode))
-        return "It is a socket, not a regular file.";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "It is a device, not a regular file.";
-    return "It is not a regular file.";
-}
-
 std::string TooLarge(std::int64_t size)
 {
     return "The file is too large (" + std::to_string(size) +
@@ -85,6 +69,22 @@ std::string AbsolutePath(const std::string& path)
 }
 
 } // namespace
+
+// Everything but a regular file is refused, with the reason.
+std::optional<std::string> CReadOnlyFile::RefuseKind(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return "It is a folder, not a file.";
+    if (S_ISFIFO(mode))
+        return "It is a pipe (FIFO), not a regular file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a regular file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "It is a device, not a regular file.";
+    return "It is not a regular file.";
+}
 
 CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Why a file could not be read, in words a user can act on.
@@ -23,6 +24,8 @@ public:
 
     struct OpenResult;
     [[nodiscard]] static OpenResult Open(const std::string& path);
+    // Why a file of this type is not read, or nothing for a regular file.
+    [[nodiscard]] static std::optional<std::string> RefuseKind(mode_t mode);
 
     CReadOnlyFile(CReadOnlyFile&& other) noexcept;
     CReadOnlyFile& operator=(CReadOnlyFile&&) = delete;
