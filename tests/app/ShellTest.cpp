@@ -690,20 +690,23 @@ TEST(SettingsFile, OnlyARegularFileIsReadOrWritten)
         list.Save();
         const std::string said = testing::internal::GetCapturedStderr();
 
-        if (fifo)
+        if (fifo) {
             EXPECT_FALSE(fifo->OpenedByAReader()) << c.name << " was opened";
+        }
         fifo.reset();
         if (c.used) {
-            EXPECT_EQ(said, "") << c.name;
+            EXPECT_EQ(KeloLines(said), "") << c.name;
             std::vector<std::string> expected = {"/c", "/b"};
             if (hadEntry)
                 expected.push_back("/a");
             EXPECT_EQ(ReadRecentFiles(path), expected) << c.name;
-            if (before.first != 0)
+            if (before.first != 0) {
                 EXPECT_EQ(TypesAt(path), before) << c.name << ": a link stays a link to a regular file";
+            }
             EXPECT_EQ(TypesAt(path).second, S_IFREG) << c.name;
         } else {
-            EXPECT_EQ(said, "kelo: the settings are neither read nor saved: " + path + ": " + c.says + "\n") << c.name;
+            EXPECT_EQ(KeloLines(said), "kelo: the settings are neither read nor saved: " + path + ": " + c.says + "\n")
+                << c.name;
             EXPECT_EQ(TypesAt(path), before) << c.name << " was replaced";
         }
     }
