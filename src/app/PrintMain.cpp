@@ -6,6 +6,7 @@
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
+#include "platform/EscapedText.h"
 #include "print/PrintJob.h"
 #include "view/ViewDefaults.h"
 
@@ -34,7 +35,7 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options, int& output)
         // a descriptor of the file opened here under its real name.
         output = ::open(options.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (output < 0) {
-            std::cerr << "kelo: cannot write " << options.name << ": " << std::strerror(errno) << '\n';
+            std::cerr << "kelo: cannot write " << EscapedText(options.name) << ": " << std::strerror(errno) << '\n';
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -44,7 +45,7 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options, int& output)
     case PrintOptions::Target::Named: {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(options.name));
         if (info.isNull()) {
-            std::cerr << "kelo: there is no printer named " << options.name << '\n';
+            std::cerr << "kelo: there is no printer named " << EscapedText(options.name) << '\n';
             return false;
         }
         printer.setPrinterName(info.printerName());
@@ -103,8 +104,8 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
         if (output >= 0)
             ::unlink(line.print.name.c_str()); // no half-written page stays behind
         std::cerr << "kelo: cannot print on "
-                  << (line.print.target == PrintOptions::Target::Pdf ? line.print.name
-                                                                      : printer.printerName().toStdString())
+                  << EscapedText(line.print.target == PrintOptions::Target::Pdf ? line.print.name
+                                                                                 : printer.printerName().toStdString())
                   << '\n';
         return 1;
     }

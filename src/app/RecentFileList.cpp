@@ -1,46 +1,45 @@
 #include "app/RecentFileList.h"
 
-#include "res/Resources.h"
-
 #include <QSettings>
 
 #include <algorithm>
 
 namespace {
 constexpr auto kGroup = "Recent File List";
-
-QString Organisation()
-{
-    return QString::fromUtf8(res::kSettingsOrganisation.data(), static_cast<int>(res::kSettingsOrganisation.size()));
-}
-
-QString Application()
-{
-    return QString::fromUtf8(res::kSettingsApplication.data(), static_cast<int>(res::kSettingsApplication.size()));
-}
 } // namespace
 
-CRecentFileList::CRecentFileList(int size) : m_size(size) {}
+CRecentFileList::CRecentFileList(int size, CSettingsFile file) : m_size(size), m_file(std::move(file)) {}
 
 void CRecentFileList::Load()
 {
-    QSettings settings(Organisation(), Application());
-    settings.beginGroup(QLatin1String(kGroup));
     m_entries.clear();
+    m_stored.clear();
+    const auto settings = m_file.ForReading();
+    if (!settings)
+        return;
+    settings->beginGroup(QLatin1String(kGroup));
     for (int i = 1; i <= m_size; ++i) {
-        const QByteArray path = settings.value(QStringLiteral("File%1").arg(i)).toByteArray();
+        const QByteArray path = settings->value(QStringLiteral("File%1").arg(i)).toByteArray();
         if (!path.isEmpty())
             m_entries.push_back(path.toStdString());
     }
+    m_stored = m_entries;
 }
 
-void CRecentFileList::Save() const
+void CRecentFileList::Save()
 {
-    QSettings settings(Organisation(), Application());
-    settings.remove(QLatin1String(kGroup));
-    settings.beginGroup(QLatin1String(kGroup));
+    if (m_entries == m_stored)
+        return;
+    const auto settings = m_file.ForWriting();
+    if (!settings)
+        return;
+    settings->remove(QLatin1String(kGroup));
+    settings->beginGroup(QLatin1String(kGroup));
     for (size_t i = 0; i < m_entries.size(); ++i)
-        settings.setValue(QStringLiteral("File%1").arg(i + 1), QByteArray::fromStdString(m_entries[i]));
+        settings->setValue(QStringLiteral("File%1").arg(i + 1), QByteArray::fromStdString(m_entries[i]));
+    settings->endGroup();
+    if (m_file.Commit(*settings))
+        m_stored = m_entries;
 }
 
 void CRecentFileList::Add(const std::string& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsFile.h"
+
 #include <string>
 #include <vector>
 
@@ -7,10 +9,12 @@
 // path is its bytes, whatever they are.
 class CRecentFileList {
 public:
-    explicit CRecentFileList(int size);
+    explicit CRecentFileList(int size, CSettingsFile file = CSettingsFile());
 
     void Load();
-    void Save() const;
+    // Writes the list to the settings when it differs from what they hold,
+    // and only then.
+    void Save();
     // Puts the path first, dropping an older entry for it and the oldest one
     // beyond the list's size.
     void Add(const std::string& path);
@@ -19,5 +23,7 @@ public:
 
 private:
     int m_size;
+    CSettingsFile m_file;
     std::vector<std::string> m_entries;
+    std::vector<std::string> m_stored; // what the settings hold, as far as this run knows
 };

@@ -2,6 +2,7 @@
 #include "app/PrintMain.h"
 #include "app/TextDump.h"
 #include "app/ViewerMain.h"
+#include "platform/EscapedText.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,8 @@ int RunWithoutDisplay(const CommandLine& line)
     case CommandLine::Action::Dump:
         return RunTextDump(line.files.front(), line.dump, std::cout, std::cerr);
     case CommandLine::Action::UsageError:
-        std::cerr << "kelo: " << line.error << '\n' << CommandLine::UsageText();
+        // The message may quote what was typed, control bytes and all.
+        std::cerr << "kelo: " << EscapedText(line.error) << '\n' << CommandLine::UsageText();
         return 2;
     case CommandLine::Action::Open:
     case CommandLine::Action::Print:

@@ -43,7 +43,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     }
     CReadOnlyFile& file = *opened.file;
     WaitCursor wait(m_feedback);
-    if (file.Length() == 0)
+    if (file.ReadsToEnd())
         return LoadUnsized(path, file);
 
     const std::int32_t length = file.Length();
@@ -75,8 +75,8 @@ bool CKeloDoc::LoadFile(const std::string& path)
     return true;
 }
 
-// A size of 0 may hide content (the files of /proc report 0): the file is read
-// to its end, and the size is what was read.
+// A size that says nothing of the content (0 for the files of /proc, a page for
+// those of /sys): the file is read to its end, and the size is what was read.
 bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 {
     std::vector<unsigned char> bytes;

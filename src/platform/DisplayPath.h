@@ -4,7 +4,6 @@
 
 #include <string>
 
-// A file name's bytes for the eye: UTF-8 as the characters it encodes, and
-// every byte that is not part of valid UTF-8 as \xNN, so that nothing of the
-// name is lost or hidden.
+// A file name's bytes for the eye, as EscapedText gives them: nothing of the
+// name is lost, and nothing in it acts on the caption or line it is shown in.
 [[nodiscard]] QString DisplayPath(const std::string& bytes);

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -36,8 +39,39 @@ std::string Describe(int err)
     }
 }
 
+std::string TooLarge(std::int64_t size)
+{
+    return "The file is too large (" + std::to_string(size) +
+           " bytes); Kelo opens files of up to 2147483647 bytes.";
+}
+
+// The kernel's pseudo file systems: what their files hold is made when they
+// are read, and the size they report (0, or a page) says nothing of it.
+bool OnPseudoFileSystem(int fd)
+{
+    constexpr unsigned long kConfigFsMagic = 0x62656570; // not in linux/magic.h
+    static constexpr unsigned long kPseudo[] = {
+        PROC_SUPER_MAGIC,  SYSFS_MAGIC,        DEBUGFS_MAGIC,       TRACEFS_MAGIC,
+        SECURITYFS_MAGIC,  CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, kConfigFsMagic,
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
 // Everything but a regular file is refused, with the reason.
-std::optional<std::string> RefuseKind(mode_t mode)
+std::optional<std::string> CReadOnlyFile::RefuseKind(mode_t mode)
 {
     if (S_ISREG(mode))
         return std::nullopt;
@@ -51,21 +85,6 @@ std::optional<std::string> RefuseKind(mode_t mode)
         return "It is a device, not a regular file.";
     return "It is not a regular file.";
 }
-
-std::string TooLarge(std::int64_t size)
-{
-    return "The file is too large (" + std::to_string(size) +
-           " bytes); Kelo opens files of up to 2147483647 bytes.";
-}
-
-std::string AbsolutePath(const std::string& path)
-{
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(path, ec);
-    return ec ? path : absolute.lexically_normal().string();
-}
-
-} // namespace
 
 CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
 {
@@ -101,20 +120,25 @@ CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
         ::close(fd);
         return result;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    result.file.emplace(CReadOnlyFile(fd, static_cast<std::int32_t>(st.st_size), path));
+    // A file read to its end stays non-blocking: it may be one that waits for
+    // data (a kernel log) and must not hang the read either.
+    const bool readsToEnd = st.st_size == 0 || OnPseudoFileSystem(fd);
+    if (!readsToEnd) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    result.file.emplace(CReadOnlyFile(fd, static_cast<std::int32_t>(st.st_size), readsToEnd, path));
     return result;
 }
 
-CReadOnlyFile::CReadOnlyFile(int fd, std::int32_t length, std::string path)
-    : m_fd(fd), m_length(length), m_path(std::move(path))
+CReadOnlyFile::CReadOnlyFile(int fd, std::int32_t length, bool readsToEnd, std::string path)
+    : m_fd(fd), m_length(length), m_readsToEnd(readsToEnd), m_path(std::move(path))
 {
 }
 
 CReadOnlyFile::CReadOnlyFile(CReadOnlyFile&& other) noexcept
-    : m_fd(other.m_fd), m_length(other.m_length), m_path(std::move(other.m_path))
+    : m_fd(other.m_fd), m_length(other.m_length), m_readsToEnd(other.m_readsToEnd), m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
 }
@@ -153,21 +177,41 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int
     return result;
 }
 
+bool CReadOnlyFile::WouldWait() const
+{
+    // Asked of the descriptor as it is, whatever its flags: poll says a file
+    // that is at its end or in error is ready, so that the read tells which.
+    struct pollfd ready {m_fd, POLLIN, 0};
+    int n;
+    do
+        n = ::poll(&ready, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n == 0;
+}
+
 CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& out)
 {
     constexpr size_t kStretch = 64 << 10;
     ReadResult result;
+    bool ranDry = false;
     for (;;) {
+        if (WouldWait()) {
+            ranDry = true;
+            break;
+        }
         const size_t at = out.size();
         out.resize(at + kStretch);
         const ssize_t n = ::read(m_fd, out.data() + at, kStretch);
-        if (n < 0 && errno == EINTR) {
-            out.resize(at);
-            continue;
-        }
+        const int err = errno;
         out.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && err == EINTR)
+            continue;
+        if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+            ranDry = true;
+            break;
+        }
         if (n < 0) {
-            result.error = FileError{Describe(errno)};
+            result.error = FileError{Describe(err)};
             return result;
         }
         if (n == 0)
@@ -176,6 +220,12 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& o
             result.error = FileError{TooLarge(static_cast<std::int64_t>(out.size()))};
             return result;
         }
+    }
+    // What a file gave before it ran dry is what it holds now; a file that
+    // gave nothing at once would only have kept the reader waiting.
+    if (ranDry && out.empty()) {
+        result.error = FileError{"The file gives no data: reading it would wait for data that may never come."};
+        return result;
     }
     result.bytesRead = static_cast<std::int32_t>(out.size());
     return result;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Why a file could not be read, in words a user can act on.
@@ -23,6 +24,8 @@ public:
 
     struct OpenResult;
     [[nodiscard]] static OpenResult Open(const std::string& path);
+    // Why a file of this type is not read, or nothing for a regular file.
+    [[nodiscard]] static std::optional<std::string> RefuseKind(mode_t mode);
 
     CReadOnlyFile(CReadOnlyFile&& other) noexcept;
     CReadOnlyFile& operator=(CReadOnlyFile&&) = delete;
@@ -30,19 +33,27 @@ public:
     CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
     ~CReadOnlyFile();
 
-    // The length of the file when it was opened.
+    // The length the file reported when it was opened.
     [[nodiscard]] std::int32_t Length() const { return m_length; }
+    // True when that length says nothing of what the file holds: a size of 0
+    // (the files of /proc, and files that wait for data), or any file of the
+    // kernel's pseudo file systems, whose files under /sys report 4096 bytes
+    // and hold fewer. Such a file is read with ReadToEnd, never waiting.
+    [[nodiscard]] bool ReadsToEnd() const { return m_readsToEnd; }
 
     struct ReadResult {
         std::int32_t bytesRead = 0;
         std::optional<FileError> error; // set when the read failed or the file ended early
         bool endedEarly = false;         // the file ended before `length` bytes
     };
+    // Reads a file that ReadsToEnd to its end, or to where it runs dry: a
+    // read that would wait ends the file there. A file that has nothing to
+    // give at once gives no data, an error; so is one that holds more than
+    // kMaxLength bytes.
+    [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
+
     // Reads up to `length` bytes from the start, continuing after reads that
     // return early but not at the end of the file.
-    // Reads to the end of a file whose size was reported as 0, as files of
-    // /proc are; an error when it holds more than kMaxLength bytes.
-    [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
 
     // Called with each stretch of bytes as soon as it is read, in order.
     using ChunkRead = std::function<void(const unsigned char* bytes, std::int32_t n)>;
@@ -52,10 +63,13 @@ public:
     [[nodiscard]] CFileStatus Status() const;
 
 private:
-    CReadOnlyFile(int fd, std::int32_t length, std::string path);
+    CReadOnlyFile(int fd, std::int32_t length, bool readsToEnd, std::string path);
+    // Whether a read now would wait for data.
+    [[nodiscard]] bool WouldWait() const;
 
     int m_fd;
     std::int32_t m_length;
+    bool m_readsToEnd;
     std::string m_path;
 };
 

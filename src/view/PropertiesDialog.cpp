@@ -27,7 +27,10 @@ CPropertiesDlg::CPropertiesDlg(QWidget* parent)
     setWindowTitle(Text(res::kPropertiesTitle));
     m_editTabSize->setObjectName(QStringLiteral("tabSize"));
     m_editTabSize->setMaximumWidth(m_editTabSize->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    m_path->setObjectName(QStringLiteral("path"));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A name is never markup, whatever it holds.
+    m_path->setTextFormat(Qt::PlainText);
 
     auto* group = new QGroupBox(Text(res::kPropertiesGroup));
     auto* rows = new QGridLayout(group);

@@ -1,4 +1,6 @@
 #include "app/ChildFrame.h"
+#include "app/RecentFileList.h"
+#include "app/SettingsFile.h"
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
@@ -39,6 +41,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSettings>
 #include <QScrollBar>
@@ -49,10 +52,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -550,6 +560,267 @@ TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
     EXPECT_EQ(next.RecentFiles().Entries().size(), 1u);
 }
 
+// A FIFO that tells whether anything opened it to read: a thread waits to
+// open it for writing, which it can do only once a reader has opened it, and
+// closes it again at once, so that such a reader reads an end instead of
+// waiting; then it waits for the next.
+class FifoWatch {
+public:
+    explicit FifoWatch(std::string path) : m_path(std::move(path))
+    {
+        m_made = ::mkfifo(m_path.c_str(), 0600) == 0;
+        // Held to reach this FIFO at the end, even once something else took its name.
+        m_node = m_made ? ::open(m_path.c_str(), O_PATH | O_CLOEXEC) : -1;
+        if (m_node < 0)
+            return;
+        m_thread = std::thread([this] {
+            while (!m_releasing) {
+                const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (!m_releasing)
+                    m_opened = true;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+    ~FifoWatch()
+    {
+        Release();
+        if (m_node >= 0)
+            ::close(m_node);
+    }
+
+    [[nodiscard]] bool Made() const { return m_made; }
+    // Whether a reader opened the FIFO; lets the thread end.
+    bool OpenedByAReader()
+    {
+        Release();
+        return m_opened;
+    }
+
+private:
+    void Release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_releasing = true;
+        const std::string node = "/proc/self/fd/" + std::to_string(m_node);
+        const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_thread.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    std::string m_path;
+    bool m_made = false;
+    int m_node = -1;
+    std::atomic<bool> m_releasing{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+// The lines Kelo wrote among what the window system says.
+std::string KeloLines(const std::string& said)
+{
+    std::string lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("kelo: "))
+            lines += line + "\n";
+    return lines;
+}
+
+// The type of what is at the path, the path itself and through a link.
+std::pair<mode_t, mode_t> TypesAt(const std::string& path)
+{
+    struct stat own {}, through {};
+    const mode_t self = ::lstat(path.c_str(), &own) == 0 ? (own.st_mode & S_IFMT) : 0;
+    const mode_t target = ::stat(path.c_str(), &through) == 0 ? (through.st_mode & S_IFMT) : 0;
+    return {self, target};
+}
+
+void WriteRecentFiles(const std::string& path, const std::vector<std::string>& entries)
+{
+    QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Recent File List"));
+    for (size_t i = 0; i < entries.size(); ++i)
+        settings.setValue(QStringLiteral("File%1").arg(i + 1), QByteArray::fromStdString(entries[i]));
+    settings.endGroup();
+    settings.sync();
+}
+
+std::vector<std::string> ReadRecentFiles(const std::string& path)
+{
+    CRecentFileList list(10, CSettingsFile(QString::fromStdString(path)));
+    list.Load();
+    return list.Entries();
+}
+
+TEST(SettingsFile, IsWhereTheSettingsOfTheOrganisationAndApplicationAre)
+{
+    EXPECT_EQ(CSettingsFile::DefaultPath(), QSettings(QStringLiteral("Quorvane"), QStringLiteral("Kelo")).fileName());
+}
+
+// The settings are read from a regular file and written to one, or to a new
+// one where there is none. Anything else at their path is neither opened nor
+// replaced, and standard error says so in one line.
+TEST(SettingsFile, OnlyARegularFileIsReadOrWritten)
+{
+    TempDir dir;
+    const std::string elsewhere = dir.PathOf("elsewhere");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& path)> make; // false: cannot be made here
+        bool used;                                          // read and written
+        const char* says;                                   // when left alone
+    };
+    const std::vector<std::string> made = {"/a"}; // the entry of the files made here
+    std::unique_ptr<FifoWatch> fifo;
+    const Case cases[] = {
+        {"nothing", [](const std::string&) { return true; }, true, nullptr},
+        {"a regular file", [](const std::string& path) { WriteRecentFiles(path, {"/a"}); return true; }, true, nullptr},
+        {"a link to a regular file",
+         [&](const std::string& path) {
+             WriteRecentFiles(elsewhere + "/linked.conf", {"/a"});
+             return ::symlink((elsewhere + "/linked.conf").c_str(), path.c_str()) == 0;
+         },
+         true, nullptr},
+        {"a FIFO",
+         [&](const std::string& path) {
+             fifo = std::make_unique<FifoWatch>(path);
+             return fifo->Made();
+         },
+         false, "It is a pipe (FIFO), not a regular file."},
+        {"a link to a FIFO",
+         [&](const std::string& path) {
+             fifo = std::make_unique<FifoWatch>(elsewhere + "/fifo");
+             return fifo->Made() && ::symlink((elsewhere + "/fifo").c_str(), path.c_str()) == 0;
+         },
+         false, "It is a pipe (FIFO), not a regular file."},
+        {"a link to a device",
+         [&](const std::string& path) {
+             // A node of its own, never one of /dev: were it replaced, only this test's would be.
+             const std::string node = elsewhere + "/null";
+             return ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                    ::symlink(node.c_str(), path.c_str()) == 0;
+         },
+         false, "It is a device, not a regular file."},
+        {"a link to nothing",
+         [&](const std::string& path) { return ::symlink((elsewhere + "/none").c_str(), path.c_str()) == 0; }, false,
+         "It is a symbolic link to nothing."},
+        {"a folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }, false,
+         "It is a folder, not a file."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.Path() + "/config");
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(dir.Path() + "/config/Quorvane");
+        std::filesystem::create_directories(elsewhere);
+        const std::string path = dir.Path() + "/config/Quorvane/Kelo.conf";
+        if (!c.make(path)) {
+            std::cout << "skipped: " << c.name << " cannot be made here\n";
+            continue;
+        }
+        const auto before = TypesAt(path);
+        const bool hadEntry = before.second == S_IFREG;
+
+        testing::internal::CaptureStderr();
+        CRecentFileList list(10, CSettingsFile(QString::fromStdString(path)));
+        list.Load();
+        EXPECT_EQ(list.Entries(), hadEntry ? made : std::vector<std::string>{}) << c.name;
+        list.Add("/b");
+        list.Save();
+        list.Add("/c");
+        list.Save();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        if (fifo) {
+            EXPECT_FALSE(fifo->OpenedByAReader()) << c.name << " was opened";
+        }
+        fifo.reset();
+        if (c.used) {
+            EXPECT_EQ(KeloLines(said), "") << c.name;
+            std::vector<std::string> expected = {"/c", "/b"};
+            if (hadEntry)
+                expected.push_back("/a");
+            EXPECT_EQ(ReadRecentFiles(path), expected) << c.name;
+            if (before.first != 0) {
+                EXPECT_EQ(TypesAt(path), before) << c.name << ": a link stays a link to a regular file";
+            }
+            EXPECT_EQ(TypesAt(path).second, S_IFREG) << c.name;
+        } else {
+            EXPECT_EQ(KeloLines(said), "kelo: the settings are neither read nor saved: " + path + ": " + c.says + "\n")
+                << c.name;
+            EXPECT_EQ(TypesAt(path), before) << c.name << " was replaced";
+        }
+    }
+}
+
+// What the settings hold is written only when it changes: opening the newest
+// file again, or a start that opens nothing, leaves the file as it was.
+TEST(SettingsFile, AnUnchangedListIsNotWritten)
+{
+    TempDir dir;
+    const std::string path = dir.PathOf("Kelo.conf");
+    WriteRecentFiles(path, {"/a", "/b"});
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    const auto unchanged = [&] {
+        struct stat now {};
+        return ::stat(path.c_str(), &now) == 0 && now.st_ino == written.st_ino &&
+               now.st_mtim.tv_nsec == written.st_mtim.tv_nsec && now.st_mtim.tv_sec == written.st_mtim.tv_sec;
+    };
+    CRecentFileList list(10, CSettingsFile(QString::fromStdString(path)));
+    list.Load();
+    list.Save();
+    EXPECT_TRUE(unchanged());
+    list.Add("/a");
+    list.Save();
+    EXPECT_TRUE(unchanged()) << "the newest entry opened again";
+    list.Remove("/none");
+    list.Save();
+    EXPECT_TRUE(unchanged());
+    list.Add("/c");
+    list.Save();
+    EXPECT_FALSE(unchanged());
+    EXPECT_EQ(ReadRecentFiles(path), (std::vector<std::string>{"/c", "/a", "/b"}));
+}
+
+// A FIFO at the settings' path does not hold up the start: the window opens,
+// and the FIFO is never opened.
+TEST_F(ShellTest, AFifoForTheSettingsDoesNotHoldUpTheStart)
+{
+    app.reset();
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvane";
+    const std::string path = folder + "/Kelo.conf";
+    std::filesystem::remove_all(path);
+    ::mkdir(folder.c_str(), 0700);
+    // The next test's settings must not meet the FIFO.
+    const auto removeFifo = qScopeGuard([&] {
+        app.reset();
+        std::filesystem::remove(path);
+    });
+    {
+        FifoWatch fifo(path);
+        ASSERT_TRUE(fifo.Made());
+        testing::internal::CaptureStderr();
+        app = std::make_unique<CKeloApp>();
+        app->SetFeedback(&feedback);
+        const bool started = app->InitInstance({});
+        const CKeloDoc* opened = Open(File("shown.txt"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started);
+        EXPECT_NE(opened, nullptr);
+        EXPECT_FALSE(fifo.OpenedByAReader());
+        EXPECT_EQ(KeloLines(said), "kelo: the settings are neither read nor saved: " + path +
+                                       ": It is a pipe (FIFO), not a regular file.\n");
+        EXPECT_EQ(app->RecentFiles().Entries().size(), 1u) << "the list is kept for this run";
+    }
+    EXPECT_EQ(TypesAt(path).first, S_IFIFO);
+}
+
 TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
 {
     std::string text;
@@ -799,6 +1070,27 @@ TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)
         EXPECT_EQ(DisplayPath(bytes), shown) << bytes;
 }
 
+// A character that would act on the terminal, the caption or the line it is
+// shown in shows as the escapes of its bytes instead.
+TEST(DisplayPath, ShowsEveryControlCharacterAsAnEscape)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"x\x1b[31mred", "x\\x1b[31mred"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\there\r", "tab\\there\\r"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+        {"csi\xc2\x9b" "31m", "csi\\xc2\\x9b31m"},                   // C1 control
+        {"\xc2\xa0nbsp", QString::fromUtf8("\xc2\xa0nbsp")},            // the first character after them shows
+        {"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
+        {"txt.\xe2\x80\xae" "exe", "txt.\\xe2\\x80\\xaeexe"},         // right-to-left override
+        {"iso\xe2\x81\xa6late", "iso\\xe2\\x81\\xa6late"},
+        {"\x1f\x20~", "\\x1f ~"},
+    };
+    for (const auto& [bytes, shown] : cases)
+        EXPECT_EQ(DisplayPath(bytes), shown) << bytes;
+}
+
 // A name that is not UTF-8 opens, shows its bytes in the caption, and comes
 // back from the recent-file list and from a drop.
 TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
@@ -829,6 +1121,25 @@ TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
     EXPECT_EQ(Windows(), 2);
     EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), other);
     EXPECT_TRUE(feedback.reports.empty());
+}
+
+// A name with control characters opens, and its caption, the main window's
+// title, the recent-file entry and the Window menu show them as escapes.
+TEST_F(ShellTest, ControlCharactersInANameAreShownEscaped)
+{
+    app->MainFrame().show();
+    const std::string path = File("x\x1b[31mred\nline");
+    const QString shown = "x\\x1b[31mred\\nline";
+    ASSERT_NE(app->OpenDocumentPath(path), nullptr);
+    QMdiSubWindow* window = app->MainFrame().MdiArea().currentSubWindow();
+    EXPECT_EQ(window->windowTitle(), shown);
+    window->showNormal();
+    app->MainFrame().UpdateTitles();
+    EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - " + shown);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith(shown));
+    for (const QString& text : {window->windowTitle(), app->MainFrame().windowTitle(), Action(ID_FILE_MRU_FILE1)->text()})
+        for (QChar c : text)
+            EXPECT_GE(c.unicode(), 0x20) << text.toStdString();
 }
 
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)

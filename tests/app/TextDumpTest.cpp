@@ -368,6 +368,13 @@ TEST_F(TextDumpTest, AFileThatCannotBeLoadedIsReported)
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find(dir.PathOf("missing")), std::string::npos);
     EXPECT_NE(r.err.find("does not exist"), std::string::npos);
+
+    // A name's control bytes reach the message as escapes, not as themselves.
+    const auto named = Dump(dir.PathOf("x\x1b[31mred\nline"), Options(std::nullopt, 20));
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("/x\\x1b[31mred\\nline: "), std::string::npos) << named.err;
+    EXPECT_EQ(named.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(named.err.find('\n'), named.err.size() - 1) << "one line";
 }
 
 #ifdef KELO_BINARY
@@ -468,7 +475,8 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
 }
 
 // Every bad input a user can give: a clear message naming the file and the
-// cause, status 1, no hang, no crash; the files of /proc show their content.
+// cause, status 1, no hang, no crash; the files of /proc and /sys show their
+// content.
 TEST_F(TextDumpTest, BadInputsGetAClearMessage)
 {
     const std::string fifo = dir.PathOf("fifo");
@@ -515,6 +523,7 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
         {longPath, 0, "deep"},
         {newline, 0, "newline in the name"},
         {"/proc/self/status", 0, "Name:"},
+        {"/sys/class/net/lo/address", 0, "00001  00:00:00:00:00:00\n"}, // reports 4096 bytes
     };
     for (const Case& c : cases) {
         const auto r = RunKelo("--dump --mode text --cols 60 --rows 5 '" + c.path + "'");
@@ -550,6 +559,32 @@ TEST_F(TextDumpTest, ANameThatIsNotUtf8Opens)
     const std::string pdf = dir.PathOf("\xe9t\xe9.pdf");
     EXPECT_EQ(RunKelo("--print-pdf '" + pdf + "' '" + path + "'").status, 0);
     EXPECT_EQ(::access(pdf.c_str(), F_OK), 0);
+}
+
+// Whatever a message quotes of the command line (a file, an output, a printer,
+// a value) reaches the terminal with its control bytes escaped.
+TEST_F(TextDumpTest, ControlBytesOfTheCommandLineReachNoTerminal)
+{
+    const std::string path = dir.Write("t", "hi\n");
+    struct Case {
+        std::string arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--dump '" + dir.PathOf("x\x1b[31mred") + "'", "x\\x1b[31mred: The file does not exist."},
+        {"--dump '" + dir.PathOf("two\nlines") + "'", "two\\nlines: The file does not exist."},
+        {"--print-pdf '" + dir.PathOf("no/\x1b[1mout.pdf") + "' " + path, "cannot write " + dir.PathOf("no/\\x1b[1mout.pdf")},
+        {"--print-to '\x1b[5mlaser' " + path, "no printer named \\x1b[5mlaser"},
+        {"--dump --mode '\x1b[2J' " + path, "not '\\x1b[2J'"},
+        {"--dump --cols '9\x07' " + path, "not '9\\x07'"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunKelo(c.arguments);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    }
 }
 
 // Opening a window needs a display; without one the program says so instead

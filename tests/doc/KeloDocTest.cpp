@@ -307,6 +307,95 @@ TEST_F(KeloDocTest, AFileThatReportsNoSizeIsReadToItsEnd)
     EXPECT_TRUE(feedback.reports.empty());
 }
 
+// The files of the kernel's pseudo file systems report a size that is not
+// their length (a page under /sys): each is read to its end and holds what
+// was read, as a plain read of it gives.
+TEST_F(KeloDocTest, KernelFilesHoldWhatTheyGiveWhateverTheirSize)
+{
+    const char* files[] = {"/sys/class/net/lo/address", "/sys/class/net/lo/mtu", "/sys/kernel/mm/transparent_hugepage/enabled",
+                           "/proc/sys/kernel/ostype", "/proc/version"};
+    int checked = 0;
+    for (const char* path : files) {
+        if (::access(path, R_OK) != 0)
+            continue;
+        const std::string expected = ReadFileBytes(path);
+        CKeloDoc doc(feedback);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << path << ": " << feedback.reports.back().cause;
+        EXPECT_EQ(Contents(doc), expected) << path;
+        EXPECT_EQ(doc.Status().m_size, doc.Length()) << path;
+        ASSERT_NE(doc.LineFeeds(), nullptr);
+        EXPECT_EQ(doc.LineFeeds()->Covered(), doc.Length());
+        ++checked;
+    }
+    ASSERT_GT(checked, 0) << "no kernel file to read";
+    EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_EQ(feedback.waitDepth, 0);
+}
+
+// Opens the file, then puts the read end of a pipe in the place of its
+// descriptor (the lowest free one, which the open takes): a file that reports
+// no size and gives what is in the pipe, waiting for more while the pipe's
+// writer is open, as a kernel log does.
+CKeloDoc::Io PipeInPlaceOfTheFile(int pipeRead)
+{
+    CKeloDoc::Io io;
+    io.open = [pipeRead](const std::string& path) {
+        const int next = ::dup(0);
+        ::close(next);
+        auto result = CReadOnlyFile::Open(path);
+        char target[256] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(next);
+        EXPECT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::filesystem::path(target).filename(), std::filesystem::path(path).filename())
+            << "the file is not at descriptor " << next;
+        EXPECT_EQ(::dup2(pipeRead, next), next);
+        return result;
+    };
+    return io;
+}
+
+// A file that would wait for data is never waited for: one that has nothing
+// at once gives no data, one that runs dry holds what it gave.
+TEST_F(KeloDocTest, AFileThatWouldWaitIsNeverWaitedFor)
+{
+    struct Case {
+        std::string given;
+        bool writerStaysOpen;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"", true, false},
+        {"<6>kernel: one message\n", true, true},
+        {std::string(200 << 10, 'k'), true, true}, // more than one read takes
+        {"all of it\n", false, true},
+        {"", false, true},                          // at its end at once: an empty file
+    };
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20), static_cast<int>(c.given.size()));
+        ASSERT_EQ(::write(ends[1], c.given.data(), c.given.size()), static_cast<ssize_t>(c.given.size()));
+        if (!c.writerStaysOpen)
+            ::close(ends[1]);
+        CRecordingFeedback waiting;
+        CKeloDoc doc(waiting, PipeInPlaceOfTheFile(ends[0]));
+        EXPECT_EQ(doc.OnOpenDocument("/proc/self/status"), c.opens) << c.given.size();
+        if (c.opens) {
+            EXPECT_TRUE(waiting.reports.empty());
+            EXPECT_EQ(Contents(doc), c.given);
+            EXPECT_EQ(doc.Status().m_size, doc.Length());
+        } else {
+            ASSERT_EQ(waiting.reports.size(), 1u);
+            EXPECT_NE(waiting.reports[0].cause.find("gives no data"), std::string::npos) << waiting.reports[0].cause;
+            EXPECT_EQ(doc.Data(), nullptr);
+        }
+        EXPECT_EQ(waiting.waitDepth, 0);
+        ::close(ends[0]);
+        if (c.writerStaysOpen)
+            ::close(ends[1]);
+    }
+}
+
 TEST_F(KeloDocTest, ReloadPicksUpTheNewContentsAndStatus)
 {
     const std::string path = dir.Write("grow", "short");

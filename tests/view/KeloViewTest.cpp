@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -476,6 +477,24 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     EXPECT_EQ(view->Display().m_pos.nOffset, 3 * view->Display().m_pLayout->m_nRowWidth);
     view->Display().GotoLine(99999999);
     EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
+}
+
+// The path shows as the characters of its name on one line: its control
+// bytes as escapes, and what looks like markup as itself.
+TEST_F(KeloViewTest, PropertiesShowThePathAsItIs)
+{
+    CFileStatus status;
+    status.m_szFullName = "/tmp/<i>lean</i> two\nlines\x1b[31m";
+    CPropertiesDlg dialog;
+    dialog.SetFileStatus(status);
+    dialog.show();
+    auto* path = dialog.findChild<QLabel*>(QStringLiteral("path"));
+    ASSERT_NE(path, nullptr);
+    const QString shown = "/tmp/<i>lean</i> two\\nlines\\x1b[31m";
+    EXPECT_EQ(path->text(), shown);
+    // Shown as markup, the tags would take no room and the words would be italic.
+    EXPECT_GE(path->sizeHint().width(), path->fontMetrics().horizontalAdvance(shown));
+    EXPECT_LT(path->sizeHint().height(), 2 * path->fontMetrics().lineSpacing());
 }
 
 TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)

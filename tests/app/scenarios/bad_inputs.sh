@@ -38,15 +38,24 @@ for entry in "${cases[@]}"; do
   [ "$status" -eq 1 ] || fail "$bad ended with status $status, not 1"
 done
 
-# Names a user may well have: a newline, bytes that are not UTF-8 (shown as
-# escapes in the caption), 4000 characters; and /proc/self/status, which
+# A name's control bytes reach standard error as escapes, never as themselves.
+start_kelo --new-instance "$work/gone"$'\e'"[31mred"
+text=$(warning_text) || fail "no warning for a name with an escape byte"
+grep -qF "Cannot open $work/gone\\x1b[31mred: The file does not exist." <<< "$text" ||
+  fail "the warning does not show the escape byte escaped: $text"
+grep -q $'\e' "$work/kelo.log" && fail "an escape byte of a name reached standard error"
+dismiss_warnings
+wait "$kelo_pid"
+
+# Names a user may well have: a newline, bytes that are not UTF-8 (both shown
+# as escapes in the caption), 4000 characters; and /proc/self/status, which
 # reports size 0.
 printf 'two lines\n' > "$work/two"$'\n'"lines"
 printf 'bonjour\n' > "$work/caf"$'\xe9'".txt"
 deep="$work"
 while [ ${#deep} -lt 4000 ]; do deep+="/$(printf 'd%.0s' $(seq 200))"; mkdir "$deep"; done
 printf 'deep\n' > "$deep/file"
-for entry in "$work/two"$'\n'"lines|^Kelo - \\[two.lines\\]$" "$work/caf"$'\xe9'".txt|^Kelo - \\[caf.xe9\\.txt\\]$" \
+for entry in "$work/two"$'\n'"lines|^Kelo - \\[two\\\\nlines\\]$" "$work/caf"$'\xe9'".txt|^Kelo - \\[caf.xe9\\.txt\\]$" \
              "$deep/file|^Kelo - \\[file\\]$" "/proc/self/status|^Kelo - \\[status\\]$"; do
   name=${entry%|*} title=${entry##*|}
   start_kelo --new-instance "$name"

@@ -1,0 +1,95 @@
+#include "app/SettingsFile.h"
+
+#include "platform/EscapedText.h"
+#include "platform/ReadOnlyFile.h"
+#include "res/Resources.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr auto kLeftAlone = "the settings are neither read nor saved";
+
+QString Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+CSettingsFile::CSettingsFile(QString path) : m_path(std::move(path)) {}
+
+QString CSettingsFile::DefaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           Text(res::kSettingsOrganisation) + QLatin1Char('/') + Text(res::kSettingsApplication) +
+           QStringLiteral(".conf");
+}
+
+// Another program may still change what is at the path between this look and
+// QSettings's open; only the user can, in the user's own folder.
+CSettingsFile::Kind CSettingsFile::Examine()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return Kind::Missing;
+        TellOnce(kLeftAlone, std::string(std::strerror(errno)) + ".");
+        return Kind::LeftAlone;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
+        TellOnce(kLeftAlone, errno == ENOENT ? std::string("It is a symbolic link to nothing.")
+                                             : std::string(std::strerror(errno)) + ".");
+        return Kind::LeftAlone;
+    }
+    if (const auto refusal = CReadOnlyFile::RefuseKind(st.st_mode)) {
+        TellOnce(kLeftAlone, *refusal);
+        return Kind::LeftAlone;
+    }
+    return Kind::Regular;
+}
+
+void CSettingsFile::TellOnce(const char* what, const std::string& why)
+{
+    if (m_told)
+        return;
+    m_told = true;
+    std::cerr << "kelo: " << what << ": " << EscapedText(QFile::encodeName(m_path).toStdString());
+    if (!why.empty())
+        std::cerr << ": " << why;
+    std::cerr << '\n';
+}
+
+std::unique_ptr<QSettings> CSettingsFile::ForReading()
+{
+    if (Examine() != Kind::Regular)
+        return nullptr;
+    return std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+}
+
+std::unique_ptr<QSettings> CSettingsFile::ForWriting()
+{
+    if (Examine() == Kind::LeftAlone)
+        return nullptr;
+    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    // Written to a new file that replaces the old one only once complete.
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+bool CSettingsFile::Commit(QSettings& settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    TellOnce("the settings could not be saved");
+    return false;
+}
