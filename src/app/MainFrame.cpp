@@ -62,6 +62,13 @@ public:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
 };
 
+// A name as a menu entry shows it: an ampersand in it is a character, not the
+// mark of a shortcut key.
+QString MenuEntryName(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString DocumentTitle(const CViewGroup& group)
 {
     return DisplayPath(std::filesystem::path(group.Document().PathName()).filename().string());
@@ -249,7 +256,7 @@ void CMainFrame::UpdateRecentFiles()
         QAction* action = m_router.Action(ID_FILE_MRU_FILE1 + i);
         action->setStatusTip(Text(res::Prompt(ID_FILE_MRU_FILE1 + i)));
         if (static_cast<size_t>(i) < entries.size()) {
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(DisplayPath(entries[static_cast<size_t>(i)])));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuEntryName(DisplayPath(entries[static_cast<size_t>(i)]))));
             action->setVisible(true);
         } else {
             action->setText(Text("Recent File"));
@@ -285,7 +292,7 @@ void CMainFrame::FillWindowMenu(QMenu* menu)
     separator->setProperty("windowEntry", true);
     int n = 1;
     for (QMdiSubWindow* window : windows) {
-        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(window->windowTitle()));
+        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(MenuEntryName(window->windowTitle())));
         entry->setProperty("windowEntry", true);
         entry->setStatusTip(QStringLiteral("Activate this window"));
         entry->setCheckable(true);

@@ -38,6 +38,8 @@ void CMessageBoxFeedback::ShowPending()
 void CMessageBoxFeedback::ShowBox(const std::vector<Failure>& failures)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelo"), QString(), QMessageBox::Ok, m_owner());
+    // A name is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (failures.size() == 1) {
         box.setText(QStringLiteral("Cannot open %1\n\n%2").arg(failures[0].name, failures[0].cause));
     } else {

@@ -110,6 +110,7 @@ public:
 
     std::function<void()> whileUp;
     std::vector<std::string> texts;
+    std::vector<Qt::TextFormat> formats;
     int deepest = 0;
 
 private:
@@ -126,6 +127,7 @@ private:
         if (!box || box == m_answering)
             return;
         texts.push_back((box->text() + "\n" + box->informativeText() + "\n" + box->detailedText()).toStdString());
+        formats.push_back(box->textFormat());
         QMessageBox* outer = m_answering;
         m_answering = box;
         if (whileUp && !outer)
@@ -1140,6 +1142,24 @@ TEST_F(ShellTest, ControlCharactersInANameAreShownEscaped)
     for (const QString& text : {window->windowTitle(), app->MainFrame().windowTitle(), Action(ID_FILE_MRU_FILE1)->text()})
         for (QChar c : text)
             EXPECT_GE(c.unicode(), 0x20) << text.toStdString();
+}
+
+// Markup and ampersands in a name are characters: the recent-file entry does
+// not turn them into a shortcut key, and the warning does not format them.
+TEST_F(ShellTest, MarkupAndAmpersandsInANameAreShownAsTheyAre)
+{
+    app = std::make_unique<CKeloApp>(); // with its own message boxes
+    ASSERT_TRUE(app->InitInstance({}));
+    app->MainFrame().show();
+    const std::string name = "Tom & <b>Jerry<b>";
+    ASSERT_NE(app->OpenDocumentPath(File(name)), nullptr);
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith("Tom && <b>Jerry<b>")) << Action(ID_FILE_MRU_FILE1)->text().toStdString();
+
+    WarningBoxes boxes;
+    EXPECT_EQ(app->OpenDocumentPath(File(name) + ".gone"), nullptr);
+    ASSERT_TRUE(boxes.WaitFor(1));
+    EXPECT_NE(boxes.texts[0].find(name + ".gone"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.formats[0], Qt::PlainText);
 }
 
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
