@@ -2,7 +2,6 @@
 
 #include "app/GridWindow.h"
 #include "app/StreamFeedback.h"
-#include "app/ViewerMain.h"
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
@@ -52,8 +51,9 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options)
 
 int RunPrint(int argc, char** argv, const CommandLine& line)
 {
-    if (!HasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A page needs no display, and one that is set but cannot be reached
+    // would end the program inside Qt.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     std::setlocale(LC_ALL, "");
 

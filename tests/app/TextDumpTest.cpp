@@ -492,6 +492,47 @@ TEST_F(TextDumpTest, ANameThatIsNotUtf8Opens)
     EXPECT_EQ(::access(pdf.c_str(), F_OK), 0);
 }
 
+// An X display number that no server listens on, by name or as an abstract
+// socket.
+std::string UnusedDisplay()
+{
+    const std::string sockets = ReadFileBytes("/proc/net/unix");
+    for (int n = 4711;; ++n) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (::access(name.c_str(), F_OK) != 0 && sockets.find(name + "\n") == std::string::npos)
+            return ":" + std::to_string(n);
+    }
+}
+
+// A display that is set but cannot be reached: a window start says so and
+// ends with 1, the print switches print without it. Qt, left to try, ends
+// the program with abort().
+TEST_F(TextDumpTest, ADisplayThatCannotBeReachedIsReportedAndNeededByNoPrint)
+{
+    const std::string path = dir.Write("t", "hi\n");
+    const std::string display = UnusedDisplay();
+    struct Case {
+        std::string environment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"DISPLAY=" + display, "(cannot connect to DISPLAY="},
+        {"XDG_RUNTIME_DIR=" + dir.Path() + " WAYLAND_DISPLAY=wayland-none", "(cannot connect to the Wayland display wayland-none)"},
+        {"DISPLAY=" + display + " QT_QPA_PLATFORM=xcb", "(cannot connect to DISPLAY="},
+    };
+    for (const Case& c : cases) {
+        const auto window = RunKelo("--new-instance " + path, "env " + c.environment);
+        EXPECT_EQ(window.status, 1) << c.environment << ": " << window.out;
+        EXPECT_NE(window.out.find(std::string("kelo: no display found ") + c.reason), std::string::npos)
+            << c.environment << ": " << window.out;
+        const std::string pdf = dir.PathOf("page.pdf");
+        const auto printed = RunKelo("--print-pdf " + pdf + " " + path, "env " + c.environment);
+        EXPECT_EQ(printed.status, 0) << c.environment << ": " << printed.out;
+        EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-") << c.environment;
+        ::unlink(pdf.c_str());
+    }
+}
+
 // Opening a window needs a display; without one the program says so instead
 // of failing inside the window system.
 TEST_F(TextDumpTest, AWindowWithoutADisplayIsRefusedClearly)
