@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -25,14 +26,6 @@ const WindowSystem kWindowSystems[] = {
     {"xcb", "DISPLAY", "DISPLAY="},
     {"wayland", "WAYLAND_DISPLAY", "the Wayland display "},
 };
-
-bool ReachX(const std::string& address)
-{
-    xcb_connection_t* connection = xcb_connect(address.c_str(), nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reached;
-}
 
 // The compositor's socket: the name itself when it is a path, else a name in
 // the runtime folder, as the Wayland client library looks for it.
@@ -98,7 +91,7 @@ CDisplayProbe::CDisplayProbe()
               const char* value = std::getenv(name.c_str());
               return std::string(value ? value : "");
           },
-          &ReachX, &ReachWayland)
+          [this](const std::string& address) { return ConnectX(address); }, &ReachWayland)
 {
 }
 
@@ -107,7 +100,32 @@ CDisplayProbe::CDisplayProbe(Lookup environment, Reach x, Reach wayland)
 {
 }
 
-DisplayChoice CDisplayProbe::Choose() const
+CDisplayProbe::~CDisplayProbe()
+{
+    Release();
+}
+
+void CDisplayProbe::Release()
+{
+    if (m_heldX)
+        xcb_disconnect(std::exchange(m_heldX, nullptr));
+}
+
+// A whole X connection, which also needs the server to accept us; it stays
+// open until Qt has its own.
+bool CDisplayProbe::ConnectX(const std::string& address)
+{
+    xcb_connection_t* connection = xcb_connect(address.c_str(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    Release();
+    m_heldX = connection;
+    return true;
+}
+
+DisplayChoice CDisplayProbe::Choose()
 {
     const Reach* reaches[] = {&m_x, &m_wayland};
     std::vector<std::string> names = Split(m_environment("QT_QPA_PLATFORM"));
@@ -143,7 +161,7 @@ DisplayChoice CDisplayProbe::Choose() const
     return {true, reached.size() == names.size() ? std::string() : Join(reached, ";"), {}};
 }
 
-DisplayChoice CDisplayProbe::ChooseForQt() const
+DisplayChoice CDisplayProbe::ChooseForQt()
 {
     DisplayChoice choice = Choose();
     if (!choice.platforms.empty())

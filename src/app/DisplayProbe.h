@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+struct xcb_connection_t;
+
 // Which window system a window start goes to, decided before Qt tries:
 // when none of the platforms Qt tries starts, Qt ends the program with
 // abort(). An X display counts when an X connection to it succeeds (which
@@ -30,13 +32,23 @@ public:
     // The process's environment and real connections.
     CDisplayProbe();
     CDisplayProbe(Lookup environment, Reach x, Reach wayland);
+    CDisplayProbe(const CDisplayProbe&) = delete;
+    CDisplayProbe& operator=(const CDisplayProbe&) = delete;
+    ~CDisplayProbe();
 
-    [[nodiscard]] DisplayChoice Choose() const;
+    [[nodiscard]] DisplayChoice Choose();
     // Chooses, and hands Qt the platforms chosen.
-    [[nodiscard]] DisplayChoice ChooseForQt() const;
+    [[nodiscard]] DisplayChoice ChooseForQt();
+    // Closes the X connection that the probe keeps open: to be called once
+    // Qt has its own. An X server whose last client leaves resets itself
+    // (Xvfb does), and a connection made during the reset fails.
+    void Release();
 
 private:
+    [[nodiscard]] bool ConnectX(const std::string& address);
+
     Lookup m_environment;
     Reach m_x;
     Reach m_wayland;
+    xcb_connection_t* m_heldX = nullptr;
 };

@@ -28,7 +28,8 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
         files.push_back(std::filesystem::absolute(file, ignored).string());
     }
 
-    const DisplayChoice display = CDisplayProbe().ChooseForQt();
+    CDisplayProbe probe;
+    const DisplayChoice display = probe.ChooseForQt();
     if (!display.found) {
         // A Kelo running on a display may still take the files.
         if (!line.newInstance) {
@@ -43,6 +44,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
     }
 
     QApplication application(argc, argv);
+    probe.Release();
     NameApplication();
     if (!line.newInstance && CInstanceChannel::HandOver(files))
         return 0;
