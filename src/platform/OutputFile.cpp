@@ -65,7 +65,7 @@ int CreateTemporary(const std::string& folder, std::string& name)
     for (int i = 0; i < kTemporaryNameTries; ++i) {
         char suffix[17];
         std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-        name = folder + "/.kelo-" + suffix + ".tmp";
+        name = folder + (folder.back() == '/' ? "" : "/") + ".kelo-" + suffix + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
