@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev fonts-liberation librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool xclip poppler-utils
+  xvfb xauth xdotool xclip poppler-utils libxcb1-dev
   clang libclang-rt-14-dev strace
   appstream desktop-file-utils dpkg-dev groff-base file
 )

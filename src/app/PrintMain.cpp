@@ -2,7 +2,6 @@
 
 #include "app/GridWindow.h"
 #include "app/StreamFeedback.h"
-#include "app/ViewerMain.h"
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
@@ -13,35 +12,21 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <iostream>
 
 namespace {
 
-// Points the printer at the switch's target; false with a message when there
-// is none.
-bool ChooseTarget(QPrinter& printer, const PrintOptions& options, int& output)
+// Points the printer at the switch's printer; false with a message when there
+// is none. A PDF file only takes the printer's page layout for PDF.
+bool ChooseTarget(QPrinter& printer, const PrintOptions& options)
 {
     switch (options.target) {
-    case PrintOptions::Target::Pdf: {
-        // The name is bytes, which a QString may not keep: Qt writes through
-        // a descriptor of the file opened here under its real name.
-        output = ::open(options.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (output < 0) {
-            std::cerr << "kelo: cannot write " << EscapedText(options.name) << ": " << std::strerror(errno) << '\n';
-            return false;
-        }
+    case PrintOptions::Target::Pdf:
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(output));
         return true;
-    }
     case PrintOptions::Target::Named: {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(options.name));
         if (info.isNull()) {
@@ -67,8 +52,9 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options, int& output)
 
 int RunPrint(int argc, char** argv, const CommandLine& line)
 {
-    if (!HasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A page needs no display, and one that is set but cannot be reached
+    // would end the program inside Qt.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     std::setlocale(LC_ALL, "");
 
@@ -91,22 +77,20 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
     const PrintSettings settings{defaults.m_strPrinterFace, defaults.m_nPrinterSize, line.print.landscape,
                                  line.print.inColour};
     QPrinter printer(QPrinter::HighResolution);
-    int output = -1;
-    const bool chosen = ChooseTarget(printer, line.print, output);
-    const auto closeOutput = qScopeGuard([output] {
-        if (output >= 0)
-            ::close(output);
-    });
-    if (!chosen)
+    if (!ChooseTarget(printer, line.print))
         return 1;
     PreparePrinter(printer, settings);
+    if (line.print.target == PrintOptions::Target::Pdf) {
+        // The name is bytes, which a QString may not keep: it goes to the
+        // output file as it came.
+        if (const auto cause = WritePdfPage(line.print.name, printer, display, settings)) {
+            std::cerr << "kelo: cannot write " << EscapedText(line.print.name) << ": " << *cause << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (!PrintDisplayPage(printer, display, settings)) {
-        if (output >= 0)
-            ::unlink(line.print.name.c_str()); // no half-written page stays behind
-        std::cerr << "kelo: cannot print on "
-                  << EscapedText(line.print.target == PrintOptions::Target::Pdf ? line.print.name
-                                                                                 : printer.printerName().toStdString())
-                  << '\n';
+        std::cerr << "kelo: cannot print on " << EscapedText(printer.printerName().toStdString()) << '\n';
         return 1;
     }
     return 0;

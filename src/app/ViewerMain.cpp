@@ -1,12 +1,12 @@
 #include "app/ViewerMain.h"
 
+#include "app/DisplayProbe.h"
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -20,16 +20,6 @@ void NameApplication()
 
 } // namespace
 
-bool HasDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
-}
-
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
     std::vector<std::string> files;
@@ -38,7 +28,9 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
         files.push_back(std::filesystem::absolute(file, ignored).string());
     }
 
-    if (!HasDisplay()) {
+    CDisplayProbe probe;
+    const DisplayChoice display = probe.ChooseForQt();
+    if (!display.found) {
         // A Kelo running on a display may still take the files.
         if (!line.newInstance) {
             QCoreApplication core(argc, argv);
@@ -46,12 +38,13 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
             if (CInstanceChannel::HandOver(files))
                 return 0;
         }
-        std::cerr << "kelo: no display found (DISPLAY is not set); "
-                     "'kelo --dump FILE' prints a file as text without one\n";
+        std::cerr << "kelo: no display found (" << display.reason
+                  << "); 'kelo --dump FILE' prints a file as text without one\n";
         return 1;
     }
 
     QApplication application(argc, argv);
+    probe.Release();
     NameApplication();
     if (!line.newInstance && CInstanceChannel::HandOver(files))
         return 0;

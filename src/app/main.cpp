@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -36,6 +37,9 @@ int RunWithoutDisplay(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    // A file size limit fails the write that passes it, and every write Kelo
+    // makes is checked and reported, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine line;
     {
         // Parsing needs no display; the window system starts only for the viewer.

@@ -2,11 +2,13 @@
 
 #include "engine/FileDisplay.h"
 #include "platform/FontFactory.h"
+#include "platform/OutputFileDevice.h"
 #include "platform/QtDeviceContext.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <optional>
@@ -20,6 +22,17 @@ std::optional<QPageLayout>& ChosenLayout()
 {
     static std::optional<QPageLayout> layout;
     return layout;
+}
+
+// Draws the page on a painter begun on a printer or a PDF writer.
+bool DrawPage(QPainter& painter, int resolution, const QPageLayout& layout, CFileDisplay& display,
+              const PrintSettings& settings)
+{
+    CQtDeviceContext dc(painter);
+    dc.SelectFont(MakePointFont(settings.face, settings.tenthsOfPoint, resolution));
+    const QRect area = layout.paintRectPixels(resolution);
+    display.PrintPage(dc, Rect{0, 0, area.width() - 1, area.height() - 1}, settings.inColour);
+    return painter.end();
 }
 
 } // namespace
@@ -45,11 +58,30 @@ bool PrintDisplayPage(QPrinter& printer, CFileDisplay& display, const PrintSetti
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    CQtDeviceContext dc(painter);
-    dc.SelectFont(MakePointFont(settings.face, settings.tenthsOfPoint, printer.resolution()));
-    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    display.PrintPage(dc, Rect{0, 0, area.width() - 1, area.height() - 1}, settings.inColour);
-    return painter.end();
+    return DrawPage(painter, printer.resolution(), printer.pageLayout(), display, settings);
+}
+
+bool WritesPdfFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+std::optional<std::string> WritePdfPage(const std::string& name, const QPrinter& printer, CFileDisplay& display,
+                                        const PrintSettings& settings)
+{
+    auto opened = COutputFile::Open(name, display.m_status.m_szFullName);
+    if (!opened.file)
+        return opened.error;
+    {
+        COutputFileDevice device(*opened.file);
+        QPdfWriter writer(&device);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        QPainter painter;
+        if (!painter.begin(&writer) || !DrawPage(painter, writer.resolution(), writer.pageLayout(), display, settings))
+            return "the page could not be drawn";
+    }
+    return opened.file->Commit();
 }
 
 void RunPrintSetup(QWidget* parent)

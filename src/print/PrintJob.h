@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class CFileDisplay;
 class QPageSetupDialog;
 class QPrinter;
@@ -22,9 +25,19 @@ void PreparePrinter(QPrinter& printer, const PrintSettings& settings);
 // The orientation the view's flag asks for, whatever a dialog chose.
 void SetOrientation(QPrinter& printer, bool landscape);
 
-// Prints the one page of the display: false when nothing was printed (the
-// printer's page range leaves out page 1, or printing could not start).
+// Prints the one page of the display on a printer: false when nothing was
+// printed (the printer's page range leaves out page 1, or printing could not
+// start). A PDF file is written by WritePdfPage.
 bool PrintDisplayPage(QPrinter& printer, CFileDisplay& display, const PrintSettings& settings);
+
+// Whether the printer is set to write a PDF file (the print dialog's "Print
+// to File"), which WritePdfPage writes in its place.
+[[nodiscard]] bool WritesPdfFile(const QPrinter& printer);
+// Writes the one page of the display as a PDF file `name`, laid out as the
+// printer's pages. The file is complete or not there, and never the file the
+// display shows (COutputFile): the cause when it could not be written.
+[[nodiscard]] std::optional<std::string> WritePdfPage(const std::string& name, const QPrinter& printer,
+                                                      CFileDisplay& display, const PrintSettings& settings);
 
 // Print Setup: the page setup dialog of the default printer, whose choice
 // later print jobs start from.

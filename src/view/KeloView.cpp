@@ -23,6 +23,7 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
       m_pDisplay(std::make_unique<CFileDisplay>(this)),
       m_group(group),
       m_chooseFont(&CKeloView::DefaultFontChooser),
+      m_choosePrint(&CKeloView::DefaultPrintChooser),
       m_defaults(defaults),
       m_scrollInput(new CScrollInput(*m_pDisplay, *verticalScrollBar(), *horizontalScrollBar(), this))
 {

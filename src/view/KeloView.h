@@ -25,6 +25,9 @@ class CKeloView : public QAbstractScrollArea, public CViewWindow, public CComman
 public:
     // Asks the user for a font, starting from the given one; none on Cancel.
     using FontChooser = std::function<std::optional<QFont>(const QFont& initial, bool forPrinter)>;
+    // Asks the user how and where to print, setting the printer up; false on
+    // Cancel.
+    using PrintChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
     CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent = nullptr);
     ~CKeloView() override;
@@ -40,6 +43,7 @@ public:
     [[nodiscard]] CKeloDoc& Document() const;
     [[nodiscard]] CViewGroup& Group() const { return m_group; }
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
+    void SetPrintChooser(PrintChooser chooser) { m_choosePrint = std::move(chooser); }
 
     // CCommandTarget: the view's own commands.
     [[nodiscard]] bool HandlesCommand(int id) const override;
@@ -103,9 +107,12 @@ private:
     void OnViewProperties();
     void OnFilePrint();
     [[nodiscard]] static std::optional<QFont> DefaultFontChooser(const QFont& initial, bool forPrinter);
+    // The print dialog.
+    [[nodiscard]] static bool DefaultPrintChooser(QPrinter& printer, QWidget* parent);
 
     CViewGroup& m_group;
     FontChooser m_chooseFont;
+    PrintChooser m_choosePrint;
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
 };

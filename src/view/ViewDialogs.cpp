@@ -9,9 +9,12 @@
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
 #include "view/PropertiesDialog.h"
+#include "platform/DisplayPath.h"
 #include "print/PrintJob.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -89,17 +92,33 @@ PrintSettings CKeloView::Printing() const
     return PrintSettings{m_strPrinterFace, m_nPrinterSize, m_bLandscape, m_bInColour};
 }
 
-// The print dialog, then page 1 from the window's top.
+bool CKeloView::DefaultPrintChooser(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The print dialog, then page 1 from the window's top. A PDF file the dialog
+// names is written with Kelo's own checks, and a failure is shown.
 void CKeloView::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, Printing());
-    QPrintDialog dialog(&printer, window());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_choosePrint(printer, window()))
         return;
     // The dialog may have changed the orientation: the view's flag decides.
     SetOrientation(printer, m_bLandscape);
-    CBusyCursor busy;
-    busy.Show();
-    PrintDisplayPage(printer, *m_pDisplay, Printing());
+    const std::string name = QFile::encodeName(printer.outputFileName()).toStdString();
+    std::optional<std::string> cause;
+    {
+        CBusyCursor busy;
+        busy.Show();
+        if (WritesPdfFile(printer))
+            cause = WritePdfPage(name, printer, *m_pDisplay, Printing());
+        else
+            PrintDisplayPage(printer, *m_pDisplay, Printing());
+    }
+    if (cause)
+        QMessageBox::warning(window(), QStringLiteral("Kelo"),
+                             QStringLiteral("Cannot write %1\n\n%2").arg(DisplayPath(name), QString::fromLocal8Bit(*cause)));
 }

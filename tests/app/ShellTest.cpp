@@ -1,10 +1,11 @@
 #include "app/ChildFrame.h"
-#include "app/RecentFileList.h"
-#include "app/SettingsFile.h"
+#include "app/DisplayProbe.h"
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
+#include "app/RecentFileList.h"
+#include "app/SettingsFile.h"
 #include "print/PrintPreview.h"
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
@@ -1220,6 +1221,60 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
+}
+
+// A window start goes only to a window system it can reach: Qt, which
+// tries the platforms of QT_QPA_PLATFORM or its own, aborts when none starts.
+TEST(DisplayProbe, ChoosesOnlyThePlatformsThatCanBeReached)
+{
+    struct Case {
+        std::map<std::string, std::string> environment;
+        bool xUp;
+        bool waylandUp;
+        DisplayChoice chosen;
+    };
+    const std::string noX = "cannot connect to DISPLAY=:5";
+    const std::string noWayland = "cannot connect to the Wayland display wl-1";
+    const std::map<std::string, std::string> both = {{"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}};
+    const Case cases[] = {
+        {{}, true, true, {false, "", "DISPLAY is not set"}},
+        {{{"DISPLAY", ":5"}}, true, false, {true, "", ""}},
+        {{{"DISPLAY", ":5"}}, false, true, {false, "", noX}},
+        {{{"WAYLAND_DISPLAY", "wl-1"}}, false, true, {true, "", ""}},
+        {{{"WAYLAND_DISPLAY", "wl-1"}}, true, false, {false, "", noWayland}},
+        {both, true, true, {true, "", ""}},
+        {both, false, true, {true, "wayland", ""}},
+        {both, true, false, {true, "xcb", ""}},
+        {both, false, false, {false, "", noX + "; " + noWayland}},
+        // What the user names is tried as named, less what cannot be reached.
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, false, false, {true, "", ""}},
+        {{{"QT_QPA_PLATFORM", "xcb"}}, true, true, {false, "", "DISPLAY is not set"}},
+        {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":5"}}, false, true, {true, "offscreen", ""}},
+        {{{"QT_QPA_PLATFORM", "wayland-egl;xcb"}, {"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}},
+         true, false, {true, "xcb", ""}},
+        {{{"QT_QPA_PLATFORM", "xcb:nomitshm;;wayland"}, {"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}},
+         true, true, {true, "", ""}},
+        {{{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":5"}}, true, true, {false, "", "WAYLAND_DISPLAY is not set"}},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&c](const std::string& name) {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? std::string() : found->second;
+        };
+        const auto reach = [&lookup](const char* variable, bool up) {
+            return [&lookup, variable, up](const std::string& address) {
+                EXPECT_EQ(address, lookup(variable)) << "the address is the variable's";
+                return up;
+            };
+        };
+        const DisplayChoice chosen =
+            CDisplayProbe(lookup, reach("DISPLAY", c.xUp), reach("WAYLAND_DISPLAY", c.waylandUp)).Choose();
+        const std::string what = lookup("QT_QPA_PLATFORM") + " " + lookup("DISPLAY") + " " + lookup("WAYLAND_DISPLAY") +
+                                 (c.xUp ? " x" : "") + (c.waylandUp ? " wayland" : "");
+        EXPECT_EQ(chosen.found, c.chosen.found) << what;
+        EXPECT_EQ(chosen.platforms, c.chosen.platforms) << what;
+        EXPECT_EQ(chosen.reason, c.chosen.reason) << what;
+    }
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)

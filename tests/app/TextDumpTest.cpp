@@ -10,8 +10,11 @@
 #include <vector>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <vector>
 #include <sys/wait.h>
 #include <cstring>
 #include <sys/un.h>
@@ -383,11 +386,13 @@ struct Run {
     std::string out;
 };
 
-Run RunKelo(const std::string& arguments)
+// Runs the binary with the arguments, under `wrapper` (a command such as
+// prlimit that runs the rest) when one is given.
+Run RunKelo(const std::string& arguments, const std::string& wrapper = {})
 {
     // No display server: these answers must not need one.
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KELO_BINARY) + " " + arguments + " 2>&1";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + wrapper + " " +
+                                std::string(KELO_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -472,6 +477,125 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
     for (const char* bad : {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
         EXPECT_EQ(RunKelo(bad).status, 2) << bad;
+}
+
+// The names in a folder that a failed or finished write may have left behind.
+std::vector<std::string> LeftOvers(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".kelo-", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+// A PDF is written whole or not at all, never over the file printed and
+// never through a link to anything but a regular file; each failure ends 1
+// with "cannot write OUT: cause", and leaves what was there before as it was.
+TEST_F(TextDumpTest, APdfThatCannotBeWrittenWholeIsReportedAndLeavesNothing)
+{
+    const std::string page = dir.Write("page.txt", "printed line 1\nprinted line 2\n");
+    const std::string keep = dir.Write("keep.pdf", "the old page\n");
+    ASSERT_EQ(::symlink(page.c_str(), dir.PathOf("to-page").c_str()), 0);
+    ASSERT_EQ(::link(page.c_str(), dir.PathOf("page-again.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.PathOf("to-device").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.PathOf("nowhere.pdf").c_str(), dir.PathOf("to-nothing").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.PathOf("unread").c_str(), 0600), 0);
+    struct Case {
+        std::string output;
+        std::string wrapper;
+        const char* cause;
+    };
+    // The PDF of this page is some 10 kB: 4 kB cannot hold it.
+    const std::string limit = "prlimit --fsize=4096";
+    const Case cases[] = {
+        {"/dev/full", "", "No space left on device"},
+        {dir.PathOf("new.pdf"), limit, "File too large"},
+        {keep, limit, "File too large"},
+        {page, "", "the file being printed"},
+        {dir.PathOf("to-page"), "", "the file being printed"},
+        {dir.PathOf("page-again.txt"), "", "the file being printed"},
+        {dir.PathOf("to-device"), "", "not a regular file"},
+        {dir.PathOf("to-nothing"), "", "link to nothing"},
+        {dir.PathOf("unread"), "timeout 60", "no program reads"},
+        {dir.Path(), "", "folder"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunKelo("--print-pdf " + c.output + " " + page, c.wrapper);
+        EXPECT_EQ(r.status, 1) << c.output << ": " << r.out;
+        const auto message = r.out.find("kelo: cannot write " + c.output + ": ");
+        EXPECT_NE(message, std::string::npos) << c.output << ": " << r.out;
+        EXPECT_NE(r.out.find(c.cause, message), std::string::npos) << c.output << ": " << r.out;
+        EXPECT_TRUE(ReadFileBytes(page) == "printed line 1\nprinted line 2\n") << c.output << ": the page was written over";
+        EXPECT_TRUE(ReadFileBytes(keep) == "the old page\n") << c.output << ": the old PDF was written over";
+        EXPECT_EQ(::access(dir.PathOf("new.pdf").c_str(), F_OK), -1) << c.output;
+        EXPECT_EQ(::access(dir.PathOf("nowhere.pdf").c_str(), F_OK), -1) << c.output;
+        EXPECT_TRUE(LeftOvers(dir.Path()).empty()) << c.output;
+    }
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "a device is never removed or replaced";
+}
+
+// A PDF that can be written replaces the old file once it is whole, with the
+// old file's permissions, and a link to it stays a link; a pipe, named or as
+// /dev/stdout, and a device are written as they are.
+TEST_F(TextDumpTest, APdfReplacesTheOldFileOnlyWhenWhole)
+{
+    const std::string page = dir.Write("page.txt", "printed line 1\n");
+    const std::string old = dir.Write("old.pdf", "the old page\n");
+    ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(old.c_str(), dir.PathOf("to-old").c_str()), 0);
+    for (const std::string& output : {old, dir.PathOf("to-old")}) {
+        const auto r = RunKelo("--print-pdf " + output + " " + page);
+        EXPECT_EQ(r.status, 0) << output << ": " << r.out;
+        EXPECT_EQ(ReadFileBytes(old).substr(0, 5), "%PDF-") << output;
+        struct stat written {};
+        ASSERT_EQ(::stat(old.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 0777, 0640u) << output;
+        EXPECT_TRUE(LeftOvers(dir.Path()).empty()) << output;
+    }
+    struct stat link {};
+    ASSERT_EQ(::lstat(dir.PathOf("to-old").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+
+    EXPECT_EQ(RunKelo("--print-pdf /dev/null " + page).status, 0);
+    const auto piped = RunKelo("--print-pdf /dev/stdout " + page);
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_NE(piped.out.find("%PDF-"), std::string::npos);
+    EXPECT_NE(piped.out.find("%%EOF"), std::string::npos);
+    // A pipe that a program reads: the page fits in the pipe's buffer.
+    const std::string fifo = dir.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto written = RunKelo("--print-pdf " + fifo + " " + page);
+    EXPECT_EQ(written.status, 0) << written.out;
+    std::string piece(64 * 1024, '\0');
+    const ssize_t n = ::read(reader, piece.data(), piece.size());
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    piece.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(piece.substr(0, 5), "%PDF-");
+    EXPECT_NE(piece.find("%%EOF"), std::string::npos);
+}
+
+// A file system that fills up half-way through the page: nothing is left
+// behind. Needs a mount namespace of its own; skipped where there is none.
+TEST_F(TextDumpTest, APdfOnAFullFileSystemLeavesNothing)
+{
+    const std::string page = dir.Write("page.txt", "printed line 1\n");
+    const std::string small = dir.PathOf("small");
+    ASSERT_EQ(::mkdir(small.c_str(), 0700), 0);
+    const std::string mount = "mount -t tmpfs -o size=12k none " + small;
+    if (std::system(("unshare -m " + mount + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs of our own can be mounted here";
+    // 8 kB of 12 are taken: the page of some 10 kB runs out of room.
+    const std::string inside = mount + " && head -c 6000 /dev/zero > " + small + "/fill && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                               KELO_BINARY + " --print-pdf " + small + "/out.pdf " + page + "; echo status $?; ls -A " + small;
+    const std::string out = OutputOf("unshare -m sh -c '" + inside + "' 2>&1");
+    EXPECT_NE(out.find("cannot write " + small + "/out.pdf: No space left on device"), std::string::npos) << out;
+    EXPECT_NE(out.find("status 1\nfill\n"), std::string::npos) << "only the filler is left: " << out;
 }
 
 // Every bad input a user can give: a clear message naming the file and the
@@ -584,6 +708,47 @@ TEST_F(TextDumpTest, ControlBytesOfTheCommandLineReachNoTerminal)
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    }
+}
+
+// An X display number that no server listens on, by name or as an abstract
+// socket.
+std::string UnusedDisplay()
+{
+    const std::string sockets = ReadFileBytes("/proc/net/unix");
+    for (int n = 4711;; ++n) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (::access(name.c_str(), F_OK) != 0 && sockets.find(name + "\n") == std::string::npos)
+            return ":" + std::to_string(n);
+    }
+}
+
+// A display that is set but cannot be reached: a window start says so and
+// ends with 1, the print switches print without it. Qt, left to try, ends
+// the program with abort().
+TEST_F(TextDumpTest, ADisplayThatCannotBeReachedIsReportedAndNeededByNoPrint)
+{
+    const std::string path = dir.Write("t", "hi\n");
+    const std::string display = UnusedDisplay();
+    struct Case {
+        std::string environment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"DISPLAY=" + display, "(cannot connect to DISPLAY="},
+        {"XDG_RUNTIME_DIR=" + dir.Path() + " WAYLAND_DISPLAY=wayland-none", "(cannot connect to the Wayland display wayland-none)"},
+        {"DISPLAY=" + display + " QT_QPA_PLATFORM=xcb", "(cannot connect to DISPLAY="},
+    };
+    for (const Case& c : cases) {
+        const auto window = RunKelo("--new-instance " + path, "env " + c.environment);
+        EXPECT_EQ(window.status, 1) << c.environment << ": " << window.out;
+        EXPECT_NE(window.out.find(std::string("kelo: no display found ") + c.reason), std::string::npos)
+            << c.environment << ": " << window.out;
+        const std::string pdf = dir.PathOf("page.pdf");
+        const auto printed = RunKelo("--print-pdf " + pdf + " " + path, "env " + c.environment);
+        EXPECT_EQ(printed.status, 0) << c.environment << ": " << printed.out;
+        EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-") << c.environment;
+        ::unlink(pdf.c_str());
     }
 }
 

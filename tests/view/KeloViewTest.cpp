@@ -26,6 +26,7 @@
 #include <QToolTip>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -594,6 +595,52 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
         EXPECT_EQ(pane->Display().m_nLength, 0);
         EXPECT_FALSE(pane->viewport()->grab().isNull());
     }
+}
+
+// Print to a PDF file from the print dialog: written whole with Kelo's own
+// checks, never over the file shown; a failure is shown naming the file and
+// the cause.
+TEST_F(KeloViewTest, PrintToAPdfFileIsWrittenWholeOrReported)
+{
+    Open(Lines(50));
+    const std::string shown = view->Display().m_status.m_szFullName;
+    const std::string before = ReadFileBytes(shown);
+    std::string output;
+    view->SetPrintChooser([&output](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(output));
+        return true;
+    });
+    struct Case {
+        std::string output;
+        std::string box; // empty: none
+    };
+    const Case cases[] = {
+        {"/dev/full", "Cannot write /dev/full\n\nNo space left on device"},
+        {shown, "Cannot write " + shown + "\n\nit is the file being printed"},
+        {dir.PathOf("page.pdf"), {}},
+    };
+    for (const Case& c : cases) {
+        output = c.output;
+        // The busy cursor lets events through before any box opens: look
+        // for one until the command is done.
+        std::string shownBox;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&shownBox] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownBox = box->text().toStdString();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        view->OnCommand(cmd::ID_FILE_PRINT);
+        answer.stop();
+        EXPECT_EQ(shownBox, c.box) << c.output;
+        EXPECT_TRUE(ReadFileBytes(shown) == before) << c.output << ": the file shown was written over";
+    }
+    const std::string page = ReadFileBytes(dir.PathOf("page.pdf"));
+    EXPECT_EQ(page.substr(0, 5), "%PDF-");
+    EXPECT_NE(page.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
