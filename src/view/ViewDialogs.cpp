@@ -118,7 +118,11 @@ void CKeloView::OnFilePrint()
         else
             PrintDisplayPage(printer, *m_pDisplay, Printing());
     }
-    if (cause)
-        QMessageBox::warning(window(), QStringLiteral("Kelo"),
-                             QStringLiteral("Cannot write %1\n\n%2").arg(DisplayPath(name), QString::fromLocal8Bit(*cause)));
+    if (!cause)
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelo"),
+                    QStringLiteral("Cannot write %1\n\n%2").arg(DisplayPath(name), QString::fromLocal8Bit(*cause)),
+                    QMessageBox::Ok, window());
+    box.setTextFormat(Qt::PlainText); // a name is never read as markup
+    box.exec();
 }
