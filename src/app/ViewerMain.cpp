@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -37,15 +38,13 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
         std::error_code ignored;
         files.push_back(std::filesystem::absolute(file, ignored).string());
     }
+    const std::optional<std::string> address =
+        line.newInstance ? std::nullopt : std::optional(CInstanceChannel::ServerName());
 
     if (!HasDisplay()) {
         // A Kelo running on a display may still take the files.
-        if (!line.newInstance) {
-            QCoreApplication core(argc, argv);
-            NameApplication();
-            if (CInstanceChannel::HandOver(files))
-                return 0;
-        }
+        if (address && CInstanceChannel::HandOver(*address, files))
+            return 0;
         std::cerr << "kelo: no display found (DISPLAY is not set); "
                      "'kelo --dump FILE' prints a file as text without one\n";
         return 1;
@@ -53,16 +52,16 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
 
     QApplication application(argc, argv);
     NameApplication();
-    if (!line.newInstance && CInstanceChannel::HandOver(files))
+    if (address && CInstanceChannel::HandOver(*address, files))
         return 0;
 
     CKeloApp app;
     // Listening starts before the window shows, so that a start that sees the
     // window always finds someone to hand its files to.
     CInstanceChannel channel;
-    if (!line.newInstance)
-        channel.Listen([&app](const std::vector<std::string>& handed) {
-            for (const std::string& file : handed)
+    if (address)
+        channel.Listen(*address, [&app](const std::vector<std::string>& files) {
+            for (const std::string& file : files)
                 app.OpenDocumentPath(file);
             app.MainFrame().raise();
             app.MainFrame().activateWindow();

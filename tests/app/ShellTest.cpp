@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 #include "app/InstanceChannel.h"
+#include "app/UnixSocket.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
@@ -47,10 +48,22 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sys/stat.h>
 #include <tuple>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -806,10 +819,11 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
 TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
 {
     TempDir dir;
-    const QString name = QString::fromStdString(dir.PathOf("channel"));
+    const std::string address = dir.PathOf("channel");
+    const QString name = QString::fromStdString(address);
     CInstanceChannel channel;
     std::vector<std::vector<std::string>> handed;
-    ASSERT_TRUE(channel.Listen([&](const std::vector<std::string>& files) { handed.push_back(files); }, name));
+    ASSERT_TRUE(channel.Listen(address, [&](const std::vector<std::string>& files) { handed.push_back(files); }));
     // Whether the channel still holds the connection a while after the bytes;
     // a dropped one goes within two seconds however busy the machine is.
     const auto send = [&](const QByteArray& bytes) {
@@ -841,6 +855,187 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
+}
+
+// The lowest descriptor number not in use.
+int LowestFreeDescriptor()
+{
+    int fd = 0;
+    while (::fcntl(fd, F_GETFD) >= 0)
+        ++fd;
+    return fd;
+}
+
+// This process's soft limit of descriptors, lowered until the object goes.
+class LoweredDescriptorLimit {
+public:
+    explicit LoweredDescriptorLimit(int most)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(most);
+        m_lowered = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    LoweredDescriptorLimit(const LoweredDescriptorLimit&) = delete;
+    LoweredDescriptorLimit& operator=(const LoweredDescriptorLimit&) = delete;
+    ~LoweredDescriptorLimit() { Restore(); }
+    [[nodiscard]] bool Lowered() const { return m_lowered; }
+    void Restore()
+    {
+        if (std::exchange(m_lowered, false))
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+
+private:
+    rlimit m_saved {};
+    bool m_lowered = false;
+};
+
+// Runs the steps in a child process with the full limit of descriptors. The
+// steps make system calls only: the parent has threads.
+pid_t StartChild(const std::function<int()>& steps)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::_exit(steps());
+    }
+    return child;
+}
+
+// Lets this process's events run until the child ends; its status, or -1.
+int AwaitChild(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 6000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        QTest::qWait(10);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Sends the message over a new connection; true when it was acknowledged.
+bool SendAndAwaitAnswer(const std::string& address, const QByteArray& message)
+{
+    const CUnixSocket socket = CUnixSocket::Connect(address, 20000);
+    return socket.SendAll(message.constData(), static_cast<std::size_t>(message.size())) &&
+           socket.ReadByte() == '\x06';
+}
+
+// In a child process: holds connections to the channel that send nothing,
+// tells the parent on `held`, waits for its word on `go`, and hands over a
+// file as a later start does. Its status is 0 when the start got through and
+// the first held connection, if any, was closed for it.
+pid_t CrowdThenHandOver(const std::string& address, const QByteArray& message, int connections,
+                        const int (&held)[2], const int (&go)[2])
+{
+    std::vector<CUnixSocket> holding(static_cast<std::size_t>(connections)); // made before the fork
+    return StartChild([&] {
+        for (CUnixSocket& socket : holding)
+            socket = CUnixSocket::Connect(address, 20000);
+        char word = 0;
+        if (::write(held[1], "h", 1) != 1 || ::read(go[0], &word, 1) != 1)
+            return 3;
+        if (!SendAndAwaitAnswer(address, message))
+            return 1;
+        return holding.empty() || holding.front().ReadByte() == std::nullopt ? 0 : 2;
+    });
+}
+
+// The sockets this process has open: the channel's and its connections'.
+int OpenSockets()
+{
+    int sockets = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+        sockets += std::filesystem::read_symlink(entry.path(), ec).string().starts_with("socket:");
+    return sockets;
+}
+
+// Lets this process's events run until it has that many sockets open.
+void AwaitOpenSockets(int count)
+{
+    for (int i = 0; i < 1000 && OpenSockets() != count; ++i)
+        QTest::qWait(10);
+}
+
+// Near the end of its descriptors, the channel drops the oldest connection
+// that waits, so that a later start still gets through and the program keeps
+// descriptors for the files it is handed; out of descriptors it does the
+// same; with none at all and nothing to drop it rests, and takes the start
+// once descriptors are back. It never stops listening.
+TEST(InstanceChannel, KeepsListeningWhenDescriptorsRunOut)
+{
+    TempDir dir;
+    const std::string address = dir.PathOf("channel");
+    CInstanceChannel channel;
+    std::vector<std::vector<std::string>> handed;
+    ASSERT_TRUE(channel.Listen(address, [&](const std::vector<std::string>& files) { handed.push_back(files); }));
+    const QByteArray message = CInstanceChannel::Encode("/work", {"file.txt"});
+    int held[2];
+    int go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    char word = 0;
+    const int sockets = OpenSockets();
+
+    // Eight descriptors to spare, and five times as many senders that
+    // connect and send nothing (fewer than the channel ever holds).
+    constexpr int kHeld = 40;
+    static_assert(kHeld < static_cast<int>(CInstanceChannel::kMostWaiting));
+    {
+        LoweredDescriptorLimit limit(LowestFreeDescriptor() + 8);
+        const bool lowered = limit.Lowered();
+        const pid_t child = CrowdThenHandOver(address, message, kHeld, held, go);
+        const bool told = child > 0 && ::read(held[0], &word, 1) == 1 && ::write(go[1], "g", 1) == 1;
+        const int status = told ? AwaitChild(child) : -1;
+        limit.Restore();
+        ASSERT_TRUE(lowered && told);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(handed.size(), 1u);
+    AwaitOpenSockets(sockets);
+
+    // Ten waiting connections, then not a descriptor to spare.
+    {
+        const pid_t child = CrowdThenHandOver(address, message, 10, held, go);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(::read(held[0], &word, 1), 1);
+        AwaitOpenSockets(sockets + 10);
+        LoweredDescriptorLimit limit(LowestFreeDescriptor());
+        const bool lowered = limit.Lowered();
+        const bool told = ::write(go[1], "g", 1) == 1;
+        const int status = AwaitChild(child);
+        limit.Restore();
+        ASSERT_TRUE(lowered && told);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(handed.size(), 2u);
+    AwaitOpenSockets(sockets);
+
+    // Not a descriptor to spare and nothing to drop: the start waits until
+    // there are descriptors again.
+    {
+        LoweredDescriptorLimit limit(LowestFreeDescriptor());
+        const bool lowered = limit.Lowered();
+        const pid_t child = CrowdThenHandOver(address, message, 0, held, go);
+        const bool told = child > 0 && ::read(held[0], &word, 1) == 1 && ::write(go[1], "g", 1) == 1;
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(50);
+        const std::size_t handedMeanwhile = handed.size();
+        limit.Restore();
+        ASSERT_TRUE(lowered && told);
+        EXPECT_EQ(handedMeanwhile, 2u);
+        EXPECT_EQ(AwaitChild(child), 0);
+    }
+    EXPECT_EQ(handed.size(), 3u);
+    for (const int fd : {held[0], held[1], go[0], go[1]})
+        ::close(fd);
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # A second `kelo FILE` hands its file to the Kelo already running and ends;
-# a relative name is taken from the second start's own folder. (The second
-# start returning at all shows that it ended.)
+# a relative name is taken from the second start's own folder, and the
+# running Kelo keeps taking files while others hold hundreds of connections
+# to it. (A start returning at all shows that it ended.)
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'the first file\n' > "$work/one.txt"
 mkdir "$work/elsewhere"
 printf 'the second file\n' > "$work/elsewhere/two.txt"
+printf 'the third file\n' > "$work/three.txt"
+
+# Waits until a visible window of the process has a title that matches.
+wait_for_window_of() {
+  for _ in $(seq 300); do
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 start_kelo "$work/one.txt"
 first=$kelo_pid
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
@@ -16,4 +28,19 @@ kill -0 "$first" || fail "the first Kelo ended"
 find_view
 focus '^Kelo - \[two\.txt\]$'
 wait_for_row 0 15 'the second file'
+
+# 400 connections that send nothing, against 256 descriptors: a later start
+# still gets through.
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | head -n 1)
+[ -n "$socket" ] || fail "no socket in the runtime folder"
+prlimit --pid "$first" --nofile=256:256 || fail "cannot lower the running Kelo's descriptor limit"
+perl -MIO::Socket::UNIX -e 'my @held; for (1 .. 400) { push @held, IO::Socket::UNIX->new(Peer => $ARGV[0]) or last }
+  $| = 1; print scalar(@held), "\n"; sleep 60' "$socket" > "$work/held" &
+holder=$!
+pids+=("$holder")
+for _ in $(seq 300); do [ -s "$work/held" ] && break; sleep 0.1; done
+[ "$(cat "$work/held")" = 400 ] || fail "only $(cat "$work/held") connections were taken"
+timeout 60 "$kelo" "$work/three.txt" || fail "the start did not hand three.txt over to the crowded Kelo"
+wait_for_window_of "$first" '^Kelo - \[three\.txt\]$' || fail "the running Kelo did not open three.txt"
+kill "$holder"
 finish
