@@ -1,15 +1,15 @@
 #include "app/InstanceChannel.h"
 
-#include <QDir>
-#include <QFile>
+#include "app/PrivateFolder.h"
+
 #include <QLocalSocket>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,12 +41,15 @@ CInstanceChannel::~CInstanceChannel()
     delete m_notifier; // before the descriptor it watches is closed
 }
 
-std::string CInstanceChannel::ServerName()
+std::optional<std::string> CInstanceChannel::Address(std::ostream& problems)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QFile::encodeName(folder).toStdString() + "/kelo-" + std::to_string(::getuid()) + ".socket";
+    const PrivateFolder folder = PrivateFolder::ForThisUser();
+    if (folder.path.empty()) {
+        problems << "kelo: " << folder.problem << "; this start neither hands its files to a running Kelo nor takes "
+                                                  "those of later starts\n";
+        return std::nullopt;
+    }
+    return folder.path + "/kelo.socket";
 }
 
 QByteArray CInstanceChannel::Encode(const std::string& folder, const std::vector<std::string>& files)
@@ -80,7 +83,8 @@ std::optional<std::vector<std::string>> CInstanceChannel::Decode(const QByteArra
 bool CInstanceChannel::HandOver(const std::string& address, const std::vector<std::string>& files, int timeoutMs)
 {
     const CUnixSocket socket = CUnixSocket::Connect(address, timeoutMs);
-    if (!socket.IsOpen())
+    // Whoever listens must be this user before a single byte goes out.
+    if (!socket.IsOpen() || socket.PeerUser() != ::getuid())
         return false;
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@ class QLocalSocket;
 class QSocketNotifier;
 
 // Lets a second start of Kelo hand its files to the one already running, over
-// a Unix socket in the user's runtime folder that only the same user can
-// reach; the running one also checks who is calling. A message is
+// a Unix socket in a folder that only the same user may enter; each end also
+// checks that the other is of its own user before it trusts it. A message is
 // "KELO", the sender's working folder and the file names, each ended by a NUL,
 // and one more NUL; names are bytes, relative ones taken from the sender's
 // folder. Anything else, anything larger than a mebibyte, and a message not
@@ -34,11 +35,13 @@ public:
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
 
-    // The socket's path for this user.
-    [[nodiscard]] static std::string ServerName();
+    // The socket's path for this user; none, with the reason written to
+    // `problems`, when there is no folder only the user may enter.
+    [[nodiscard]] static std::optional<std::string> Address(std::ostream& problems);
 
     // Sends the files to the Kelo listening at the address; false when there
-    // is none or it did not take them.
+    // is none, it did not take them, or it is another user's, who then gets
+    // nothing.
     [[nodiscard]] static bool HandOver(const std::string& address, const std::vector<std::string>& files,
                                        int timeoutMs = 2000);
     // Starts answering later starts at the address, their files going to the

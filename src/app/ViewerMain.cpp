@@ -39,7 +39,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
         files.push_back(std::filesystem::absolute(file, ignored).string());
     }
     const std::optional<std::string> address =
-        line.newInstance ? std::nullopt : std::optional(CInstanceChannel::ServerName());
+        line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
 
     if (!HasDisplay()) {
         // A Kelo running on a display may still take the files.

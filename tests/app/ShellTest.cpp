@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 #include "app/InstanceChannel.h"
+#include "app/PrivateFolder.h"
 #include "app/UnixSocket.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
@@ -855,6 +856,148 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
+}
+
+// What can be where the channel's socket folder belongs.
+enum class FolderPlace { Missing, Private, OpenToOthers, Link, File, OtherUsers };
+
+// Puts the thing at the path; false when this user cannot (another user's
+// folder needs root).
+bool MakePlace(FolderPlace place, const std::string& path, const std::string& spare)
+{
+    switch (place) {
+    case FolderPlace::Missing:
+        return true;
+    case FolderPlace::Private:
+        return ::mkdir(path.c_str(), 0700) == 0;
+    case FolderPlace::OpenToOthers:
+        return ::mkdir(path.c_str(), 0700) == 0 && ::chmod(path.c_str(), 0755) == 0;
+    case FolderPlace::Link:
+        return ::mkdir(spare.c_str(), 0700) == 0 && ::symlink(spare.c_str(), path.c_str()) == 0;
+    case FolderPlace::File:
+        return std::ofstream(path).good();
+    case FolderPlace::OtherUsers:
+        return ::geteuid() == 0 && ::mkdir(path.c_str(), 0700) == 0 && ::chown(path.c_str(), 65534, 65534) == 0;
+    }
+    return false;
+}
+
+// The socket's folder is the runtime folder only when that is the user's and
+// no one else may enter it; otherwise kelo-UID in the temporary folder, made
+// private when missing and refused, as found, when anything else is there.
+TEST(PrivateFolder, OnlyAFolderOfTheUserThatNoOneElseMayEnterIsUsed)
+{
+    const uid_t user = ::getuid();
+    const std::string ownName = "/kelo-" + std::to_string(user);
+    struct Case {
+        const char* what;
+        FolderPlace place;
+        const char* problem; // none when the folder is used
+    };
+    const Case cases[] = {
+        {"missing", FolderPlace::Missing, nullptr},
+        {"private", FolderPlace::Private, nullptr},
+        {"open to others", FolderPlace::OpenToOthers, "may be entered by other users (mode 755)"},
+        {"a link to a private folder", FolderPlace::Link, "is a symbolic link"},
+        {"a file", FolderPlace::File, "is not a folder"},
+        {"another user's", FolderPlace::OtherUsers, "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir runtime;
+        TempDir temp;
+        const std::string asRuntime = runtime.PathOf("run");
+        if (!MakePlace(c.place, asRuntime, runtime.PathOf("spare")))
+            continue; // another user's folder, without root
+        EXPECT_EQ(PrivateFolder::Find(asRuntime.c_str(), temp.Path().c_str(), user).path,
+                  c.place == FolderPlace::Private ? asRuntime : temp.Path() + ownName);
+
+        TempDir otherTemp;
+        const std::string asTemp = otherTemp.Path() + ownName;
+        ASSERT_TRUE(MakePlace(c.place, asTemp, otherTemp.PathOf("spare")));
+        struct stat before {};
+        ::lstat(asTemp.c_str(), &before);
+        const PrivateFolder found = PrivateFolder::Find(nullptr, otherTemp.Path().c_str(), user);
+        if (!c.problem) {
+            EXPECT_EQ(found.path, asTemp);
+            EXPECT_EQ(WhyNotPrivate(asTemp, user), "");
+            continue;
+        }
+        EXPECT_EQ(found.path, "");
+        EXPECT_EQ(found.problem, asTemp + " " + c.problem);
+        struct stat after {};
+        ::lstat(asTemp.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+    // A runtime folder that is not set or not absolute is not used either.
+    TempDir temp;
+    for (const char* runtime : {static_cast<const char*>(nullptr), "", "run"})
+        EXPECT_EQ(PrivateFolder::Find(runtime, temp.Path().c_str(), user).path, temp.Path() + ownName);
+}
+
+// A listener at the path, in a child process of the user, that acknowledges
+// whatever connects at once and reads what comes. Its status: 1 when it got a
+// byte, 0 when it got none, 2 when it could not listen.
+pid_t ListenAs(uid_t user, const std::string& path)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (user != ::geteuid() && (::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(2);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 4) != 0 || ::write(ready[1], "r", 1) != 1)
+            ::_exit(2);
+        pollfd waiting {listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            ::_exit(0);
+        const int connection = ::accept(listener, nullptr, nullptr);
+        (void)::send(connection, "\x06", 1, MSG_NOSIGNAL);
+        pollfd reading {connection, POLLIN, 0};
+        char byte = 0;
+        ::_exit(::poll(&reading, 1, 5000) == 1 && ::recv(connection, &byte, 1, 0) == 1 ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool listening = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!listening && child > 0)
+        ::waitpid(child, nullptr, 0);
+    return listening ? child : -1;
+}
+
+// A start hands its files only to a Kelo of its own user: another user who
+// listens at the address, and even acknowledges, gets not a byte.
+TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to listen as another user";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0); // where the other user listens
+    struct Case {
+        uid_t listener;
+        bool handedOver;
+        int status;
+    };
+    for (const Case& c : {Case{::getuid(), true, 1}, Case{65534, false, 0}}) {
+        SCOPED_TRACE(c.listener);
+        const std::string address = dir.PathOf("socket-" + std::to_string(c.listener));
+        const pid_t child = ListenAs(c.listener, address);
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(CInstanceChannel::HandOver(address, {"/home/someone/secret.txt"}), c.handedOver);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
 }
 
 // The lowest descriptor number not in use.

@@ -2,7 +2,9 @@
 # A second `kelo FILE` hands its file to the Kelo already running and ends;
 # a relative name is taken from the second start's own folder, and the
 # running Kelo keeps taking files while others hold hundreds of connections
-# to it. (A start returning at all shows that it ended.)
+# to it. Without a runtime folder the hand-over
+# goes through a private folder of the temporary folder. (A start returning
+# at all shows that it ended.)
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'the first file\n' > "$work/one.txt"
@@ -43,4 +45,19 @@ for _ in $(seq 300); do [ -s "$work/held" ] && break; sleep 0.1; done
 timeout 60 "$kelo" "$work/three.txt" || fail "the start did not hand three.txt over to the crowded Kelo"
 wait_for_window_of "$first" '^Kelo - \[three\.txt\]$' || fail "the running Kelo did not open three.txt"
 kill "$holder"
+exit_kelo
+
+# No runtime folder: the first start makes TMPDIR/kelo-UID for the user alone,
+# and the second finds the first there.
+unset XDG_RUNTIME_DIR
+export TMPDIR="$work/tmp"
+mkdir -m 1777 "$TMPDIR"
+start_kelo "$work/one.txt"
+first=$kelo_pid
+wait_for_title '^Kelo - \[one\.txt\]$' || fail "the start without a runtime folder does not show one.txt"
+folder="$TMPDIR/kelo-$(id -u)"
+[ "$(stat -c '%F %U %a' "$folder")" = "directory $(id -un) 700" ] ||
+  fail "$folder is not a private folder: $(stat -c '%F %U %a' "$folder")"
+(cd "$work/elsewhere" && timeout 60 "$kelo" two.txt) || fail "the second start without a runtime folder did not hand over"
+wait_for_window_of "$first" '^Kelo - \[two\.txt\]$' || fail "the running Kelo did not open two.txt from its private folder"
 finish
