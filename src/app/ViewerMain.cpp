@@ -3,11 +3,11 @@
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
+#include "app/PortablePath.h"
 
 #include <QApplication>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -17,6 +17,21 @@ void NameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Kelo"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
+}
+
+// The files as names that mean the same to the running Kelo; none when one of
+// them means something only to this process (a pipe, /proc/self/...), which
+// this start then opens itself, with the rest.
+std::optional<std::vector<std::string>> NamesToHandOver(const std::vector<std::string>& files)
+{
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        std::optional<std::string> name = PortablePath(file);
+        if (!name)
+            return std::nullopt;
+        names.push_back(std::move(*name));
+    }
+    return names;
 }
 
 } // namespace
@@ -33,17 +48,13 @@ bool HasDisplay()
 
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
-    std::vector<std::string> files;
-    for (const auto& file : line.files) {
-        std::error_code ignored;
-        files.push_back(std::filesystem::absolute(file, ignored).string());
-    }
     const std::optional<std::string> address =
         line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
+    const auto handed = address ? NamesToHandOver(line.files) : std::nullopt;
 
     if (!HasDisplay()) {
         // A Kelo running on a display may still take the files.
-        if (address && CInstanceChannel::HandOver(*address, files))
+        if (handed && CInstanceChannel::HandOver(*address, *handed))
             return 0;
         std::cerr << "kelo: no display found (DISPLAY is not set); "
                      "'kelo --dump FILE' prints a file as text without one\n";
@@ -52,7 +63,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
 
     QApplication application(argc, argv);
     NameApplication();
-    if (address && CInstanceChannel::HandOver(*address, files))
+    if (handed && CInstanceChannel::HandOver(*address, *handed))
         return 0;
 
     CKeloApp app;

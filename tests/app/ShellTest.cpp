@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 #include "app/InstanceChannel.h"
+#include "app/PortablePath.h"
 #include "app/PrivateFolder.h"
 #include "app/UnixSocket.h"
 #include "app/KeloApp.h"
@@ -1178,6 +1179,58 @@ TEST(InstanceChannel, KeepsListeningWhenDescriptorsRunOut)
     }
     EXPECT_EQ(handed.size(), 3u);
     for (const int fd : {held[0], held[1], go[0], go[1]})
+        ::close(fd);
+}
+
+// What a start hands over means to the running Kelo what it means to the
+// start; a name that cannot (a pipe, a deleted file, the start's own /proc
+// files) is none, and the start opens it itself.
+TEST(PortablePath, NamesMeanTheSameToTheRunningKeloOrAreNone)
+{
+    TempDir dir;
+    const std::string real = std::filesystem::canonical(dir.Path()).string();
+    const std::string file = dir.Write("file.txt", "bytes");
+    ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(file.c_str(), dir.PathOf("link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.PathOf("sub").c_str(), dir.PathOf("sublink").c_str()), 0);
+    const std::string gone = dir.Write("gone.txt", "bytes");
+    const int openFile = ::open(file.c_str(), O_RDONLY);
+    const int deletedFile = ::open(gone.c_str(), O_RDONLY);
+    ASSERT_EQ(::unlink(gone.c_str()), 0);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const auto descriptor = [](int fd) { return "/dev/fd/" + std::to_string(fd); };
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {file, real + "/file.txt"},
+        {dir.PathOf("sub/../file.txt"), real + "/file.txt"},
+        {dir.PathOf("link"), real + "/file.txt"},
+        {descriptor(openFile), real + "/file.txt"},
+        {"/proc/self/fd/" + std::to_string(openFile), real + "/file.txt"},
+        // Missing here, missing there: the running Kelo says so.
+        {dir.PathOf("missing.txt"), real + "/missing.txt"},
+        {dir.PathOf("sublink/missing.txt"), real + "/sub/missing.txt"},
+        // Means the same to every process.
+        {"/proc/cpuinfo", "/proc/cpuinfo"},
+        {"/dev/null", "/dev/null"},
+        // A file here that is not there, or the other way round.
+        {descriptor(deletedFile), std::nullopt},
+        {descriptor(pipe[0]), std::nullopt},
+        {dir.PathOf("missing/../file.txt"), std::nullopt},
+        {"/proc/self/status", std::nullopt},
+        {"/proc/thread-self/status", std::nullopt},
+        {"/proc/" + std::to_string(::getpid()) + "/status", std::nullopt},
+        {"/proc/self/fd/" + std::to_string(LowestFreeDescriptor()), std::nullopt},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(PortablePath(name), expected) << name;
+
+    // A relative name is taken from this process's folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.PathOf("sub"));
+    EXPECT_EQ(PortablePath("../file.txt"), real + "/file.txt");
+    std::filesystem::current_path(folder);
+
+    for (const int fd : {openFile, deletedFile, pipe[0], pipe[1]})
         ::close(fd);
 }
 

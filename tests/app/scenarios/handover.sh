@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A second `kelo FILE` hands its file to the Kelo already running and ends;
-# a relative name is taken from the second start's own folder, and the
-# running Kelo keeps taking files while others hold hundreds of connections
-# to it. Without a runtime folder the hand-over
+# a relative name is taken from the second start's own folder, a name that
+# means something only to the second start (its /proc/self, a pipe) is opened
+# by that start itself, and the running Kelo keeps taking files while others
+# hold hundreds of connections to it. Without a runtime folder the hand-over
 # goes through a private folder of the temporary folder. (A start returning
 # at all shows that it ended.)
 source "$(dirname "$0")/lib.sh"
@@ -11,6 +12,7 @@ printf 'the first file\n' > "$work/one.txt"
 mkdir "$work/elsewhere"
 printf 'the second file\n' > "$work/elsewhere/two.txt"
 printf 'the third file\n' > "$work/three.txt"
+printf 'the fifth file\n' > "$work/five.txt"
 
 # Waits until a visible window of the process has a title that matches.
 wait_for_window_of() {
@@ -30,6 +32,27 @@ kill -0 "$first" || fail "the first Kelo ended"
 find_view
 focus '^Kelo - \[two\.txt\]$'
 wait_for_row 0 15 'the second file'
+
+# A descriptor of a file is handed over as the file's own name.
+(cd "$work/elsewhere" && timeout 60 "$kelo" /dev/fd/5 5< "$work/five.txt") ||
+  fail "the start did not hand /dev/fd/5 over"
+wait_for_window_of "$first" '^Kelo - \[five\.txt\]$' || fail "the running Kelo did not open five.txt"
+
+# Its own status and its own pipe a start shows itself.
+start_kelo /proc/self/status
+wait_for_window_of "$kelo_pid" '^Kelo - \[status\]$' || fail "the start did not show its own /proc/self/status"
+kill "$kelo_pid"
+wait "$kelo_pid"
+: > "$work/kelo.log"
+"$kelo" /dev/stdin < <(printf 'piped\n') >> "$work/kelo.log" 2>&1 &
+piped=$!
+pids+=("$piped")
+wait_for_window_of "$piped" '^Kelo$' || fail "the start did not report its own pipe"
+grep -qF 'Cannot open /dev/stdin:' "$work/kelo.log" || fail "the report does not name /dev/stdin: $(cat "$work/kelo.log")"
+dismiss_warnings
+for _ in $(seq 300); do kill -0 "$piped" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$piped" 2> /dev/null && fail "the start with a pipe did not end after its report"
+kelo_pid=$first
 
 # 400 connections that send nothing, against 256 descriptors: a later start
 # still gets through.
