@@ -22,8 +22,11 @@ CUnixSocket& CUnixSocket::operator=(CUnixSocket&& other) noexcept
 
 CUnixSocket::~CUnixSocket()
 {
+    // Closing keeps errno, so that a caller still reads why a step failed.
+    const int error = errno;
     if (m_fd >= 0)
         ::close(m_fd);
+    errno = error;
 }
 
 int CUnixSocket::Release() { return std::exchange(m_fd, -1); }
