@@ -1,46 +1,55 @@
 #include "app/InstanceChannel.h"
 
-#include <QDir>
-#include <QLocalServer>
+#include "app/PrivateFolder.h"
+
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <ostream>
 
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kAcknowledge = '\x06';
-
-// Only a peer of our own user may hand us files.
-bool PeerIsSameUser(const QLocalSocket& socket)
-{
-    struct ucred credentials {};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-}
-
 constexpr char kMagic[] = "KELO";
 constexpr int kPatienceMs = 5000;
+// How long accepting rests when the program has no descriptor to spare.
+constexpr int kRestMs = 200;
+// The last descriptors of the process's limit are left to the rest of the
+// program: it needs some to open the files it is handed.
+constexpr rlim_t kSpareDescriptors = 16;
+
+bool IsAmongTheLast(int descriptor)
+{
+    rlimit limit {};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(descriptor) + kSpareDescriptors >= limit.rlim_cur;
+}
 
 } // namespace
 
 CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent) {}
 
-CInstanceChannel::~CInstanceChannel() = default;
-
-QString CInstanceChannel::ServerName()
+CInstanceChannel::~CInstanceChannel()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/kelo-%1.socket").arg(::getuid());
+    delete m_notifier; // before the descriptor it watches is closed
+}
+
+std::optional<std::string> CInstanceChannel::Address(std::ostream& problems)
+{
+    const PrivateFolder folder = PrivateFolder::ForThisUser();
+    if (folder.path.empty()) {
+        problems << "kelo: " << folder.problem << "; this start neither hands its files to a running Kelo nor takes "
+                                                  "those of later starts\n";
+        return std::nullopt;
+    }
+    return folder.path + "/kelo.socket";
 }
 
 QByteArray CInstanceChannel::Encode(const std::string& folder, const std::vector<std::string>& files)
@@ -71,50 +80,102 @@ std::optional<std::vector<std::string>> CInstanceChannel::Decode(const QByteArra
     return files;
 }
 
-bool CInstanceChannel::HandOver(const std::vector<std::string>& files, int timeoutMs, const QString& name)
+bool CInstanceChannel::HandOver(const std::string& address, const std::vector<std::string>& files, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
+    const CUnixSocket socket = CUnixSocket::Connect(address, timeoutMs);
+    // Whoever listens must be this user before a single byte goes out.
+    if (!socket.IsOpen() || socket.PeerUser() != ::getuid())
         return false;
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
-    socket.write(Encode(ec ? std::string("/") : folder, files));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    if (!socket.waitForReadyRead(timeoutMs))
-        return false;
-    return socket.read(1) == QByteArray(1, kAcknowledge);
+    const QByteArray message = Encode(ec ? std::string("/") : folder, files);
+    return socket.SendAll(message.constData(), static_cast<std::size_t>(message.size())) &&
+           socket.ReadByte() == kAcknowledge;
 }
 
-bool CInstanceChannel::Listen(FilesHandler handler, const QString& name)
+bool CInstanceChannel::Listen(const std::string& address, FilesHandler handler)
 {
+    m_listener = CListeningSocket::Listen(address);
+    if (!m_listener.IsOpen())
+        return false;
     m_handler = std::move(handler);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
-        // A socket left behind by a Kelo that ended without removing it.
-        QLocalServer::removeServer(name);
-        if (!m_server->listen(name))
-            return false;
-    }
-    connect(m_server, &QLocalServer::newConnection, this, &CInstanceChannel::OnConnection);
+    m_notifier = new QSocketNotifier(QSocketNotifier::Read, this);
+    m_notifier->setSocket(m_listener.Descriptor());
+    connect(m_notifier, &QSocketNotifier::activated, this, &CInstanceChannel::OnAcceptable);
+    m_notifier->setEnabled(true);
     return true;
 }
 
-void CInstanceChannel::OnConnection()
+// Takes every waiting connection. A failure never ends listening: out of
+// descriptors, the oldest connection that waits makes room, and with none to
+// drop accepting rests a moment instead of spinning.
+void CInstanceChannel::OnAcceptable()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsSameUser(*socket)) {
-            socket->abort();
+    for (;;) {
+        CListeningSocket::Accepted accepted = m_listener.Accept();
+        if (accepted.connection.IsOpen()) {
+            Adopt(std::move(accepted.connection));
             continue;
         }
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { OnReadable(socket, *buffer); });
-        // A sender that never finishes is let go.
-        QTimer::singleShot(kPatienceMs, socket, [socket] { socket->abort(); });
+        switch (accepted.error) {
+        case EAGAIN:
+            return;
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+            continue;
+        case EMFILE:
+        case ENFILE:
+            if (!m_waiting.empty()) {
+                DropOldest();
+                continue;
+            }
+            [[fallthrough]];
+        default:
+            PauseAccepting();
+            return;
+        }
     }
+}
+
+void CInstanceChannel::PauseAccepting()
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kRestMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+}
+
+void CInstanceChannel::Adopt(CUnixSocket connection)
+{
+    // Only a peer of our own user may hand us files.
+    if (connection.PeerUser() != ::getuid())
+        return;
+    if (!m_waiting.empty() && (m_waiting.size() >= kMostWaiting || IsAmongTheLast(connection.Descriptor())))
+        DropOldest();
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(connection.Descriptor())) {
+        delete socket;
+        return;
+    }
+    (void)connection.Release(); // the socket closes it now
+    m_waiting.push_back(socket);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Forget(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { OnReadable(socket, *buffer); });
+    // A sender that never finishes is let go.
+    QTimer::singleShot(kPatienceMs, socket, [socket] { socket->abort(); });
+}
+
+void CInstanceChannel::DropOldest()
+{
+    QLocalSocket* oldest = m_waiting.front();
+    m_waiting.pop_front();
+    oldest->abort(); // closes its descriptor now
+}
+
+void CInstanceChannel::Forget(QLocalSocket* socket)
+{
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), socket), m_waiting.end());
 }
 
 void CInstanceChannel::OnReadable(QLocalSocket* socket, QByteArray& buffer)
@@ -134,6 +195,8 @@ void CInstanceChannel::OnReadable(QLocalSocket* socket, QByteArray& buffer)
         socket->abort();
         return;
     }
+    // Answered: no longer one that waits, nor one to drop for room.
+    Forget(socket);
     socket->write(QByteArray(1, kAcknowledge));
     socket->flush();
     if (m_handler)

@@ -4,11 +4,12 @@
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
+#include "app/PortablePath.h"
 
 #include <QApplication>
 
-#include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -18,26 +19,35 @@ void NameApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
 }
 
+// The files as names that mean the same to the running Kelo; none when one of
+// them means something only to this process (a pipe, /proc/self/...), which
+// this start then opens itself, with the rest.
+std::optional<std::vector<std::string>> NamesToHandOver(const std::vector<std::string>& files)
+{
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        std::optional<std::string> name = PortablePath(file);
+        if (!name)
+            return std::nullopt;
+        names.push_back(std::move(*name));
+    }
+    return names;
+}
+
 } // namespace
 
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
-    std::vector<std::string> files;
-    for (const auto& file : line.files) {
-        std::error_code ignored;
-        files.push_back(std::filesystem::absolute(file, ignored).string());
-    }
+    const std::optional<std::string> address =
+        line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
+    const auto handed = address ? NamesToHandOver(line.files) : std::nullopt;
 
     CDisplayProbe probe;
     const DisplayChoice display = probe.ChooseForQt();
     if (!display.found) {
         // A Kelo running on a display may still take the files.
-        if (!line.newInstance) {
-            QCoreApplication core(argc, argv);
-            NameApplication();
-            if (CInstanceChannel::HandOver(files))
-                return 0;
-        }
+        if (handed && CInstanceChannel::HandOver(*address, *handed))
+            return 0;
         std::cerr << "kelo: no display found (" << display.reason
                   << "); 'kelo --dump FILE' prints a file as text without one\n";
         return 1;
@@ -46,15 +56,15 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
     QApplication application(argc, argv);
     probe.Release();
     NameApplication();
-    if (!line.newInstance && CInstanceChannel::HandOver(files))
+    if (handed && CInstanceChannel::HandOver(*address, *handed))
         return 0;
 
     CKeloApp app;
     // Listening starts before the window shows, so that a start that sees the
     // window always finds someone to hand its files to.
     CInstanceChannel channel;
-    if (!line.newInstance)
-        channel.Listen([&app](const std::vector<std::string>& handed) { app.OpenHandedFiles(handed); });
+    if (address)
+        channel.Listen(*address, [&app](const std::vector<std::string>& files) { app.OpenHandedFiles(files); });
     if (!app.InitInstance(line.files, line.dump.utf8))
         return 1;
     return QApplication::exec();

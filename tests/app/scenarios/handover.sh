@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # A second `kelo FILE` hands its file to the Kelo already running and ends;
-# a relative name is taken from the second start's own folder. (The second
-# start returning at all shows that it ended.) Files that fail to open come
-# in one warning at a time.
+# a relative name is taken from the second start's own folder, a name that
+# means something only to the second start (its /proc/self, a pipe) is opened
+# by that start itself, files that fail to open come in one warning at a
+# time, and the running Kelo keeps taking files while others hold hundreds of
+# connections to it. Without a runtime folder the hand-over goes through a
+# private folder of the temporary folder. (A start returning at all shows
+# that it ended.)
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'the first file\n' > "$work/one.txt"
 mkdir "$work/elsewhere"
 printf 'the second file\n' > "$work/elsewhere/two.txt"
+printf 'the third file\n' > "$work/three.txt"
+printf 'the fifth file\n' > "$work/five.txt"
+
+# Waits until a visible window of the process has a title that matches.
+wait_for_window_of() {
+  for _ in $(seq 300); do
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 start_kelo "$work/one.txt"
 first=$kelo_pid
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"
@@ -41,4 +57,55 @@ wait_for_no_title '^Kelo$' || fail "the warnings do not go"
 reported=$(grep -c "^kelo: Cannot open $work/gone-" "$work/kelo.log")
 [ "$reported" -eq "$senders" ] || fail "$reported of $senders failures reported"
 kill -0 "$first" || fail "the first Kelo ended"
+
+# A descriptor of a file is handed over as the file's own name.
+(cd "$work/elsewhere" && timeout 60 "$kelo" /dev/fd/5 5< "$work/five.txt") ||
+  fail "the start did not hand /dev/fd/5 over"
+wait_for_window_of "$first" '^Kelo - \[five\.txt\]$' || fail "the running Kelo did not open five.txt"
+
+# Its own status and its own pipe a start shows itself.
+start_kelo /proc/self/status
+wait_for_window_of "$kelo_pid" '^Kelo - \[status\]$' || fail "the start did not show its own /proc/self/status"
+kill "$kelo_pid"
+wait "$kelo_pid"
+: > "$work/kelo.log"
+"$kelo" /dev/stdin < <(printf 'piped\n') >> "$work/kelo.log" 2>&1 &
+piped=$!
+pids+=("$piped")
+wait_for_window_of "$piped" '^Kelo$' || fail "the start did not report its own pipe"
+grep -qF 'Cannot open /dev/stdin:' "$work/kelo.log" || fail "the report does not name /dev/stdin: $(cat "$work/kelo.log")"
+dismiss_warnings
+for _ in $(seq 300); do kill -0 "$piped" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$piped" 2> /dev/null && fail "the start with a pipe did not end after its report"
+kelo_pid=$first
+
+# 400 connections that send nothing, against 256 descriptors: a later start
+# still gets through.
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | head -n 1)
+[ -n "$socket" ] || fail "no socket in the runtime folder"
+prlimit --pid "$first" --nofile=256:256 || fail "cannot lower the running Kelo's descriptor limit"
+perl -MIO::Socket::UNIX -e 'my @held; for (1 .. 400) { push @held, IO::Socket::UNIX->new(Peer => $ARGV[0]) or last }
+  $| = 1; print scalar(@held), "\n"; sleep 60' "$socket" > "$work/held" &
+holder=$!
+pids+=("$holder")
+for _ in $(seq 300); do [ -s "$work/held" ] && break; sleep 0.1; done
+[ "$(cat "$work/held")" = 400 ] || fail "only $(cat "$work/held") connections were taken"
+timeout 60 "$kelo" "$work/three.txt" || fail "the start did not hand three.txt over to the crowded Kelo"
+wait_for_window_of "$first" '^Kelo - \[three\.txt\]$' || fail "the running Kelo did not open three.txt"
+kill "$holder"
+exit_kelo
+
+# No runtime folder: the first start makes TMPDIR/kelo-UID for the user alone,
+# and the second finds the first there.
+unset XDG_RUNTIME_DIR
+export TMPDIR="$work/tmp"
+mkdir -m 1777 "$TMPDIR"
+start_kelo "$work/one.txt"
+first=$kelo_pid
+wait_for_title '^Kelo - \[one\.txt\]$' || fail "the start without a runtime folder does not show one.txt"
+folder="$TMPDIR/kelo-$(id -u)"
+[ "$(stat -c '%F %U %a' "$folder")" = "directory $(id -un) 700" ] ||
+  fail "$folder is not a private folder: $(stat -c '%F %U %a' "$folder")"
+(cd "$work/elsewhere" && timeout 60 "$kelo" two.txt) || fail "the second start without a runtime folder did not hand over"
+wait_for_window_of "$first" '^Kelo - \[two\.txt\]$' || fail "the running Kelo did not open two.txt from its private folder"
 finish
