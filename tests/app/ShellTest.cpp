@@ -1774,17 +1774,19 @@ TEST_F(ShellTest, FailuresHandedOverWhileAWarningIsUpComeInOneBoxAfterIt)
     app->MainFrame().show();
     CInstanceChannel channel;
     int handled = 0;
-    ASSERT_TRUE(channel.Listen(
-        [&](const std::vector<std::string>& files) {
-            app->OpenHandedFiles(files);
-            ++handled;
-        },
-        QString::fromStdString(dir.PathOf("channel"))));
+    ASSERT_TRUE(channel.Listen(dir.PathOf("channel"), [&](const std::vector<std::string>& files) {
+        app->OpenHandedFiles(files);
+        ++handled;
+    }));
 
     constexpr int kSenders = 50;
     int answered = 0;
     WarningBoxes boxes;
+    bool sent = false;
     boxes.whileUp = [&] {
+        // Only while the first box is up: the box after it must not bring more.
+        if (std::exchange(sent, true))
+            return;
         std::vector<std::unique_ptr<QLocalSocket>> senders;
         for (int i = 0; i < kSenders; ++i) {
             senders.push_back(std::make_unique<QLocalSocket>());
@@ -1793,8 +1795,11 @@ TEST_F(ShellTest, FailuresHandedOverWhileAWarningIsUpComeInOneBoxAfterIt)
         }
         for (int i = 0; i < 1000 && handled < kSenders; ++i)
             QTest::qWait(10);
-        for (const auto& sender : senders)
+        for (const auto& sender : senders) {
+            for (int i = 0; i < 200 && sender->bytesAvailable() == 0; ++i)
+                QTest::qWait(10);
             answered += sender->read(1) == QByteArray(1, '\x06');
+        }
     };
     EXPECT_EQ(app->OpenDocumentPath(dir.PathOf("gone-first")), nullptr);
     ASSERT_TRUE(boxes.WaitFor(2));
