@@ -2,9 +2,13 @@
 # Installs the Debian packages Kelo needs to build, test and run, when missing.
 set -euo pipefail
 
+# The fonts are the ones the program and its tests draw with: Liberation Mono
+# for the views' Courier, DejaVu Sans for the tool bar's symbols, WenQuanYi
+# Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters.
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev fonts-liberation librsvg2-bin
+  qt6-base-dev librsvg2-bin
+  fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip poppler-utils
   clang libclang-rt-14-dev strace
