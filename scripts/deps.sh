@@ -22,11 +22,12 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
+# sudo resets the environment, so the front end goes on its command line
+# (env takes the same form when already root).
 if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
+  as_root=(env)
 else
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q || true
-"${as_root[@]}" apt-get install -y -q "${missing[@]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -q || true
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
