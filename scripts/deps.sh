@@ -2,9 +2,13 @@
 # Installs the Debian packages Kelo needs to build, test and run, when missing.
 set -euo pipefail
 
+# The fonts are the ones the program and its tests draw with: Liberation Mono
+# for the views' Courier, DejaVu Sans for the tool bar's symbols, WenQuanYi
+# Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters.
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev fonts-liberation librsvg2-bin
+  qt6-base-dev librsvg2-bin
+  fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip poppler-utils libxcb1-dev
   clang libclang-rt-14-dev strace
@@ -18,11 +22,12 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
+# sudo resets the environment, so the front end goes on its command line
+# (env takes the same form when already root).
 if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
+  as_root=(env)
 else
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q || true
-"${as_root[@]}" apt-get install -y -q "${missing[@]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -q || true
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

@@ -17,16 +17,22 @@ QPixmap Square(int size, QColor colour, const QString& label)
     painter.setBrush(colour);
     painter.setPen(colour.darker(140));
     painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(label.size() > 1 ? size * 9 / 16 : size * 12 / 16);
-    font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(ToolBarLabelFont(size, static_cast<int>(label.size())));
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
     return pixmap;
 }
 
 } // namespace
+
+QFont ToolBarLabelFont(int squareSize, int labelLength)
+{
+    // DejaVu Sans has every symbol of the table; the package depends on it.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(labelLength > 1 ? squareSize * 9 / 16 : squareSize * 12 / 16);
+    font.setBold(true);
+    return font;
+}
 
 QIcon ToolBarIcon(int commandId)
 {

@@ -18,6 +18,7 @@
 #include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
+#include "res/Resources.h"
 #include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
 #include "support/TempFiles.h"
@@ -42,6 +43,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -1962,6 +1965,27 @@ TEST(ToolBarIcons, TheUsersThemeGivesTheIconsItHasAndTheDrawnOnesFillIn)
 
     QIcon::setThemeName(themeName);
     QIcon::setThemeSearchPaths(searchPaths);
+}
+
+// Every drawn square's label has its glyphs in the fonts on the machine:
+// where none has a symbol, Qt draws the empty box of a missing character.
+TEST(ToolBarIcons, EveryLabelHasItsGlyphs)
+{
+    for (const auto& image : res::ToolImages()) {
+        const QString label = QString::fromUtf8(image.label.data(), static_cast<int>(image.label.size()));
+        SCOPED_TRACE(label.toStdString());
+        QTextLayout layout(label, ToolBarLabelFont(32, static_cast<int>(label.size())));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 index : run.glyphIndexes()) {
+                ++glyphs;
+                EXPECT_NE(index, 0U) << "no installed font has a glyph of this label (scripts/deps.sh installs them)";
+            }
+        EXPECT_EQ(glyphs, label.size());
+    }
 }
 
 int main(int argc, char** argv)

@@ -2,7 +2,7 @@
 # What an install puts in place: the files at their freedesktop paths, a
 # desktop entry and AppStream metadata that their validators accept, a manual
 # page that documents every option the program lists, and a Debian package
-# with the same files and dependencies read off the binary.
+# with the same files, the dependencies read off the binary and the fonts.
 set -u
 source_dir="$1"
 build_dir="$2"
@@ -66,8 +66,12 @@ grep -q '^Usage: kelo' "$work/err.txt" || fail "an unknown option does not show 
   { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/pkg/kelo_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+for package in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6network6 fonts-dejavu-core; do
   grep -qE "(^|, )$package( |,|$)" <<< "$depends" || fail "the package does not depend on $package: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in fonts-liberation fonts-wqy-microhei; do
+  grep -qE "(^|, )$package( |,|$)" <<< "$recommends" || fail "the package does not recommend $package: $recommends"
 done
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$packaged" = "$(LC_ALL=C sort <<< "$expected")" ] || fail "the package holds other files: $packaged"

@@ -7,8 +7,9 @@ mkfifo "$work/fifo"
 mkdir "$work/folder"
 ln -s "$work/loop" "$work/loop"
 truncate -s 3G "$work/sparse"
-python3 -c 'import socket,sys; s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' "$work/sock" 2> /dev/null ||
-  { rm -f "$work/sock"; }
+# perl-base is on every Debian system; python3 is not.
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' "$work/sock" ||
+  fail "cannot make a socket file"
 cases=(
   "$work/missing.txt|does not exist"
   "$work/folder|folder"
@@ -18,7 +19,7 @@ cases=(
   "$work/sparse|too large"
   "$work/loop|symbolic links"
 )
-[ -S "$work/sock" ] && cases+=("$work/sock|not a regular file")
+cases+=("$work/sock|not a regular file")
 if [ "$(id -u)" -ne 0 ]; then
   printf 'secret\n' > "$work/unreadable" && chmod 000 "$work/unreadable"
   cases+=("$work/unreadable|ermission")

@@ -31,10 +31,12 @@ export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
 
 # An X server on a free display, told by the server itself, so that
 # scenarios can run side by side. No window manager: kelo must not need one.
+# -noreset: a server that resets when its last client leaves drops a client
+# that is connecting meanwhile, as a Kelo starting while an xdotool ends.
 # The arguments go to the server.
 readonly screen_width=1280 screen_height=1024
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
   xpid=$!
   for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
