@@ -15,15 +15,6 @@ printf 'the second file\n' > "$work/elsewhere/two.txt"
 printf 'the third file\n' > "$work/three.txt"
 printf 'the fifth file\n' > "$work/five.txt"
 
-# Waits until a visible window of the process has a title that matches.
-wait_for_window_of() {
-  for _ in $(seq 300); do
-    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 start_kelo "$work/one.txt"
 first=$kelo_pid
 wait_for_title '^Kelo - \[one\.txt\]$' || fail "the first start does not show one.txt"

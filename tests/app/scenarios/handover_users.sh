@@ -16,15 +16,6 @@ shared="$work/shared"
 mkdir -m 1777 "$shared"
 printf 'the secret file\n' > "$work/secret.txt"
 
-# Waits until a visible window of the process has a title that matches.
-wait_for_window_of() {
-  for _ in $(seq 300); do
-    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The other user listens at every name, acknowledges each connection at once
 # and writes down all it is sent.
 as_other() { setpriv --reuid="$other" --regid="$other" --clear-groups -- "$@"; }

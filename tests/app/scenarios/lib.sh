@@ -76,6 +76,15 @@ wait_for_title() {
   return 1
 }
 
+# Waits until a visible window of the process (its pid) has a title that matches.
+wait_for_window_of() {
+  for _ in $(seq 300); do
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 wait_for_no_title() {
   for _ in $(seq 100); do
     xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
