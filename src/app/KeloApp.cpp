@@ -87,9 +87,11 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
     for (const std::string& file : files)
         opened |= OpenDocumentPath(file) != nullptr;
     if (!opened) {
-        // The program ends here: what went wrong is shown first.
+        // What went wrong is shown first. While it is up, a later start may
+        // have handed over a file that opened: then the program goes on.
         m_messageBoxes->ShowPending();
-        return false;
+        if (m_mainFrame->MdiArea().subWindowList().isEmpty())
+            return false;
     }
     m_mainFrame->show();
     m_router->UpdateAll();

@@ -1767,6 +1767,28 @@ TEST_F(ShellTest, TheWarningOfAFailedRefreshOpensAfterTheViewsHaveTheirNewBytes)
     EXPECT_EQ(boxes.deepest, 1);
 }
 
+// A start whose files all fail ends once it has said so, unless a later
+// start handed it a file that opened while the warning was up: that file was
+// answered as taken, so the program goes on and shows it.
+TEST_F(ShellTest, AFileHandedOverWhileTheLastWarningIsUpKeepsTheProgram)
+{
+    const std::string handed = File("handed.txt");
+    const std::string gone = dir.PathOf("gone.txt");
+    for (const bool handOver : {false, true}) {
+        app = std::make_unique<CKeloApp>(); // with its own message boxes
+        WarningBoxes boxes;
+        boxes.whileUp = [&] {
+            if (handOver)
+                app->OpenHandedFiles({handed});
+        };
+        EXPECT_EQ(app->InitInstance({gone}), handOver);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("gone.txt"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(Windows(), handOver ? 1 : 0);
+        EXPECT_EQ(app->MainFrame().isVisible(), handOver);
+    }
+}
+
 // Failures handed over while a warning is up wait for it to close and then
 // come together in one box: boxes never stack, and meanwhile the channel
 // answers every sender and its handler returns each time.
