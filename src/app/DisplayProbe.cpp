@@ -1,9 +1,14 @@
 #include "app/DisplayProbe.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStringList>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -46,9 +51,19 @@ bool ReachWayland(const std::string& address)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    // A compositor whose queue is full is not waited for.
+    const timeval patience{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0;
     ::close(fd);
     return reached;
+}
+
+// A Wayland display is of use only to a Qt that has its Wayland platform:
+// without it, Qt told to use Wayland ends the program.
+bool ReachWaylandWithQt(const std::string& address)
+{
+    return CDisplayProbe::HasQtPlatform("wayland") && ReachWayland(address);
 }
 
 std::vector<std::string> Split(const std::string& list)
@@ -91,8 +106,26 @@ CDisplayProbe::CDisplayProbe()
               const char* value = std::getenv(name.c_str());
               return std::string(value ? value : "");
           },
-          [this](const std::string& address) { return ConnectX(address); }, &ReachWayland)
+          [this](const std::string& address) { return ConnectX(address); }, &ReachWaylandWithQt)
 {
+}
+
+CDisplayProbe::CDisplayProbe(Lookup environment)
+    : CDisplayProbe(
+          std::move(environment), [this](const std::string& address) { return ConnectX(address); },
+          &ReachWaylandWithQt)
+{
+}
+
+bool CDisplayProbe::HasQtPlatform(const std::string& name)
+{
+    QStringList folders = QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    const QStringList plugins{QStringLiteral("libq%1*.so").arg(QString::fromStdString(name))};
+    for (const QString& folder : folders)
+        if (!QDir(folder + QStringLiteral("/platforms")).entryList(plugins, QDir::Files).isEmpty())
+            return true;
+    return false;
 }
 
 CDisplayProbe::CDisplayProbe(Lookup environment, Reach x, Reach wayland)
@@ -129,7 +162,10 @@ DisplayChoice CDisplayProbe::Choose()
 {
     const Reach* reaches[] = {&m_x, &m_wayland};
     std::vector<std::string> names = Split(m_environment("QT_QPA_PLATFORM"));
-    if (names.empty())
+    // Names that come from the environment are always handed to Qt: left to
+    // itself it tries X first, also where only Wayland answered.
+    const bool named = !names.empty();
+    if (!named)
         for (const WindowSystem& system : kWindowSystems)
             if (!m_environment(system.variable).empty())
                 names.push_back(system.platform);
@@ -158,7 +194,7 @@ DisplayChoice CDisplayProbe::Choose()
     }
     if (reached.empty())
         return {false, {}, Join(failures, "; ")};
-    return {true, reached.size() == names.size() ? std::string() : Join(reached, ";"), {}};
+    return {true, named && reached.size() == names.size() ? std::string() : Join(reached, ";"), {}};
 }
 
 DisplayChoice CDisplayProbe::ChooseForQt()

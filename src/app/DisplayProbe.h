@@ -9,7 +9,7 @@ struct xcb_connection_t;
 // when none of the platforms Qt tries starts, Qt ends the program with
 // abort(). An X display counts when an X connection to it succeeds (which
 // also needs the server to accept us), a Wayland display when its socket
-// accepts a connection. A platform other than these two that the user names
+// accepts a connection and Qt has its Wayland platform. A platform other than these two that the user names
 // in QT_QPA_PLATFORM (offscreen, vnc, ...) is taken as it is.
 struct DisplayChoice {
     bool found = false;
@@ -31,7 +31,12 @@ public:
 
     // The process's environment and real connections.
     CDisplayProbe();
+    // The environment given, and real connections.
+    explicit CDisplayProbe(Lookup environment);
     CDisplayProbe(Lookup environment, Reach x, Reach wayland);
+    // Whether Qt has a platform plugin of that name ("wayland" for all of
+    // Wayland's) in its plugin folders.
+    [[nodiscard]] static bool HasQtPlatform(const std::string& name);
     CDisplayProbe(const CDisplayProbe&) = delete;
     CDisplayProbe& operator=(const CDisplayProbe&) = delete;
     ~CDisplayProbe();

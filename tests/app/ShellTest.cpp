@@ -1241,6 +1241,36 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
 
 // A window start goes only to a window system it can reach: Qt, which
 // tries the platforms of QT_QPA_PLATFORM or its own, aborts when none starts.
+// A Wayland socket that answers is a display only for a Qt with its Wayland
+// platform; and then Qt is told to use it, not left to try X first.
+TEST(DisplayProbe, AWaylandDisplayNeedsQtsWaylandPlatform)
+{
+    TempDir dir;
+    const std::string path = dir.PathOf("wayland-0");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    const std::map<std::string, std::string> environment = {{"WAYLAND_DISPLAY", path}};
+    CDisplayProbe probe([&environment](const std::string& name) {
+        const auto found = environment.find(name);
+        return found == environment.end() ? std::string() : found->second;
+    });
+    const DisplayChoice chosen = probe.Choose();
+    if (CDisplayProbe::HasQtPlatform("wayland")) {
+        EXPECT_TRUE(chosen.found);
+        EXPECT_EQ(chosen.platforms, "wayland");
+    } else {
+        EXPECT_FALSE(chosen.found);
+        EXPECT_EQ(chosen.reason, "cannot connect to the Wayland display " + path);
+    }
+    EXPECT_TRUE(CDisplayProbe::HasQtPlatform("offscreen")) << "the tests run on it";
+    ::close(listening);
+}
+
 TEST(DisplayProbe, ChoosesOnlyThePlatformsThatCanBeReached)
 {
     struct Case {
@@ -1254,11 +1284,11 @@ TEST(DisplayProbe, ChoosesOnlyThePlatformsThatCanBeReached)
     const std::map<std::string, std::string> both = {{"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}};
     const Case cases[] = {
         {{}, true, true, {false, "", "DISPLAY is not set"}},
-        {{{"DISPLAY", ":5"}}, true, false, {true, "", ""}},
+        {{{"DISPLAY", ":5"}}, true, false, {true, "xcb", ""}},
         {{{"DISPLAY", ":5"}}, false, true, {false, "", noX}},
-        {{{"WAYLAND_DISPLAY", "wl-1"}}, false, true, {true, "", ""}},
+        {{{"WAYLAND_DISPLAY", "wl-1"}}, false, true, {true, "wayland", ""}},
         {{{"WAYLAND_DISPLAY", "wl-1"}}, true, false, {false, "", noWayland}},
-        {both, true, true, {true, "", ""}},
+        {both, true, true, {true, "xcb;wayland", ""}},
         {both, false, true, {true, "wayland", ""}},
         {both, true, false, {true, "xcb", ""}},
         {both, false, false, {false, "", noX + "; " + noWayland}},
