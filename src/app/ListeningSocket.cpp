@@ -18,8 +18,10 @@ bool Bind(const CUnixSocket& socket, const std::string& path)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path)
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG; // read by the caller, as after a failed bind
         return false;
+    }
     std::memcpy(address.sun_path, path.data(), path.size());
     return ::bind(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }

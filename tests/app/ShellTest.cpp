@@ -1551,7 +1551,9 @@ pid_t CrowdThenHandOver(const std::string& address, const QByteArray& message, i
             return 3;
         if (!SendAndAwaitAnswer(address, message))
             return 1;
-        return holding.empty() || holding.front().ReadByte() == std::nullopt ? 0 : 2;
+        // The oldest is closed already, not merely at an end to wait for.
+        char byte = 0;
+        return holding.empty() || ::recv(holding.front().Descriptor(), &byte, 1, MSG_DONTWAIT) == 0 ? 0 : 2;
     });
 }
 
