@@ -109,20 +109,20 @@ void CKeloView::OnFilePrint()
     // The dialog may have changed the orientation: the view's flag decides.
     SetOrientation(printer, m_bLandscape);
     const std::string name = QFile::encodeName(printer.outputFileName()).toStdString();
-    std::optional<std::string> cause;
+    QString failure;
     {
         CBusyCursor busy;
         busy.Show();
-        if (WritesPdfFile(printer))
-            cause = WritePdfPage(name, printer, *m_pDisplay, Printing());
-        else
-            PrintDisplayPage(printer, *m_pDisplay, Printing());
+        if (!WritesPdfFile(printer)) {
+            if (!PrintDisplayPage(printer, *m_pDisplay, Printing()))
+                failure = QStringLiteral("Cannot print on %1").arg(printer.printerName());
+        } else if (const auto cause = WritePdfPage(name, printer, *m_pDisplay, Printing())) {
+            failure = QStringLiteral("Cannot write %1\n\n%2").arg(DisplayPath(name), QString::fromLocal8Bit(*cause));
+        }
     }
-    if (!cause)
+    if (failure.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelo"),
-                    QStringLiteral("Cannot write %1\n\n%2").arg(DisplayPath(name), QString::fromLocal8Bit(*cause)),
-                    QMessageBox::Ok, window());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelo"), failure, QMessageBox::Ok, window());
     box.setTextFormat(Qt::PlainText); // a name is never read as markup
     box.exec();
 }

@@ -643,6 +643,29 @@ TEST_F(KeloViewTest, PrintToAPdfFileIsWrittenWholeOrReported)
     EXPECT_NE(page.find("%%EOF"), std::string::npos);
 }
 
+// A printer that cannot be printed on is said so, not passed over in silence.
+TEST_F(KeloViewTest, APrinterThatCannotPrintIsReported)
+{
+    Open(Lines(5));
+    view->SetPrintChooser([](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(QStringLiteral("kelo-no-such-printer"));
+        return true;
+    });
+    std::string shownBox;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&shownBox] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownBox = box->text().toStdString();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    view->OnCommand(cmd::ID_FILE_PRINT);
+    answer.stop();
+    EXPECT_EQ(shownBox.rfind("Cannot print on ", 0), 0u) << shownBox;
+}
+
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
 {
     Open(Lines(200));
