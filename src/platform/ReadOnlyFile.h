@@ -52,11 +52,10 @@ public:
     // kMaxLength bytes.
     [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
 
-    // Reads up to `length` bytes from the start, continuing after reads that
-    // return early but not at the end of the file.
-
     // Called with each stretch of bytes as soon as it is read, in order.
     using ChunkRead = std::function<void(const unsigned char* bytes, std::int32_t n)>;
+    // Reads up to `length` bytes from the start, continuing after reads that
+    // return early but not at the end of the file.
     [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead = {});
 
     // The file's status now, with the path it was opened under.

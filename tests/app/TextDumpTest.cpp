@@ -6,21 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
-#include <vector>
-
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <vector>
-#include <sys/wait.h>
-#include <cstring>
-#include <sys/un.h>
-#include <sys/stat.h>
-#include <sys/socket.h>
+
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
