@@ -597,6 +597,25 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
     }
 }
 
+// Runs the Print command and answers the box it shows; the box's text, or
+// empty when none showed. The busy cursor lets events through before any box
+// opens: it is looked for until the command is done.
+std::string PrintAndAnswerTheBox(CKeloView& view)
+{
+    std::string shownBox;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&shownBox] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownBox = box->text().toStdString();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    view.OnCommand(cmd::ID_FILE_PRINT);
+    answer.stop();
+    return shownBox;
+}
+
 // Print to a PDF file from the print dialog: written whole with Kelo's own
 // checks, never over the file shown; a failure is shown naming the file and
 // the cause.
@@ -622,20 +641,7 @@ TEST_F(KeloViewTest, PrintToAPdfFileIsWrittenWholeOrReported)
     };
     for (const Case& c : cases) {
         output = c.output;
-        // The busy cursor lets events through before any box opens: look
-        // for one until the command is done.
-        std::string shownBox;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&shownBox] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shownBox = box->text().toStdString();
-                box->accept();
-            }
-        });
-        answer.start(10);
-        view->OnCommand(cmd::ID_FILE_PRINT);
-        answer.stop();
-        EXPECT_EQ(shownBox, c.box) << c.output;
+        EXPECT_EQ(PrintAndAnswerTheBox(*view), c.box) << c.output;
         EXPECT_TRUE(ReadFileBytes(shown) == before) << c.output << ": the file shown was written over";
     }
     const std::string page = ReadFileBytes(dir.PathOf("page.pdf"));
@@ -652,17 +658,7 @@ TEST_F(KeloViewTest, APrinterThatCannotPrintIsReported)
         printer.setPrinterName(QStringLiteral("kelo-no-such-printer"));
         return true;
     });
-    std::string shownBox;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&shownBox] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownBox = box->text().toStdString();
-            box->accept();
-        }
-    });
-    answer.start(10);
-    view->OnCommand(cmd::ID_FILE_PRINT);
-    answer.stop();
+    const std::string shownBox = PrintAndAnswerTheBox(*view);
     EXPECT_EQ(shownBox.rfind("Cannot print on ", 0), 0u) << shownBox;
 }
 
