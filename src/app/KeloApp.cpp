@@ -15,6 +15,7 @@
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -163,6 +164,11 @@ void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)
         OpenDocumentPath(file);
     m_mainFrame->raise();
     m_mainFrame->activateWindow();
+    // A warning that is up stays in front of the window it belongs to.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 CChildFrame* CKeloApp::NewChildFrame(CViewGroup& group)

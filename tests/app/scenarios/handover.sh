@@ -33,6 +33,12 @@ for i in $(seq "$senders"); do
   timeout 60 "$kelo" "$work/gone-$i" || fail "the start for gone-$i was not answered"
   [ "$i" -eq 1 ] && { wait_for_title '^Kelo$' || fail "no warning for gone-1"; }
 done
+# The warning stays in front of the window that the hand-overs raised: most
+# of its face shows the dialog's own grey, not the window behind it.
+box=$(xdotool search --onlyvisible --name '^Kelo$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$box")"
+face=$("$probe_bin" count efefef "$X" "$Y" "$WIDTH" "$HEIGHT")
+[ "$face" -gt $((WIDTH * HEIGHT / 2)) ] || fail "the warning is behind the window ($face of $((WIDTH * HEIGHT)) pixels show it)"
 for _ in $(seq "$senders"); do
   shown=""
   for _ in $(seq 30); do
