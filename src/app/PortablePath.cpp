@@ -1,5 +1,7 @@
 #include "app/PortablePath.h"
 
+#include "platform/SameFile.h"
+
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -19,8 +21,6 @@ bool InsideThisProcess(const std::filesystem::path& path)
     struct stat status {};
     return ::stat(("/proc/self/task/" + id).c_str(), &status) == 0;
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include "platform/SameFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +44,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool IsShown(const struct stat& target, const std::string& shown)
