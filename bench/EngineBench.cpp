@@ -4,6 +4,7 @@
 //
 // The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
 
+#include "engine/FileDisplay.h"
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
@@ -11,6 +12,7 @@
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
 #include "platform/LineFeedIndex.h"
+#include "platform/ViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -296,6 +298,48 @@ void BM_Jump(benchmark::State& state)
                    (toStart ? " ctrl+home" : " ctrl+end") + (state.range(3) ? " index" : ""));
 }
 
+// A window of 80 rows whose width a test sets, as a resize changes it.
+class CResizedWindow final : public CViewWindow {
+public:
+    [[nodiscard]] Rect ClientRect() const override { return {0, 0, width, 80 * 16}; }
+    void InvalidateAll() override {}
+    void SetScrollBar(ScrollBarKind, const ScrollBarState& state) override { benchmark::DoNotOptimize(state); }
+    [[nodiscard]] Colour WindowColour() const override { return 0xFFFFFF; }
+    bool SetClipboardText(const std::string&) override { return false; }
+
+    int width = 250 * 8;
+};
+
+// One paint of a Wrap window from the start of the data after its width
+// changed, as a resize, a font change or a new pane makes it: the widths
+// alternate, so that every paint lays out rows of a width the last one did
+// not have. range(0): kind, range(1): 1 with UTF-8 Text on.
+void BM_WidthChange(benchmark::State& state)
+{
+    const auto& d = Buffer(static_cast<Kind>(state.range(0)));
+    CResizedWindow window;
+    CFileDisplay display(&window);
+    CNullDeviceContext dc;
+    {
+        // Opening: the data handed over and the first paint.
+        const auto first = std::chrono::steady_clock::now();
+        display.SetData(d.data(), Size(d), CFileStatus{});
+        display.SetUtf8(state.range(1) == 1);
+        display.SetMode(DisplayMode::Wrap);
+        display.DrawWindow(dc);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - first;
+        state.counters["open_ms"] = took.count();
+    }
+    int paints = 0;
+    for (auto _ : state) {
+        window.width = (++paints % 2 == 0 ? 250 : 249) * 8;
+        display.DrawWindow(dc);
+        benchmark::DoNotOptimize(display.m_pLayout->m_nRows);
+    }
+    state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " wrap" +
+                   (state.range(1) ? " utf8" : ""));
+}
+
 void JumpArgs(benchmark::internal::Benchmark* b)
 {
     for (int mode : {2, 3, 4})
@@ -337,6 +381,13 @@ BENCHMARK(BM_Step<false, false>)->Name("StepLines/plain")->Apply(StepArgs)->Unit
 BENCHMARK(BM_Step<true, true>)->Name("StepWrappedRows/fast")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<false, true>)->Name("StepWrappedRows/plain")->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Jump)->Name("Jump")->Apply(JumpArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChange)
+    ->Name("WidthChange")
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndPaint)->Name("BuildAndPaint")->Apply(PaintArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Utf8Paint)->Name("Utf8Paint")->Args({0, 3})->Args({0, 4})->Args({1, 3})->Args({1, 4})->Unit(benchmark::kMicrosecond);
 
