@@ -85,9 +85,41 @@ void CLineLayout::MarkBookmark(std::int32_t offset)
     }
 }
 
+void CLineLayout::SetMaxTop(std::int32_t maxTop)
+{
+    m_nMaxTop = maxTop;
+    m_nMaxTopFloor = maxTop;
+    m_bMaxTopKnown = true;
+}
+
+void CLineLayout::SetMaxTopFloor(std::int32_t floor)
+{
+    m_nMaxTopFloor = floor;
+    m_bMaxTopKnown = false;
+}
+
+std::int32_t CLineLayout::FindMaxTop() const
+{
+    return m_nMaxTop;
+}
+
+std::int32_t CLineLayout::MaxTop() const
+{
+    if (!m_bMaxTopKnown) {
+        m_nMaxTop = FindMaxTop();
+        m_bMaxTopKnown = true;
+    }
+    return m_nMaxTop;
+}
+
+bool CLineLayout::WithinMaxTop(std::int32_t offset) const
+{
+    return offset <= m_nMaxTopFloor || offset <= MaxTop();
+}
+
 bool CLineLayout::SetTop(DisplayPosition& pos, std::int32_t offset)
 {
-    if (offset < 0 || offset > m_nMaxTop)
+    if (offset < 0 || !WithinMaxTop(offset))
         return false;
     // The start of the data is line 1, however far away the old top was.
     pos.nLine = offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
@@ -99,14 +131,14 @@ bool CLineLayout::MoveTo(DisplayPosition& pos, std::int32_t offset)
 {
     if (offset < 0)
         offset = 0;
-    else if (offset > m_nMaxTop)
-        offset = offset <= 0 ? 0 : m_nMaxTop;
+    else if (!WithinMaxTop(offset))
+        offset = offset <= 0 ? 0 : MaxTop();
     return SetTop(pos, offset);
 }
 
 bool CLineLayout::MoveToEnd(DisplayPosition& pos)
 {
-    return SetTop(pos, m_nMaxTop);
+    return SetTop(pos, MaxTop());
 }
 
 void CLineLayout::SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight)

@@ -39,10 +39,14 @@ public:
     // Marks every row whose bytes include the offset.
     void MarkBookmark(std::int32_t offset);
 
-    // Set the top offset within 0..m_nMaxTop, keeping nLine right.
+    // Set the top offset within 0..MaxTop(), keeping nLine right.
     bool SetTop(DisplayPosition& pos, std::int32_t offset);
     bool MoveTo(DisplayPosition& pos, std::int32_t offset);
     bool MoveToEnd(DisplayPosition& pos);
+    // The largest top offset. Wrap mode finds it only when a top goes past
+    // the floor it was built with: stepping back from the end of a long line
+    // walks all of it.
+    [[nodiscard]] std::int32_t MaxTop() const;
 
     virtual bool GoTo(DisplayPosition& pos, std::int32_t index) = 0;
     virtual bool Move(DisplayPosition& pos, std::int32_t count) = 0;
@@ -71,7 +75,6 @@ public:
     std::int32_t m_nScrollPos = 0;
     std::int32_t m_nScrollMax = 0;
     std::int32_t m_nDataRows = 0;
-    std::int32_t m_nMaxTop = 0;
     const unsigned char* m_pData;
     std::int32_t m_nLength;
     int m_chNull = 0x20;
@@ -89,8 +92,22 @@ public:
 
 private:
     void KeepSpareRows(std::vector<std::unique_ptr<CDisplayRow>>& rows);
+    // Whether the offset, 0 or more, is no larger than the largest top.
+    [[nodiscard]] bool WithinMaxTop(std::int32_t offset) const;
+
+    // Set by BuildRows: the largest top, or while it is not known, an offset
+    // at or below it that answers for every top up to it.
+    mutable std::int32_t m_nMaxTop = 0;
+    mutable bool m_bMaxTopKnown = true;
+    std::int32_t m_nMaxTopFloor = 0;
 
 protected:
+    // BuildRows gives the largest top, or only a floor of it, leaving it to
+    // FindMaxTop.
+    void SetMaxTop(std::int32_t maxTop);
+    void SetMaxTopFloor(std::int32_t floor);
+    // The largest top, where BuildRows left it unknown.
+    [[nodiscard]] virtual std::int32_t FindMaxTop() const;
     // The row and column of the cell under a point, if it lies in the grid.
     struct CellRef {
         int column;

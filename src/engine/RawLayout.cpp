@@ -68,5 +68,5 @@ void CRawLayout::BuildRows()
     // With only the header row on the screen the formula would allow a top
     // beyond the data; the end of the data is the furthest a top may go.
     const std::int64_t maxTop = std::int64_t{m_nLength} - std::int64_t{m_nRowWidth} * (m_nRows - 2);
-    m_nMaxTop = static_cast<std::int32_t>(std::clamp<std::int64_t>(maxTop, 0, m_nLength));
+    SetMaxTop(static_cast<std::int32_t>(std::clamp<std::int64_t>(maxTop, 0, m_nLength)));
 }

@@ -7,6 +7,7 @@
 #include "engine/LineStepping.h"
 #include "engine/TextColumn.h"
 #include "engine/WrapTextColumn.h"
+#include "engine/WrappedRowsBackFloor.h"
 
 #include <algorithm>
 #include <limits>
@@ -92,11 +93,12 @@ void CTextLayout::BuildTextRows(bool wrap)
     if (wrap) {
         m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
         m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo,
-                                                m_pRowMemo, m_bUtf8);
+        // Found only when a top goes beyond this floor, which costs nothing
+        // however long the last line.
+        SetMaxTopFloor(WrappedRowsBackFloor(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_bUtf8));
     } else {
         m_nScrollPos = m_nTopLine - 1;
         m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);
-        m_nMaxTop = m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows, m_pMemo);
+        SetMaxTop(m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows, m_pMemo));
     }
 }

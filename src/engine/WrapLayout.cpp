@@ -20,3 +20,9 @@ void CWrapLayout::BuildRows()
 {
     BuildTextRows(true);
 }
+
+std::int32_t CWrapLayout::FindMaxTop() const
+{
+    return m_nLength +
+           StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo, m_pRowMemo, m_bUtf8);
+}

@@ -10,4 +10,8 @@ public:
     bool Move(DisplayPosition& pos, std::int32_t count) override;
     void BuildColumns() override;
     void BuildRows() override;
+
+private:
+    // Steps back from the end of the data over the rows of the window.
+    [[nodiscard]] std::int32_t FindMaxTop() const override;
 };

@@ -1953,7 +1953,7 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     QTest::keyClick(view, Qt::Key_PageUp);
     EXPECT_EQ(line(), 2);
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
+    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->MaxTop());
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(line(), 1);
     // Sideways: a column, a page of 8, and the edges.

@@ -236,7 +236,7 @@ TEST(ByteLayouts, ScrollFiguresAndStepping)
     EXPECT_EQ(pos.nOffset, 32);
     EXPECT_EQ(layout->m_nScrollPos, 2);
     EXPECT_EQ(layout->m_nScrollMax, 6);          // 7 rows of 16
-    EXPECT_EQ(layout->m_nMaxTop, 100 - 16 * 2);  // two data rows stay on the screen
+    EXPECT_EQ(layout->MaxTop(), 100 - 16 * 2);  // two data rows stay on the screen
 
     DisplayPosition shifted{35, 20, 1};
     layout->Move(shifted, 0);
@@ -256,7 +256,7 @@ TEST(ByteLayouts, ScrollFiguresAndStepping)
 
     const std::string shortData = Counting(20);
     auto fits = grid::Build(shortData, {DisplayMode::Raw, 24, 10}, top);
-    EXPECT_EQ(fits->m_nMaxTop, 0);
+    EXPECT_EQ(fits->MaxTop(), 0);
     EXPECT_TRUE(fits->Move(top, 1));
     EXPECT_TRUE(fits->MoveToEnd(top));
     EXPECT_EQ(top.nOffset, 0);
@@ -281,7 +281,7 @@ TEST(ByteLayouts, AFileThatFitsTheWindowComesBackToItsStart)
         const std::string data = Counting(c.length);
         DisplayPosition pos{c.top, 0, 1};
         auto layout = grid::Build(data, {c.mode, c.cols, c.rows}, pos);
-        EXPECT_EQ(layout->m_nMaxTop, 0) << c.length << " bytes from " << c.top;
+        EXPECT_EQ(layout->MaxTop(), 0) << c.length << " bytes from " << c.top;
         EXPECT_EQ(pos.nOffset, 0) << c.length << " bytes from " << c.top;
         layout = grid::Build(data, {c.mode, c.cols, c.rows}, pos); // the next paint
         EXPECT_EQ(layout->m_rows[1]->offset, 0);

@@ -1,11 +1,16 @@
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
+#include "engine/ReferenceStepping.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
 #include "support/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -270,6 +275,99 @@ TEST_F(FileDisplayTest, ATopPastTheLastOnePaintsFromARowStart)
     }
 }
 
+// One line without line feeds whose middle cannot be read: a layout that walks
+// the line from its start to its end stops the test with a fault there.
+class CLineWithUnreadableMiddle {
+public:
+    CLineWithUnreadableMiddle(const std::string& head, size_t middlePages, const std::string& tail)
+    {
+        const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t headPages = (head.size() + page - 1) / page;
+        const size_t tailPages = (tail.size() + page - 1) / page;
+        m_size = (headPages + middlePages + tailPages) * page;
+        void* map = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        m_map = static_cast<unsigned char*>(map);
+        unsigned char* middle = m_map + headPages * page;
+        m_data = middle - head.size();
+        std::memcpy(m_data, head.data(), head.size());
+        std::memcpy(middle + middlePages * page, tail.data(), tail.size());
+        m_length = static_cast<std::int32_t>(head.size() + middlePages * page + tail.size());
+        if (mprotect(middle, middlePages * page, PROT_NONE) != 0)
+            m_data = nullptr;
+    }
+    ~CLineWithUnreadableMiddle()
+    {
+        if (m_map)
+            munmap(m_map, m_size);
+    }
+    CLineWithUnreadableMiddle(const CLineWithUnreadableMiddle&) = delete;
+    CLineWithUnreadableMiddle& operator=(const CLineWithUnreadableMiddle&) = delete;
+
+    [[nodiscard]] const unsigned char* Data() const { return m_data; }
+    [[nodiscard]] std::int32_t Length() const { return m_length; }
+
+private:
+    unsigned char* m_map = nullptr;
+    size_t m_size = 0;
+    unsigned char* m_data = nullptr;
+    std::int32_t m_length = 0;
+};
+
+// A Wrap window at the start of a long line paints, is resized and scrolls a
+// little without stepping over the whole line to the largest top: the rows of
+// a new width near the start cost what they cost on short lines.
+TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
+{
+    std::string words;
+    while (words.size() < 40000)
+        words += "lorem ipsum dolor\tsit \xc3\xa9t \xe6\x97\xa5\xe6\x9c\xac amet ";
+    const CLineWithUnreadableMiddle line(words, 64, words);
+    ASSERT_NE(line.Data(), nullptr);
+    const std::int32_t length = line.Length();
+    for (const bool utf8 : {false, true}) {
+        CFakeViewWindow view;
+        CFileDisplay wrap(&view);
+        wrap.SetData(line.Data(), length, CFileStatus{});
+        wrap.SetUtf8(utf8);
+        wrap.SetMode(DisplayMode::Wrap);
+        for (const int cols : {80, 79, 250, 11, 80}) {
+            view.client = Rect{0, 0, cols, 25};
+            CTextGridDeviceContext dc(cols, 25);
+            wrap.DrawWindow(dc);
+            const CLineLayout& layout = *wrap.m_pLayout;
+            const std::string where = std::to_string(cols) + (utf8 ? " columns, UTF-8" : " columns");
+            EXPECT_EQ(wrap.m_pos, (DisplayPosition{0, 0, 1})) << where;
+            // Row after row as stepping by one row gives them.
+            std::int32_t off = 0;
+            for (int r = 1; r < layout.m_nRows; ++r) {
+                const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
+                const std::int32_t next =
+                    off + reference::StepWrappedRows(line.Data(), length, layout.m_nRowWidth, off, 1, utf8);
+                ASSERT_EQ(row.offset, off) << where << ", row " << r;
+                ASSERT_EQ(row.count, next - off) << where << ", row " << r;
+                off = next;
+            }
+            const auto shown = static_cast<size_t>(std::min(layout.m_nRowWidth, 17));
+            EXPECT_EQ(dc.RowText(1).substr(0, 7 + shown), "00001  " + words.substr(0, shown)) << where;
+            EXPECT_EQ(view.vertical.position, 0) << where;
+        }
+        // A few rows down and back, as the arrow keys go.
+        if (!utf8) {
+            wrap.VScroll(ScrollCode::PageDown, 0);
+            wrap.VScroll(ScrollCode::LineDown, 0);
+            const std::int32_t down = reference::StepWrappedRows(line.Data(), length, 72, 0, 25);
+            EXPECT_EQ(wrap.m_pos.nOffset, down);
+            CTextGridDeviceContext dc(80, 25);
+            wrap.DrawWindow(dc);
+            wrap.VScroll(ScrollCode::LineUp, 0);
+            EXPECT_EQ(wrap.m_pos.nOffset,
+                      down + reference::StepWrappedRows(line.Data(), length, 72, down, -1));
+        }
+    }
+}
+
 // A file cut short on disk shows what is left after a refresh, in every mode.
 TEST_F(FileDisplayTest, AFileThatShrankShowsWhatIsLeft)
 {
@@ -475,7 +573,7 @@ TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
         display.SetMode(mode);
         Paint();
         ASSERT_EQ(display.m_pLayout->m_nRowWidth, 16);
-        const std::int32_t lastTop = display.m_pLayout->m_nMaxTop;
+        const std::int32_t lastTop = display.m_pLayout->MaxTop();
         for (const auto& [row, offset] : {std::pair{3, 48}, {500, lastTop}, {-7, 0}, {0x7FFFFFFF, lastTop}}) {
             display.GotoLine(row);
             EXPECT_EQ(display.m_pos.nOffset, offset) << row;
@@ -540,7 +638,7 @@ TEST_F(BookmarkTest, NextAndPreviousGoRoundTheEnds)
 TEST_F(BookmarkTest, ABookmarkBeyondTheLargestTopStopsThereAndShowsLower)
 {
     display.m_bookmarks = {990};
-    const std::int32_t maxTop = display.m_pLayout->m_nMaxTop;
+    const std::int32_t maxTop = display.m_pLayout->MaxTop();
     ASSERT_LT(maxTop, 990);
     display.NextBookmark();
     EXPECT_EQ(display.m_pos.nOffset, maxTop);

@@ -78,7 +78,7 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
             DisplayPosition again = pos;
             layout->Move(again, 0);
             const bool byteMode = GetParam() == DisplayMode::Raw || GetParam() == DisplayMode::Hex;
-            if (!(byteMode && pos.nOffset == layout->m_nMaxTop)) {
+            if (!(byteMode && pos.nOffset == layout->MaxTop())) {
                 ASSERT_EQ(again, pos);
             }
 
@@ -86,7 +86,7 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
             DisplayPosition moved = pos;
             layout->Move(moved, count);
             ExpectConsistent(data, moved);
-            if (moved.nOffset > 0 && moved.nOffset < layout->m_nMaxTop && pos.nOffset < layout->m_nMaxTop &&
+            if (moved.nOffset > 0 && moved.nOffset < layout->MaxTop() && pos.nOffset < layout->MaxTop() &&
                 count != 0) {
                 DisplayPosition back = moved;
                 layout->Move(back, -count);

@@ -3,6 +3,7 @@
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
+#include "engine/WrappedRowsBackFloor.h"
 #include "platform/LineFeedIndex.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,83 @@ TEST(StepWrappedRows, Utf8CharactersTakeTheirCellsWhole)
         const auto* d = Bytes(c.data);
         EXPECT_EQ(StepWrappedRows(d, Len(c.data), c.w, c.start, c.n, nullptr, nullptr, true), c.expected) << c.what;
         EXPECT_EQ(reference::StepWrappedRows(d, Len(c.data), c.w, c.start, c.n, true), c.expected) << c.what;
+    }
+}
+
+// The floor of a step back never lies past where the plain loop lands, on
+// random bytes, tabs, line feeds and UTF-8 characters, from row starts and from
+// any byte; and it costs nothing to be close: without UTF-8 it is the start
+// less one byte more than the rows can hold.
+TEST(WrappedRowsBackFloor, NeverPassesTheRowSteppedBackTo)
+{
+    std::mt19937 rng(20261219);
+    for (int trial = 0; trial < 120; ++trial) {
+        const bool utf8 = trial % 2 == 1;
+        const int pieces = std::uniform_int_distribution<int>(0, 900)(rng);
+        std::string data = RandomUtf8(rng, pieces, trial % 4 < 2);
+        if (trial % 8 == 7)
+            data += std::string(static_cast<size_t>(std::uniform_int_distribution<int>(0, 400)(rng)), '\t');
+        const auto* d = Bytes(data);
+        const int length = Len(data);
+        for (int probe = 0; probe < 40; ++probe) {
+            const int a = probe == 0 ? length : std::uniform_int_distribution<int>(0, length)(rng);
+            const int w = std::uniform_int_distribution<int>(1, 40)(rng);
+            const int n = std::uniform_int_distribution<int>(-30, 2)(rng);
+            const int rowStart = a + reference::StepWrappedRows(d, length, w, a, 0, utf8);
+            for (const int start : {a, rowStart}) {
+                const int floor = WrappedRowsBackFloor(d, length, w, start, n, utf8);
+                const int target = start + reference::StepWrappedRows(d, length, w, start, n, utf8);
+                ASSERT_GE(floor, 0);
+                ASSERT_LE(floor, target) << "start " << start << " width " << w << " count " << n
+                                         << (utf8 ? " UTF-8" : "");
+                if (!utf8 && n <= 0) {
+                    ASSERT_EQ(floor, std::max(start - (1 - n) * std::max(w, 2) - 1, 0));
+                }
+            }
+        }
+    }
+}
+
+std::string Times(const std::string& piece, int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += piece;
+    return s;
+}
+
+TEST(WrappedRowsBackFloor, MeasuresCharactersByTheirFewestCells)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        int w, n;
+        bool utf8;
+        int expected;
+    };
+    const std::string wide = "\xe4\xb8\xad";  // 3 bytes, 2 cells
+    const std::string acute = "\xc3\xa9";     // 2 bytes, 1 cell
+    const std::string mark = "\xcc\x81";      // 2 bytes, no cell
+    const Case cases[] = {
+        {"bytes, three rows of ten", std::string(100, 'x'), 10, -2, false, 100 - 31},
+        {"tabs count one cell", std::string(100, '\t'), 10, -2, false, 100 - 31},
+        {"close to the start it is the start", std::string(20, 'x'), 10, -2, false, 0},
+        {"forwards it is where it starts", std::string(20, 'x'), 10, 3, false, 20},
+        {"a width below two holds two cells", std::string(50, 'x'), 1, -1, false, 50 - 5},
+        {"ASCII with UTF-8 on", std::string(100, 'x'), 10, -2, true, 100 - 31},
+        {"wide characters take two cells", Times(wide, 60), 10, -2, true, 180 - 16 * 3},
+        {"accented letters one", Times(acute, 80), 10, -2, true, 160 - 31 * 2},
+        {"bytes that start no character one", std::string(100, '\xff'), 10, -2, true, 100 - 31},
+        {"what continues a sequence none", "a" + std::string(200, '\x80'), 10, -2, true, 0},
+        {"marks of no cells are not measured", "abc" + Times(mark, 2000), 10, -2, true, 0},
+        {"bytes the same with UTF-8 off", "abc" + Times(mark, 2000), 10, -2, false, 4003 - 31},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrappedRowsBackFloor(Bytes(c.data), Len(c.data), c.w, Len(c.data), c.n, c.utf8), c.expected)
+            << c.what;
+        const int target = Len(c.data) + reference::StepWrappedRows(Bytes(c.data), Len(c.data), c.w, Len(c.data), c.n,
+                                                                  c.utf8);
+        EXPECT_LE(c.expected, target) << c.what;
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(SearchTest, AHitNearTheEndIsShownLower)
     display.SetPattern("needle");
     ASSERT_GT(Step(true), 0);
     const CLineLayout& layout = *display.m_pLayout;
-    EXPECT_EQ(display.m_pos.nOffset, layout.m_nMaxTop);
+    EXPECT_EQ(display.m_pos.nOffset, layout.MaxTop());
     EXPECT_EQ(display.m_pos.nShift, 0);
     bool highlighted = false;
     for (int r = 2; r < layout.m_nRows; ++r)

@@ -1,12 +1,17 @@
 #include "engine/ColourTable.h"
 #include "engine/DataRow.h"
+#include "engine/LineFeedMemo.h"
+#include "engine/LineStepping.h"
+#include "engine/ReferenceStepping.h"
+#include "engine/TextColumn.h"
+#include "engine/WrappedRowMemo.h"
 #include "support/LayoutGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
-#include "engine/TextColumn.h"
 
 namespace {
 
@@ -225,7 +230,7 @@ TEST(TextLayouts, SteppingByLines)
     // Fewer lines than data rows: the top stays at the top.
     DisplayPosition top;
     auto tall = grid::Build(data, {DisplayMode::Text, 20, 10}, top);
-    EXPECT_EQ(tall->m_nMaxTop, 0);
+    EXPECT_EQ(tall->MaxTop(), 0);
     EXPECT_TRUE(tall->Move(top, 1));
     EXPECT_EQ(top.nOffset, 0);
 }
@@ -241,11 +246,11 @@ TEST(TextLayouts, ScrollFigures)
     // The average line length is taken over the data rows but one: 20 bytes / 3.
     EXPECT_EQ(text->m_nScrollMax, 75);
     // The empty line at the end of the data counts as the last of four lines.
-    EXPECT_EQ(text->m_nMaxTop, 500 - 3 * 5);
+    EXPECT_EQ(text->MaxTop(), 500 - 3 * 5);
     auto wrap = grid::Build(data, {DisplayMode::Wrap, 20, 5}, pos);
     EXPECT_EQ(wrap->m_nScrollPos, static_cast<int>(50 / (20 / 3.0)));
     EXPECT_EQ(wrap->m_nScrollMax, 75);
-    EXPECT_EQ(wrap->m_nMaxTop, 500 - 3 * 5);
+    EXPECT_EQ(wrap->MaxTop(), 500 - 3 * 5);
 
     const std::string empty;
     for (DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
@@ -402,6 +407,138 @@ TEST(TextLayouts, Utf8HitTestsAndSelectionsTakeWholeCharacters)
     const grid::Screen screen = grid::Render(*layout, 30, 2);
     EXPECT_NE(screen.Pair(1, text + 4), screen.Pair(1, text + 3));
     EXPECT_NE(screen.Pair(1, text + 4), screen.Pair(1, text + 5));
+}
+
+// Line shapes for Wrap mode's largest top: lines without line feeds, long lines
+// with tabs among short ones, characters of 0, 1 and 2 cells, bytes that start
+// no character, rows of exactly the width.
+struct LineShape {
+    const char* what;
+    std::string data;
+};
+
+std::string Repeated(const std::string& piece, size_t bytes)
+{
+    std::string s;
+    while (s.size() < bytes)
+        s += piece;
+    s.resize(bytes);
+    return s;
+}
+
+std::vector<LineShape> WrapLineShapes()
+{
+    const std::string words = "lorem ipsum dolor sit amet\tconsectetur adipiscing elit ";
+    const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xe2\x82\xac\t\xf0\x9f\x98\x80x\xcc\x81y ";
+    return {
+        {"no line feed, words and tabs", Repeated(words, 1501)},
+        {"no line feed, one letter", std::string(1200, 'x')},
+        {"no line feed, tabs only", std::string(700, '\t')},
+        {"a long line with tabs, then short lines", Repeated(words, 1300) + "\nab\n\tc\n\n"},
+        {"short lines, then a long line with tabs", "one\ntwo\n\n" + Repeated(words, 1300)},
+        {"a long line and its line feed", Repeated(words, 1200) + "\n"},
+        {"UTF-8 characters without line feeds", Repeated(utf8, 2000)},
+        {"UTF-8 characters cut at the end", Repeated(utf8, 1500) + "\xe6\x97"},
+        {"marks of no cells at the end", "abc" + Repeated("\xcc\x81", 1500)},
+        {"bytes that start no character", Repeated("ab\x80\xc0\xaf\xc2\x85\xed\xa0\x80\xff\t", 1300)},
+        {"lines of 72 and 144 bytes", Repeated(std::string(72, 'a') + "\n" + std::string(144, 'b') + "\n", 1500)},
+        {"NUL and high bytes", Repeated(std::string("a\0\xe9\xff\tb", 6), 1500)},
+        {"shorter than a window", "hi\n"},
+        {"one line feed", "\n"},
+        {"empty", ""},
+    };
+}
+
+std::unique_ptr<CLineLayout> BuildWrap(const std::string& data, int cols, int rows, bool utf8, DisplayPosition& pos,
+                                       CLineFeedMemo* memo, CWrappedRowMemo* rowMemo)
+{
+    auto layout = grid::MakeLayout(DisplayMode::Wrap, data);
+    layout->SetTabSize(4);
+    layout->SetGeometry(cols, rows, 1, 1);
+    layout->m_bUtf8 = utf8;
+    layout->m_pMemo = memo;
+    layout->m_pRowMemo = rowMemo;
+    layout->Build(pos);
+    return layout;
+}
+
+// Wrap mode knows the largest top only when a top goes past a floor of it; what
+// every top, move, row and scroll figure comes to is still exactly what
+// stepping back from the end byte by byte gives, for every line shape, width
+// and window height, with UTF-8 Text on and off, and whether the largest top
+// was asked for first or not.
+TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
+{
+    for (const LineShape& shape : WrapLineShapes()) {
+        const auto* d = reinterpret_cast<const unsigned char*>(shape.data.data());
+        const auto length = static_cast<std::int32_t>(shape.data.size());
+        const auto lineOf = [&](std::int32_t o) { return 1 + reference::CountNewlines(d, length, 0, o); };
+        for (const bool utf8 : {false, true}) {
+            // The memos live through all the layouts of the data, as a window keeps them.
+            CLineFeedMemo memo;
+            CWrappedRowMemo rowMemo;
+            for (const int cols : {1, 10, 11, 17, 80, 81, 250}) {
+                for (const int rows : {1, 2, 3, 25}) {
+                    const int w = std::max(cols - 8, 2);
+                    const std::int32_t maxTop = length + reference::StepWrappedRows(d, length, w, length, 2 - rows, utf8);
+                    const std::string where = std::string(shape.what) + (utf8 ? ", UTF-8, " : ", ") +
+                                              std::to_string(cols) + " x " + std::to_string(rows);
+                    const std::int32_t tops[] = {0, 1, length / 3, maxTop - w - 1, maxTop - 1, maxTop, maxTop + 1,
+                                                 length - 1, length};
+                    for (const std::int32_t asked : tops) {
+                        const std::int32_t top = std::clamp(asked, 0, length);
+                        for (const bool askedFirst : {false, true}) {
+                            DisplayPosition pos{top, 0, lineOf(top)};
+                            auto layout = BuildWrap(shape.data, cols, rows, utf8, pos, &memo, &rowMemo);
+                            const std::string at = where + ", top " + std::to_string(top);
+                            if (askedFirst) {
+                                ASSERT_EQ(layout->MaxTop(), maxTop) << at;
+                            }
+                            // The rows, from the top as given, and the scroll figures they make.
+                            std::int32_t off = top;
+                            int dataRows = 0;
+                            for (int r = 1; r < layout->m_nRows; ++r) {
+                                const CDisplayRow& row = *layout->m_rows[static_cast<size_t>(r)];
+                                const std::int32_t next = off + reference::StepWrappedRows(d, length, w, off, 1, utf8);
+                                ASSERT_EQ(row.count, next - off) << at << ", row " << r;
+                                if (next > off) {
+                                    ASSERT_EQ(row.offset, off) << at << ", row " << r;
+                                    ++dataRows;
+                                }
+                                off = next;
+                            }
+                            const double a = std::max((static_cast<double>(off) - top) / std::max(1, dataRows - 1), 1.0);
+                            ASSERT_EQ(layout->m_nScrollPos, static_cast<std::int32_t>(top / a)) << at;
+                            ASSERT_EQ(layout->m_nScrollMax, static_cast<std::int32_t>(length / a)) << at;
+
+                            // Built, the top goes to the start of its row, no further than the largest top.
+                            const std::int32_t settled =
+                                std::min(top + reference::StepWrappedRows(d, length, w, top, 0, utf8), maxTop);
+                            ASSERT_EQ(pos, (DisplayPosition{settled, 0, lineOf(settled)})) << at;
+                            for (const std::int32_t target : tops) {
+                                DisplayPosition moved = pos;
+                                EXPECT_TRUE(layout->MoveTo(moved, target));
+                                const std::int32_t expected = std::clamp(target, 0, maxTop);
+                                ASSERT_EQ(moved, (DisplayPosition{expected, 0, lineOf(expected)}))
+                                    << at << ", to " << target;
+                            }
+                            for (const int count : {-3, -1, 1, 3, 24}) {
+                                DisplayPosition moved = pos;
+                                layout->Move(moved, count);
+                                const std::int32_t expected = std::clamp(
+                                    settled + reference::StepWrappedRows(d, length, w, settled, count, utf8), 0, maxTop);
+                                ASSERT_EQ(moved.nOffset, expected) << at << ", by " << count;
+                            }
+                            DisplayPosition end = pos;
+                            EXPECT_TRUE(layout->MoveToEnd(end));
+                            ASSERT_EQ(end, (DisplayPosition{maxTop, 0, lineOf(maxTop)})) << at;
+                            ASSERT_EQ(layout->MaxTop(), maxTop) << at;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(KeloViewTest, ScrollBarsDriveTheScrollCodes)
     bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(display.m_pos.nLine, 1);
     bar.triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(display.m_pos.nOffset, display.m_pLayout->m_nMaxTop);
+    EXPECT_EQ(display.m_pos.nOffset, display.m_pLayout->MaxTop());
     bar.triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(display.m_pos.nOffset, 0);
 
@@ -477,7 +477,7 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     view->Display().GotoLine(3);
     EXPECT_EQ(view->Display().m_pos.nOffset, 3 * view->Display().m_pLayout->m_nRowWidth);
     view->Display().GotoLine(99999999);
-    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
+    EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->MaxTop());
 }
 
 // The path shows as the characters of its name on one line: its control

@@ -1,0 +1,48 @@
+#include "engine/WrappedRowsBackFloor.h"
+
+#include "engine/CharWidth.h"
+
+#include <algorithm>
+
+namespace {
+
+// The fewest cells the unit at i takes: a byte below 0x80 one (a tab more);
+// with utf8 any other byte that continues no sequence starts a character of
+// its cells or is a byte of one cell. A byte that continues a sequence counts
+// none, inside a character or not. A byte that continues no sequence starts a
+// unit whichever row start the rows were walked from, so the count needs no
+// walk from the start of its line.
+std::int32_t FewestCellsAt(const unsigned char* data, std::int32_t length, std::int32_t i)
+{
+    if (data[i] < 0x80)
+        return 1;
+    if ((data[i] & 0xC0) == 0x80)
+        return 0;
+    const CharWidth::Char c = CharWidth::Decode(data + i, length - i);
+    return c.length > 0 ? c.cells : 1;
+}
+
+} // namespace
+
+std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length, std::int32_t w,
+                                  std::int32_t start, std::int32_t n, bool utf8)
+{
+    length = std::max(length, 0);
+    start = std::clamp(start, 0, length);
+    if (n > 0)
+        return start;
+    // More cells than the rows can hold, from the row holding start up.
+    const std::int64_t beyond = (1 - std::int64_t{n}) * std::max(w, 2) + 1;
+    if (!utf8)
+        return static_cast<std::int32_t>(std::max<std::int64_t>(start - beyond, 0));
+    // A character of one cell takes at most 4 bytes; past that many, the bytes
+    // hold characters of no cells, and they are left unmeasured.
+    const std::int64_t reach = std::min<std::int64_t>(std::min<std::int64_t>(beyond, start) * 4 + 3, start);
+    std::int64_t cells = 0;
+    for (std::int32_t i = start - 1; i >= start - reach; --i) {
+        cells += FewestCellsAt(data, length, i);
+        if (cells >= beyond)
+            return i;
+    }
+    return 0;
+}
