@@ -3,6 +3,7 @@
 #include "engine/CharWidth.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -38,11 +39,23 @@ std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length
     // A character of one cell takes at most 4 bytes; past that many, the bytes
     // hold characters of no cells, and they are left unmeasured.
     const std::int64_t reach = std::min<std::int64_t>(std::min<std::int64_t>(beyond, start) * 4 + 3, start);
+    const std::int64_t last = start - reach;
     std::int64_t cells = 0;
-    for (std::int32_t i = start - 1; i >= start - reach; --i) {
-        cells += FewestCellsAt(data, length, i);
+    for (std::int64_t i = start - 1; i >= last;) {
+        // Eight bytes below 0x80 are eight cells at once.
+        std::uint64_t eight = 0;
+        if (i - 7 >= last && cells + 8 < beyond) {
+            std::memcpy(&eight, data + i - 7, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                cells += 8;
+                i -= 8;
+                continue;
+            }
+        }
+        cells += FewestCellsAt(data, length, static_cast<std::int32_t>(i));
         if (cells >= beyond)
-            return i;
+            return static_cast<std::int32_t>(i);
+        --i;
     }
     return 0;
 }
