@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -318,23 +319,26 @@ void BM_WidthChange(benchmark::State& state)
 {
     const auto& d = Buffer(static_cast<Kind>(state.range(0)));
     CResizedWindow window;
-    CFileDisplay display(&window);
     CNullDeviceContext dc;
-    {
-        // Opening: the data handed over and the first paint.
+    // Opening: the data handed over and the first paint, the best of five.
+    std::unique_ptr<CFileDisplay> display;
+    double open = 0;
+    for (int n = 0; n < 5; ++n) {
         const auto first = std::chrono::steady_clock::now();
-        display.SetData(d.data(), Size(d), CFileStatus{});
-        display.SetUtf8(state.range(1) == 1);
-        display.SetMode(DisplayMode::Wrap);
-        display.DrawWindow(dc);
+        display = std::make_unique<CFileDisplay>(&window);
+        display->SetData(d.data(), Size(d), CFileStatus{});
+        display->SetUtf8(state.range(1) == 1);
+        display->SetMode(DisplayMode::Wrap);
+        display->DrawWindow(dc);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - first;
-        state.counters["open_ms"] = took.count();
+        open = n == 0 ? took.count() : std::min(open, took.count());
     }
+    state.counters["open_ms"] = open;
     int paints = 0;
     for (auto _ : state) {
         window.width = (++paints % 2 == 0 ? 250 : 249) * 8;
-        display.DrawWindow(dc);
-        benchmark::DoNotOptimize(display.m_pLayout->m_nRows);
+        display->DrawWindow(dc);
+        benchmark::DoNotOptimize(display->m_pLayout->m_nRows);
     }
     state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) + " wrap" +
                    (state.range(1) ? " utf8" : ""));
