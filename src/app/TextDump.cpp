@@ -18,7 +18,6 @@ namespace {
 
 // Rows drawn per page of a whole-file dump, header row included.
 constexpr int kPageRows = 257;
-constexpr int kLineNumberWidth = 7;
 
 class Dumper {
 public:
@@ -71,7 +70,7 @@ public:
                 // A wrapped line continued from the last page shows no number
                 // on the first row this page adds.
                 const bool continued = !last && row.lineNumber != 0 && row.lineNumber == lastLine;
-                writer.WriteRow(layout, row, continued ? kLineNumberWidth : 0);
+                writer.WriteRow(layout, row, continued ? layout.NumberColumnWidth() : 0);
                 last = &row;
             }
             if (!last)

@@ -47,6 +47,21 @@ void PutNumber(unsigned char* buffer, int width, int base, long long value)
     Put(buffer, width, p, static_cast<int>(end - p));
 }
 
+int NumberColumnWidth(int base, std::int64_t largest)
+{
+    const auto b = static_cast<std::uint64_t>(std::max(base, 2));
+    int digits = 1;
+    for (auto v = static_cast<std::uint64_t>(std::max<std::int64_t>(largest, 0)); v >= b; v /= b)
+        ++digits;
+    return std::max(digits + 1, kNarrowestNumberColumn);
+}
+
+void PutHeading(unsigned char* buffer, int width, const char* text, int length)
+{
+    const int start = std::max(width - 1 - length, 0);
+    Put(buffer + start, width - start, text, length);
+}
+
 int BookmarkColour(const CColumn& column, const CDisplayRow& row, int piece)
 {
     return (row.bookmarked ? 1 : 0) == piece ? column.m_colours[0] : ColourPair::Bookmark;

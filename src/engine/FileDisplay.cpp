@@ -40,6 +40,14 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, con
     if (lineFeeds && lineFeeds->Covered() == m_nLength)
         m_memo->SetIndex(lineFeeds);
     m_rowMemo = std::make_unique<CWrappedRowMemo>();
+    m_nLineCount = -1;
+}
+
+std::int64_t CFileDisplay::LineCount()
+{
+    if (m_nLineCount < 0)
+        m_nLineCount = CountLines(m_pData, m_nLength, m_memo.get());
+    return m_nLineCount;
 }
 
 void CFileDisplay::SetUtf8(bool on)
@@ -139,6 +147,9 @@ void CFileDisplay::RebuildLayout()
     layout->m_bUtf8 = m_bUtf8;
     layout->m_pMemo = m_memo.get();
     layout->m_pRowMemo = m_rowMemo.get();
+    // Only lines show line numbers: the byte modes never count them.
+    if (m_nMode == DisplayMode::Text || m_nMode == DisplayMode::Wrap)
+        layout->m_nLineCount = LineCount();
     m_pLayout = std::move(layout);
     m_pLayout->Build(m_pos);
     for (const std::int32_t offset : m_bookmarks)

@@ -164,8 +164,12 @@ private:
     [[nodiscard]] std::int32_t FindFrom(std::int32_t start, const std::function<void()>& busy) const;
     void EnsureLayout();
     void Invalidate();
+    // The lines of the data, counted the first time a layout of lines needs
+    // them: the width of its line-number column depends on the last one.
+    [[nodiscard]] std::int64_t LineCount();
 
     // Of the current data.
     std::unique_ptr<CLineFeedMemo> m_memo;
     std::unique_ptr<CWrappedRowMemo> m_rowMemo;
+    std::int64_t m_nLineCount = -1; // -1 until counted
 };

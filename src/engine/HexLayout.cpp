@@ -8,8 +8,12 @@
 
 void CHexLayout::BuildColumns()
 {
-    m_nRowWidth = std::max((m_nVisibleCols - 9) / 4, 1);
-    AddColumn(std::make_unique<COffsetColumn>());
+    auto offsets = std::make_unique<COffsetColumn>(LargestOffset());
+    // Four cells a byte (three hex, one character) between the offsets and the
+    // separator on the left and the gutter's first cell on the last visible
+    // column.
+    m_nRowWidth = std::max((m_nVisibleCols - offsets->m_nWidth - 2) / 4, 1);
+    AddColumn(std::move(offsets));
     AddColumn(std::make_unique<CHexColumn>(m_nRowWidth));
     AddColumn(std::make_unique<CColumn>(2, 3, 3));
     AddColumn(std::make_unique<CCharColumn>(m_nRowWidth));

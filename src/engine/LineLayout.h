@@ -59,6 +59,8 @@ public:
     // the grid. The text is set only when the cell shows a byte.
     virtual bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
     [[nodiscard]] virtual std::optional<std::int32_t> HitTest(int x, int y) const;
+    // The cells of the first column, the offsets or line numbers.
+    [[nodiscard]] int NumberColumnWidth() const { return m_columns.empty() ? 0 : m_columns.front()->m_nWidth; }
 
     int m_nEmptyRowColour = 4;
     int m_nVisibleCols = 0;
@@ -77,6 +79,11 @@ public:
     std::int32_t m_nDataRows = 0;
     const unsigned char* m_pData;
     std::int32_t m_nLength;
+    // The lines of the data that hold bytes, the largest line number a row
+    // shows; the line-number column is made as wide as it needs. Counted once
+    // for the data by the layout's owner; left at 0, the column keeps its
+    // narrowest width.
+    std::int64_t m_nLineCount = 0;
     int m_chNull = 0x20;
     // Text and Wrap mode: show well-formed UTF-8 as characters of 0, 1 or 2 cells.
     bool m_bUtf8 = false;

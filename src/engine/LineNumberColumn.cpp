@@ -3,6 +3,11 @@
 #include "engine/ColumnText.h"
 #include "engine/DisplayRow.h"
 
+CLineNumberColumn::CLineNumberColumn(std::int64_t largestLine)
+    : CColumn(ColumnText::NumberColumnWidth(10, largestLine), 3, 3)
+{
+}
+
 std::optional<std::int32_t> CLineNumberColumn::CharToByte(const CDisplayRow&, int) const
 {
     return 0;
@@ -10,7 +15,7 @@ std::optional<std::int32_t> CLineNumberColumn::CharToByte(const CDisplayRow&, in
 
 void CLineNumberColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
 {
-    ColumnText::Put(buffer, m_nWidth, "  col=", 6);
+    ColumnText::PutHeading(buffer, m_nWidth, "col=", 4);
 }
 
 void CLineNumberColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)

@@ -3,11 +3,11 @@
 #include "engine/Column.h"
 
 // The line number at the start of a line's first row; continuation rows of a
-// wrapped line show none.
+// wrapped line show none. The column is as wide as the data's largest line
+// number needs, so that no number is cut.
 class CLineNumberColumn final : public CColumn {
 public:
-    static constexpr int kWidth = 7;
-    CLineNumberColumn() : CColumn(kWidth, 3, 3) {}
+    explicit CLineNumberColumn(std::int64_t largestLine);
 
     [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
     void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;

@@ -273,6 +273,18 @@ std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::
     return a <= b ? n : -n;
 }
 
+std::int64_t CountLines(const unsigned char* data, std::int32_t length, CLineFeedMemo* memo)
+{
+    if (!data || length <= 0)
+        return 0;
+    // The index counted every line feed as the data was read.
+    const CLineFeedIndex* index = memo ? memo->Index() : nullptr;
+    const std::int64_t lineFeeds = index && index->Covered() == length
+                                       ? index->Before(data, length)
+                                       : CountLineFeeds(data, static_cast<size_t>(length));
+    return lineFeeds + (data[length - 1] != LF ? 1 : 0);
+}
+
 std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset, CLineFeedMemo* memo)
 {
     const std::int64_t line = std::int64_t{1} + CountNewlines(data, length, 0, offset, memo);

@@ -17,6 +17,11 @@ class CWrappedRowMemo;
 [[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length,
                                          std::int32_t a, std::int32_t b, CLineFeedMemo* memo = nullptr);
 
+// The number of lines that hold bytes: one for every line feed, and one more
+// for bytes after the last line feed. The number of the data's last line, 0
+// for no data; not kept at the 32-bit limit.
+[[nodiscard]] std::int64_t CountLines(const unsigned char* data, std::int32_t length, CLineFeedMemo* memo = nullptr);
+
 // The 1-based number of the line that holds the offset, counted from the start
 // and kept at the 32-bit limit on data of more lines than that.
 [[nodiscard]] std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset,

@@ -3,6 +3,11 @@
 #include "engine/ColumnText.h"
 #include "engine/DisplayRow.h"
 
+COffsetColumn::COffsetColumn(std::int64_t largestOffset)
+    : CColumn(ColumnText::NumberColumnWidth(16, largestOffset), 3, 3)
+{
+}
+
 std::optional<std::int32_t> COffsetColumn::CharToByte(const CDisplayRow&, int) const
 {
     return 0;
@@ -10,7 +15,7 @@ std::optional<std::int32_t> COffsetColumn::CharToByte(const CDisplayRow&, int) c
 
 void COffsetColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
 {
-    ColumnText::Put(buffer, m_nWidth, "  +++=", 6);
+    ColumnText::PutHeading(buffer, m_nWidth, "+++=", 4);
 }
 
 void COffsetColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)

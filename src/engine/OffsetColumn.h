@@ -2,11 +2,11 @@
 
 #include "engine/Column.h"
 
-// The file offset of each row's first byte, in hexadecimal.
+// The file offset of each row's first byte, in hexadecimal. The column is as
+// wide as the data's largest offset needs, so that no offset is cut.
 class COffsetColumn final : public CColumn {
 public:
-    static constexpr int kWidth = 7;
-    COffsetColumn() : CColumn(kWidth, 3, 3) {}
+    explicit COffsetColumn(std::int64_t largestOffset);
 
     [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
     void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;

@@ -35,8 +35,10 @@ bool CRawLayout::Move(DisplayPosition& pos, std::int32_t count)
 
 void CRawLayout::BuildColumns()
 {
-    m_nRowWidth = std::max(m_nVisibleCols - 8, 1);
-    AddColumn(std::make_unique<COffsetColumn>());
+    auto offsets = std::make_unique<COffsetColumn>(LargestOffset());
+    // The gutter's first cell falls on the last visible column.
+    m_nRowWidth = std::max(m_nVisibleCols - offsets->m_nWidth - 1, 1);
+    AddColumn(std::move(offsets));
     AddColumn(std::make_unique<CCharColumn>(m_nRowWidth));
 }
 

@@ -12,4 +12,8 @@ public:
     bool Move(DisplayPosition& pos, std::int32_t count) override;
     void BuildColumns() override;
     void BuildRows() override;
+
+protected:
+    // The offset of the data's last byte, -1 for no data.
+    [[nodiscard]] std::int64_t LargestOffset() const { return std::int64_t{m_nLength} - 1; }
 };

@@ -32,8 +32,10 @@ bool CTextLayout::Move(DisplayPosition& pos, std::int32_t count)
 
 void CTextLayout::AddTextColumns(bool wrap)
 {
-    m_nRowWidth = std::max(m_nVisibleCols - 8, 2);
-    AddColumn(std::make_unique<CLineNumberColumn>());
+    auto numbers = std::make_unique<CLineNumberColumn>(m_nLineCount);
+    // The gutter's first cell falls on the last visible column.
+    m_nRowWidth = std::max(m_nVisibleCols - numbers->m_nWidth - 1, 2);
+    AddColumn(std::move(numbers));
     auto text = wrap ? std::make_unique<CWrapTextColumn>(m_nRowWidth, m_nTabSize)
                      : std::make_unique<CTextColumn>(m_nRowWidth, m_nTabSize);
     text->m_bUtf8 = m_bUtf8;

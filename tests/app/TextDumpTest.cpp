@@ -152,6 +152,85 @@ TEST_F(TextDumpTest, TheLastPageGoesOnWithALineAlreadyStarted)
         EXPECT_EQ(out[i], "       wwwwwwwwww") << "row " << i;
 }
 
+// A file of `size` bytes that ends with `tail`, holes before it: a large file
+// that takes no disk space.
+std::string SparseFileEndingWith(const TempDir& dir, const std::string& name, off_t size, const std::string& tail)
+{
+    const std::string path = dir.PathOf(name);
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    const off_t at = size - static_cast<off_t>(tail.size());
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+    return path;
+}
+
+// Offsets and line numbers come out whole, however many digits the file's
+// largest needs, with the heading before the column's last cell; files up to
+// 16 MiB and under a million lines come out as they always have.
+TEST_F(TextDumpTest, OffsetsAndLineNumbersComeOutWhole)
+{
+    std::string lines999999(999'998, '\n');
+    lines999999 += "end\n";
+    std::string lines1000000(999'999, '\n');
+    lines1000000 += "end\n";
+    struct Case {
+        const char* what;
+        std::string path;
+        DumpOptions options;
+        std::string out;
+    };
+    auto screen = [](DisplayMode mode, int cols, int rows, std::int32_t top) {
+        DumpOptions o = Options(mode, cols, rows);
+        o.top = top;
+        return o;
+    };
+    const Case cases[] = {
+        {"16 MiB, Hex", SparseFileEndingWith(dir, "16m", 16 << 20, "ABCDEFGH"),
+         screen(DisplayMode::Hex, 41, 2, 0xFFFFF8),
+         "  +++= |8          :            |8  :  0\n"
+         "fffff8 41 42 43 44 45 46 47 48  ABCDEFGH\n"},
+        {"16 MiB + 1, Hex", SparseFileEndingWith(dir, "16m1", (16 << 20) + 1, "ABCDEFGHI"),
+         screen(DisplayMode::Hex, 42, 3, 0xFFFFF8),
+         "   +++= |8          :            |8  :  0\n"
+         "fffff8  41 42 43 44 45 46 47 48  ABCDEFGH\n"
+         "1000000 49                       I\n"},
+        {"16 MiB + 1, Raw", dir.PathOf("16m1"), screen(DisplayMode::Raw, 17, 3, 0xFFFFF8),
+         "   +++= |8  :  0\n"
+         "fffff8  ABCDEFGH\n"
+         "1000000 I\n"},
+        {"999,999 lines, Text", dir.Write("999999", lines999999), screen(DisplayMode::Text, 20, 2, 999'998),
+         "  col=     :   1|0\n"
+         "999999 end\n"},
+        {"1,000,000 lines, Text", dir.Write("1000000", lines1000000), screen(DisplayMode::Text, 20, 2, 999'999),
+         "   col=     :   1|0\n"
+         "1000000 end\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Dump(c.path, c.options);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.out, c.out) << c.what;
+    }
+}
+
+// A wrapped line of a file of ten million lines, continued across the join of
+// two pages of the whole-file dump: its rows on the second page leave the
+// whole column of numbers blank.
+TEST_F(TextDumpTest, AContinuedLineLeavesTheWholeNumberColumnBlank)
+{
+    std::string text(9'999'999, '\n');
+    text += std::string(3000, 'w'); // line 10,000,000: 300 rows of 10
+    DumpOptions o = Options(DisplayMode::Wrap, 20);
+    o.top = 9'999'999;
+    const auto r = Dump(dir.Write("tenmillion", text), o);
+    std::string expected = "    col=     :   1|\n"
+                           "10000000 wwwwwwwwww\n";
+    for (int row = 1; row < 300; ++row)
+        expected += "         wwwwwwwwww\n";
+    EXPECT_EQ(r.out, expected);
+}
+
 // The data rows of a whole-file dump, its header left out.
 std::vector<std::string> DataRowsOf(const std::string& out)
 {

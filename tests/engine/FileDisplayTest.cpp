@@ -6,12 +6,14 @@
 #include "support/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -436,6 +438,162 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     display.DrawWindow(dc);
     EXPECT_EQ(display.m_nVisibleRows, 1);
     EXPECT_EQ(display.m_nVisibleCols, 1);
+}
+
+// Zero bytes that take no memory until they are read: the data of a large
+// file without the file. A layout reads only the bytes of the rows it shows.
+class ZeroPages {
+public:
+    explicit ZeroPages(std::int32_t length)
+        : m_size(static_cast<size_t>(std::max(length, 1))),
+          m_pages(::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    {
+    }
+    ZeroPages(const ZeroPages&) = delete;
+    ZeroPages& operator=(const ZeroPages&) = delete;
+    ~ZeroPages()
+    {
+        if (m_pages != MAP_FAILED)
+            ::munmap(m_pages, m_size);
+    }
+    [[nodiscard]] const unsigned char* Data() const
+    {
+        return m_pages == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m_pages);
+    }
+
+private:
+    size_t m_size;
+    void* m_pages;
+};
+
+// A window of 40 cells and two rows (the header and one row of data) over
+// data of any size: any top up to the end stays where it is put.
+class NumberColumnTest : public FileDisplayTest {
+protected:
+    NumberColumnTest() { window.client = Rect{0, 0, kCols, 2}; }
+
+    // Shows the data from the position in the mode, painted twice so that
+    // the position has settled.
+    void Show(const unsigned char* data, std::int32_t length, DisplayMode mode, const DisplayPosition& pos)
+    {
+        display.SetData(data, length, CFileStatus{});
+        display.SetMode(mode);
+        display.m_pos = pos;
+        display.DrawWindow(grid);
+        grid.Clear(0xFFFFFF);
+        display.DrawWindow(grid);
+    }
+
+    // The first data row shows `number` whole in a column `width` cells wide,
+    // the blank after it, and from there the row's first byte, which every cell
+    // of the column and the first data cell designate; the header row's
+    // heading ends before the column's last cell and is followed by `ruler`.
+    void ExpectColumn(int width, const std::string& number, const char* heading,
+                      const std::string& ruler, const std::string& firstCells)
+    {
+        const CLineLayout& layout = *display.m_pLayout;
+        ASSERT_GE(layout.m_nColumns, 3);
+        EXPECT_EQ(layout.m_columns[0]->m_nWidth, width);
+        EXPECT_EQ(layout.m_columns[1]->m_nStart, width);
+        // The data columns give up the cells the numbers take: the gutter's
+        // first cell stays on the last visible column (Hex: within three).
+        const int gutter = layout.m_columns.back()->m_nStart;
+        if (display.m_nMode == DisplayMode::Hex) {
+            EXPECT_EQ(layout.m_nRowWidth, (kCols - width - 2) / 4);
+            EXPECT_LE(gutter, kCols - 1);
+            EXPECT_GT(gutter, kCols - 1 - 4);
+        } else {
+            EXPECT_EQ(gutter, kCols - 1);
+        }
+
+        const std::string header = std::string(static_cast<size_t>(width - 5), ' ') + heading + " " + ruler;
+        EXPECT_EQ(grid.RowText(0).substr(0, header.size()), header);
+        const std::string row = number + std::string(static_cast<size_t>(width) - number.size(), ' ') + firstCells;
+        EXPECT_EQ(grid.RowText(1).substr(0, row.size()), row);
+
+        const std::int32_t first = layout.m_rows[1]->offset;
+        EXPECT_EQ(layout.HitTest(width, 1), first);
+        EXPECT_EQ(layout.HitTest(width - 1, 1), first);
+        EXPECT_EQ(layout.HitTest(0, 1), first);
+    }
+
+    static constexpr int kCols = 40;
+    CTextGridDeviceContext grid{kCols, 2};
+};
+
+// The offset column is as wide as the file's largest offset needs, and at
+// least the seven cells every file up to 16 MiB has. The row shown starts at
+// the last multiple of 8 in the file, put at the left by the shift: the ruler
+// above it starts a group.
+TEST_F(NumberColumnTest, OffsetsAreNeverCut)
+{
+    struct Case {
+        const char* what;
+        std::int32_t length;
+        int width;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"empty", 0, 7, ""},
+        {"one byte", 1, 7, "00000"},
+        {"16 MiB - 1", (16 << 20) - 1, 7, "fffff8"},
+        {"16 MiB", 16 << 20, 7, "fffff8"},
+        {"16 MiB + 1", (16 << 20) + 1, 8, "1000000"},
+        {"256 MiB", 256 << 20, 8, "ffffff8"},
+        {"256 MiB + 1", (256 << 20) + 1, 9, "10000000"},
+        {"2 GiB - 1", 0x7FFFFFFF, 9, "7ffffff8"},
+    };
+    for (const DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == DisplayMode::Raw ? ", Raw" : ", Hex"));
+            const ZeroPages pages(c.length);
+            ASSERT_NE(pages.Data(), nullptr);
+            const std::int32_t shown = std::max(c.length - 1, 0) & ~7;
+            // Where the row width lands it: the top on a row, the rest as shift.
+            Show(pages.Data(), c.length, mode, {});
+            const std::int32_t w = display.m_pLayout->m_nRowWidth;
+            Show(pages.Data(), c.length, mode, {shown - shown % w, shown % w, 1});
+            if (c.length == 0) {
+                EXPECT_EQ(display.m_pLayout->m_columns[0]->m_nWidth, c.width);
+                continue;
+            }
+            ASSERT_EQ(display.m_pLayout->m_rows[1]->offset, shown);
+            const std::string ruler = shown % 16 ? "|8" : "|0";
+            ExpectColumn(c.width, c.number, "+++=", ruler, mode == DisplayMode::Raw ? "" : "00 ");
+        }
+    }
+}
+
+// The line-number column is as wide as the file's largest line number needs,
+// and at least the seven cells of every file under a million lines. The row
+// shown is the last line.
+TEST_F(NumberColumnTest, LineNumbersAreNeverCut)
+{
+    struct Case {
+        const char* what;
+        std::int32_t lines;
+        bool lineFeedAtTheEnd;
+        int width;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"one line", 1, true, 7, "00001"},
+        {"999,999 lines", 999'999, true, 7, "999999"},
+        {"999,999 line feeds and a last line without one", 1'000'000, false, 8, "1000000"},
+        {"1,000,000 lines", 1'000'000, true, 8, "1000000"},
+        {"9,999,999 lines", 9'999'999, true, 8, "9999999"},
+        {"10,000,000 lines", 10'000'000, true, 9, "10000000"},
+    };
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == DisplayMode::Text ? ", Text" : ", Wrap"));
+            const std::string data = std::string(static_cast<size_t>(c.lines - 1), '\n') + "end" +
+                                     (c.lineFeedAtTheEnd ? "\n" : "");
+            Show(Bytes(data), Len(data), mode, {c.lines - 1, 0, c.lines});
+            ASSERT_EQ(display.m_pLayout->m_rows[1]->lineNumber, c.lines);
+            ExpectColumn(c.width, c.number, "col=", "    :   1|", "end");
+        }
+    }
 }
 
 // Cells are one pixel in the text grid: points are (column, row).

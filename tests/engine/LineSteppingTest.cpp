@@ -605,4 +605,32 @@ TEST(LineNumbers, StayAtTheLimitInsteadOfOverflowing)
     EXPECT_EQ(LineNumberAfter(d, 3, kLast, 3, 2), 3);
 }
 
+// The lines that hold bytes: a last line feed starts no line of its own. The
+// index of a document counts the same, and one of other data is not used.
+TEST(LineNumbers, CountLinesCountsTheLinesThatHoldBytes)
+{
+    struct Case {
+        std::string data;
+        std::int64_t lines;
+    };
+    const Case cases[] = {
+        {"", 0}, {"a", 1}, {"\n", 1}, {"\n\n", 2}, {"a\nb", 2}, {"a\nb\n", 2}, {std::string(3 << 20, '\n') + "x", (3 << 20) + 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountLines(Bytes(c.data), Len(c.data)), c.lines) << c.data.size();
+        CLineFeedIndex index;
+        index.Append(Bytes(c.data), Len(c.data));
+        CLineFeedMemo memo;
+        memo.SetIndex(&index);
+        EXPECT_EQ(CountLines(Bytes(c.data), Len(c.data), &memo), c.lines) << c.data.size();
+        // An index of more bytes than the data is of other data.
+        const std::string longer = c.data + "\n\n\n";
+        CLineFeedIndex other;
+        other.Append(Bytes(longer), Len(longer));
+        memo.SetIndex(&other);
+        EXPECT_EQ(CountLines(Bytes(c.data), Len(c.data), &memo), c.lines) << c.data.size();
+    }
+    EXPECT_EQ(CountLines(nullptr, 5), 0);
+}
+
 } // namespace

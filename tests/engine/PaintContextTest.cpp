@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,59 @@ TEST(PaintContext, EmptyRowsDrawBlanksToTheClipEdge)
     EXPECT_EQ(texts.back().text, std::string(10, ' '));
     EXPECT_EQ(texts.back().background, ColourTable::Entry(ColourPair::Gutter, 0));
     EXPECT_EQ(pc.spaces.size(), 10u);
+}
+
+// Every number up to the largest is written whole with its blank; seven cells
+// at the least.
+TEST(ColumnText, NumberColumnWidthHoldsTheLargestNumberAndItsBlank)
+{
+    struct Case {
+        int base;
+        std::int64_t largest;
+        int width;
+    };
+    const Case cases[] = {
+        {16, -1, 7},
+        {16, 0, 7},
+        {16, 0xFFFFFF, 7},
+        {16, 0x1000000, 8},
+        {16, 0xFFFFFFF, 8},
+        {16, 0x10000000, 9},
+        {16, 0x7FFFFFFF, 9},
+        {16, 0xFFFFFFFFF, 10},
+        {16, INT64_MAX, 17},
+        {10, 0, 7},
+        {10, 999'999, 7},
+        {10, 1'000'000, 8},
+        {10, 9'999'999, 8},
+        {10, 10'000'000, 9},
+        {10, 0x7FFFFFFF, 11},
+        {10, 99'999'999'999, 12},
+        {10, INT64_MAX, 20},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColumnText::NumberColumnWidth(c.base, c.largest), c.width) << c.base << " " << c.largest;
+        // The largest number written into a column of that width keeps its
+        // blank; one cell fewer would cut it.
+        std::vector<unsigned char> cells(static_cast<size_t>(c.width) + 1, '.');
+        std::fill_n(cells.begin(), c.width, ' ');
+        ColumnText::PutNumber(cells.data(), c.width, c.base, std::max<std::int64_t>(c.largest, 0));
+        EXPECT_EQ(cells[static_cast<size_t>(c.width) - 1], ' ') << c.base << " " << c.largest;
+        EXPECT_EQ(cells[static_cast<size_t>(c.width)], '.');
+        if (c.width > ColumnText::kNarrowestNumberColumn) {
+            EXPECT_NE(cells[static_cast<size_t>(c.width) - 2], ' ') << c.base << " " << c.largest;
+        }
+    }
+}
+
+// A heading ends before the column's last cell, whatever the width.
+TEST(ColumnText, PutHeadingEndsBeforeTheLastCell)
+{
+    for (const int width : {7, 8, 12}) {
+        std::string cells(static_cast<size_t>(width), ' ');
+        ColumnText::PutHeading(reinterpret_cast<unsigned char*>(cells.data()), width, "col=", 4);
+        EXPECT_EQ(cells, std::string(static_cast<size_t>(width) - 5, ' ') + "col= ") << width;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -144,6 +145,51 @@ TEST_F(PrintPageTest, TheHeaderTimeIsTheWeekdayAndTheLocaleDateAndTime)
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+// The page's offsets and line numbers are as wide as the file's largest needs:
+// every number whole and followed by its blank, the data from the next cell.
+TEST_F(PrintPageTest, NumbersArePrintedWhole)
+{
+    std::string lines;
+    for (int i = 0; i < 1'100'000; ++i)
+        lines += "x\n";
+    struct Case {
+        DisplayMode mode;
+        std::string data;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {DisplayMode::Hex, std::string((16 << 20) + 4096, 'p'), "   +++= "},
+        {DisplayMode::Text, lines, "   col= "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Show(c.data, c.mode);
+        display.m_pos = {static_cast<std::int32_t>(c.data.size()), 0, 1'100'001};
+        CTextGridDeviceContext screen(window.client.right, window.client.bottom);
+        display.DrawWindow(screen); // the window goes to its last top; the page starts there
+        const auto texts = Print(true);
+        int rows = 0;
+        for (const auto& call : texts) {
+            const bool emptyRow = call.text.find_first_not_of(' ') == std::string::npos;
+            if (call.x != 0 || call.y < 100 || emptyRow)
+                continue;
+            if (call.y == 100) {
+                EXPECT_EQ(call.text, c.heading);
+                continue;
+            }
+            // Near the end every number has seven digits.
+            ++rows;
+            ASSERT_EQ(call.text.size(), 8u) << call.text;
+            EXPECT_EQ(call.text.find(' '), 7u) << call.text;
+            const bool dataBeside = std::any_of(texts.begin(), texts.end(), [&](const auto& piece) {
+                return piece.y == call.y && piece.x == 8 * 6;
+            });
+            EXPECT_TRUE(dataBeside) << call.y;
+        }
+        EXPECT_GE(rows, 10);
+    }
 }
 
 } // namespace

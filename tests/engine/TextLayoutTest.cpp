@@ -174,6 +174,34 @@ TEST(TextLayouts, LineNumbersStopAtTheLimit)
     EXPECT_EQ(layout->m_rows[3]->lineNumber, 0x7FFFFFFF);
 }
 
+// The line-number column is as wide as the line count its owner gives needs,
+// for counts beyond any 32-bit number too; without one it keeps seven cells.
+TEST(TextLayouts, TheLineNumberColumnFollowsTheLineCount)
+{
+    const std::string data = "hello\n";
+    struct Case {
+        std::int64_t lines;
+        int width;
+    };
+    const Case cases[] = {{0, 7}, {1, 7}, {999'999, 7}, {1'000'000, 8}, {std::int64_t{1} << 40, 14}};
+    for (DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        for (const auto& c : cases) {
+            auto layout = grid::MakeLayout(mode, data);
+            layout->SetGeometry(80, 3, 1, 1);
+            layout->m_nLineCount = c.lines;
+            DisplayPosition pos;
+            layout->Build(pos);
+            EXPECT_EQ(layout->NumberColumnWidth(), c.width) << c.lines;
+            EXPECT_EQ(layout->m_columns[1]->m_nStart, c.width) << c.lines;
+            EXPECT_EQ(layout->m_nRowWidth, 80 - c.width - 1) << c.lines;
+            const auto screen = grid::Render(*layout, 80, 3);
+            const std::string pad(static_cast<size_t>(c.width) - 5, ' ');
+            EXPECT_EQ(screen.Cells(0, 0, c.width + 10), pad + "col=     :   1|") << c.lines;
+            EXPECT_EQ(screen.Trimmed(1), "00001" + pad + "hello") << c.lines;
+        }
+    }
+}
+
 TEST(TextLayouts, HitTestingFollowsTabsAndTheShift)
 {
     const std::string data = "a\tbcd\nxy\n";
