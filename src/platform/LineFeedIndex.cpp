@@ -21,6 +21,8 @@ void CLineFeedIndex::Append(const unsigned char* bytes, std::int32_t n)
 std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int32_t offset) const
 {
     offset = std::clamp(offset, 0, m_covered);
+    if (offset == m_covered)
+        return m_count; // the whole count, without reading the last stride
     const auto k = std::min(static_cast<size_t>(offset / kStride), m_before.size() - 1);
     const std::int32_t base = static_cast<std::int32_t>(k) * kStride;
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));

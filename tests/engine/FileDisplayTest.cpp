@@ -1,6 +1,7 @@
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
+#include "platform/LineFeedIndex.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
 #include "support/RecordingDeviceContext.h"
@@ -296,6 +297,9 @@ public:
         std::memcpy(m_data, head.data(), head.size());
         std::memcpy(middle + middlePages * page, tail.data(), tail.size());
         m_length = static_cast<std::int32_t>(head.size() + middlePages * page + tail.size());
+        // The index is counted while the bytes can still be read, as the
+        // document counts it while reading the file.
+        m_index.Append(m_data, m_length);
         if (mprotect(middle, middlePages * page, PROT_NONE) != 0)
             m_data = nullptr;
     }
@@ -309,8 +313,10 @@ public:
 
     [[nodiscard]] const unsigned char* Data() const { return m_data; }
     [[nodiscard]] std::int32_t Length() const { return m_length; }
+    [[nodiscard]] const CLineFeedIndex& Index() const { return m_index; }
 
 private:
+    CLineFeedIndex m_index;
     unsigned char* m_map = nullptr;
     size_t m_size = 0;
     unsigned char* m_data = nullptr;
@@ -331,7 +337,7 @@ TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
     for (const bool utf8 : {false, true}) {
         CFakeViewWindow view;
         CFileDisplay wrap(&view);
-        wrap.SetData(line.Data(), length, CFileStatus{});
+        wrap.SetData(line.Data(), length, CFileStatus{}, &line.Index());
         wrap.SetUtf8(utf8);
         wrap.SetMode(DisplayMode::Wrap);
         for (const int cols : {80, 79, 250, 11, 80}) {
