@@ -4,12 +4,15 @@
 #include <QStyleOption>
 #include <QWidget>
 
-CKeptIconStyle::CKeptIconStyle() = default;
+CKeptIconStyle::CKeptIconStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
 
+// The style the user chose (-style, QT_STYLE_OVERRIDE) or the desktop's stays
+// the one that draws.
 void CKeptIconStyle::Install()
 {
-    if (!qobject_cast<CKeptIconStyle*>(QApplication::style()))
-        QApplication::setStyle(new CKeptIconStyle);
+    QStyle* current = QApplication::style();
+    if (!qobject_cast<CKeptIconStyle*>(current))
+        QApplication::setStyle(new CKeptIconStyle(current->name()));
 }
 
 // An icon differs only by the direction it is drawn for: arrows point the

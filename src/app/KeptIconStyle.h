@@ -14,9 +14,10 @@
 class CKeptIconStyle final : public QProxyStyle {
     Q_OBJECT
 public:
-    CKeptIconStyle();
+    // Over the style of that name.
+    explicit CKeptIconStyle(const QString& baseStyle);
 
-    // Puts one in as the application's style, unless it is there already.
+    // Puts one over the application's style, unless it is there already.
     static void Install();
 
     [[nodiscard]] QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
