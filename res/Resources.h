@@ -74,6 +74,10 @@ constexpr std::string_view kOk = "OK";
 constexpr std::string_view kGotoTitle = "Goto";
 constexpr std::string_view kGotoLabel = "Goto line number:";
 
+// The menu of a text that can be selected and copied.
+constexpr std::string_view kLabelCopy = "&Copy";
+constexpr std::string_view kLabelSelectAll = "Select &All";
+
 constexpr std::string_view kPropertiesTitle = "Properties";
 constexpr std::string_view kPropertiesGroup = "File attributes";
 constexpr std::string_view kPropertiesTabSize = "Tab size:";

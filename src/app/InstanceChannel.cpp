@@ -162,8 +162,13 @@ void CInstanceChannel::Adopt(CUnixSocket connection)
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { OnReadable(socket, *buffer); });
-    // A sender that never finishes is let go.
-    QTimer::singleShot(kPatienceMs, socket, [socket] { socket->abort(); });
+    // A sender that never finishes is let go. The timer is the socket's, so
+    // that it goes with it, rather than wait out its time after a sender that
+    // was answered long before.
+    auto* patience = new QTimer(socket);
+    patience->setSingleShot(true);
+    connect(patience, &QTimer::timeout, socket, &QLocalSocket::abort);
+    patience->start(kPatienceMs);
 }
 
 void CInstanceChannel::DropOldest()

@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/ChildFrame.h"
+#include "app/KeptIconStyle.h"
 #include "app/MainFrame.h"
 #include "app/MessageBoxFeedback.h"
 #include "app/OpenDialog.h"
@@ -71,6 +72,7 @@ CKeloApp::~CKeloApp()
 bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
 {
     std::setlocale(LC_ALL, "");
+    CKeptIconStyle::Install();
     m_viewDefaults = ViewDefaults{};
     m_viewDefaults.m_bUtf8 = utf8;
     m_recent.Load();

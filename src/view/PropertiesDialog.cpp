@@ -4,6 +4,7 @@
 #include "platform/FileStatus.h"
 #include "platform/TimeText.h"
 #include "res/Resources.h"
+#include "view/ElidedLabel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,15 +23,14 @@ QString Text(std::string_view s)
 } // namespace
 
 CPropertiesDlg::CPropertiesDlg(QWidget* parent)
-    : QDialog(parent), m_editTabSize(new QLineEdit), m_path(new QLabel), m_values{}
+    : QDialog(parent), m_editTabSize(new QLineEdit), m_path(new CElidedLabel), m_values{}
 {
     setWindowTitle(Text(res::kPropertiesTitle));
     m_editTabSize->setObjectName(QStringLiteral("tabSize"));
     m_editTabSize->setMaximumWidth(m_editTabSize->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    // A long path is cut in the middle to the dialog's width, not the
+    // dialog widened to the path's.
     m_path->setObjectName(QStringLiteral("path"));
-    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A name is never markup, whatever it holds.
-    m_path->setTextFormat(Qt::PlainText);
 
     auto* group = new QGroupBox(Text(res::kPropertiesGroup));
     auto* rows = new QGridLayout(group);
@@ -95,13 +95,22 @@ void CPropertiesDlg::SetFileStatus(const CFileStatus& status)
     m_strAttributes = AttributeText(status.m_attribute);
 }
 
+// The texts go into the controls before the dialog takes its size and its
+// place, so that both are those of what it shows.
+void CPropertiesDlg::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        m_path->SetWholeText(m_strPath);
+        const QString values[] = {m_strSize, m_strCreated, m_strModified, m_strAccessed, m_strAttributes};
+        for (int i = 0; i < 5; ++i)
+            m_values[i]->setText(values[i]);
+        m_editTabSize->setText(QString::number(m_nTabSize));
+    }
+    QDialog::setVisible(visible);
+}
+
 void CPropertiesDlg::showEvent(QShowEvent* event)
 {
-    m_path->setText(m_strPath);
-    const QString values[] = {m_strSize, m_strCreated, m_strModified, m_strAccessed, m_strAttributes};
-    for (int i = 0; i < 5; ++i)
-        m_values[i]->setText(values[i]);
-    m_editTabSize->setText(QString::number(m_nTabSize));
     m_editTabSize->selectAll();
     m_editTabSize->setFocus();
     QDialog::showEvent(event);

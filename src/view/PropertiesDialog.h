@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CFileStatus;
+class CElidedLabel;
 class QLabel;
 class QLineEdit;
 
@@ -32,12 +33,14 @@ public:
 
     QLineEdit* m_editTabSize;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Refuses a tab size that is not a whole number and keeps the dialog open.
     void accept() override;
 
 private:
-    QLabel* m_path;
+    CElidedLabel* m_path;
     QLabel* m_values[5];
 };

@@ -56,6 +56,25 @@ rendered=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
 for option in $options; do
   grep -qF -- "$option" <<< "$rendered" || fail "the manual page does not document $option"
 done
+
+# The largest file the pages name is the largest the program opens: it
+# refuses one a byte larger, and says so with the same number.
+largest=2147483647
+truncate -s $((largest + 1)) "$work/over" || fail "no sparse file could be made"
+"$kelo" --dump --rows 1 "$work/over" > /dev/null 2> "$work/over.txt" && fail "a file of $((largest + 1)) bytes opens"
+grep -qF "up to $largest bytes" "$work/over.txt" || fail "the refusal names another largest size: $(cat "$work/over.txt")"
+# Each page as one line of words, the manual page as man shows it (unbroken).
+words() { tr -s ' \n' '  '; }
+groff -man -Tutf8 -rHY=0 -rLL=1000n "$page" 2>/dev/null | sed 's/.\x08//g' | words > "$work/page.txt"
+words < "$work/root/usr/share/metainfo/org.kelo.Kelo.metainfo.xml" > "$work/metainfo.txt"
+words < "$source_dir/README.md" > "$work/readme.txt"
+for doc in page metainfo readme; do
+  grep -qiF "any size" "$work/$doc.txt" && fail "the $doc says that files of any size open"
+  grep -qF "smaller than 2 GiB" "$work/$doc.txt" || fail "the $doc does not say that files smaller than 2 GiB open"
+done
+for doc in page readme; do
+  grep -qF "up to $largest bytes" "$work/$doc.txt" || fail "the $doc does not name the largest file, $largest bytes"
+done
 "$kelo" --no-such-option > "$work/out.txt" 2> "$work/err.txt"
 status=$?
 [ "$status" -eq 2 ] || fail "an unknown option ends with $status, not 2"

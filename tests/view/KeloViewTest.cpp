@@ -8,6 +8,7 @@
 #include "platform/QtDeviceContext.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
+#include "view/ElidedLabel.h"
 #include "view/FindDialog.h"
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
@@ -27,6 +28,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -496,6 +499,90 @@ TEST_F(KeloViewTest, PropertiesShowThePathAsItIs)
     // Shown as markup, the tags would take no room and the words would be italic.
     EXPECT_GE(path->sizeHint().width(), path->fontMetrics().horizontalAdvance(shown));
     EXPECT_LT(path->sizeHint().height(), 2 * path->fontMetrics().lineSpacing());
+}
+
+// A path far wider than the screen is cut in the middle to the dialog's
+// width: the dialog and its buttons stay on the screen, the tool tip holds
+// the whole path, and what is selected and copied of it is whole.
+TEST_F(KeloViewTest, PropertiesCutALongPathInTheMiddle)
+{
+    std::string path;
+    for (int folder = 0; path.size() < 380; ++folder)
+        path += "/folder-" + std::to_string(folder);
+    path += "/" + std::string(399 - path.size() - 5, 'n') + ".txt";
+    ASSERT_EQ(path.size(), 399u);
+    const QString whole = QString::fromStdString(path);
+    CFileStatus status;
+    status.m_szFullName = path;
+    CPropertiesDlg dialog;
+    dialog.SetFileStatus(status);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << " pixels wide";
+    const auto buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (const QPushButton* button : buttons)
+        EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            << button->text().toStdString() << " is off the screen";
+
+    auto* label = dialog.findChild<CElidedLabel*>(QStringLiteral("path"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->WholeText(), whole);
+    EXPECT_EQ(label->toolTip(), whole);
+    const QString shown = label->text();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    const QChar ellipsis(0x2026);
+    ASSERT_EQ(shown.count(ellipsis), 1) << shown.toStdString();
+    const qsizetype cut = shown.indexOf(ellipsis);
+    const qsizetype kept = shown.size() - cut - 1; // after the ellipsis
+    // The start and the end stay, about as much of each, and the cut is only
+    // what does not fit: one more character would not.
+    EXPECT_TRUE(whole.startsWith(shown.left(cut)));
+    EXPECT_TRUE(whole.endsWith(shown.mid(cut + 1)));
+    EXPECT_GE(cut, 20);
+    EXPECT_LE(std::abs(cut - kept), 1);
+    const QString oneMore = whole.left(cut + 1) + ellipsis + whole.right(kept + 1);
+    EXPECT_GT(label->fontMetrics().horizontalAdvance(oneMore), label->contentsRect().width());
+
+    // A selection of the shown text copies those characters of the path; the
+    // ellipsis, those it stands for.
+    const qsizetype hiddenEnd = whole.size() - kept;
+    const struct {
+        qsizetype from, to; // in the shown text
+        QString copied;
+    } selections[] = {
+        {0, shown.size(), whole},
+        {0, cut, whole.left(cut)},
+        {cut, cut + 1, whole.mid(cut, hiddenEnd - cut)},
+        {cut - 3, cut + 4, whole.mid(cut - 3, hiddenEnd + 3 - (cut - 3))},
+        {cut + 1, shown.size(), whole.right(kept)},
+        {2, 9, whole.mid(2, 7)},
+    };
+    for (const auto& s : selections) {
+        QGuiApplication::clipboard()->clear();
+        label->setSelection(static_cast<int>(s.from), static_cast<int>(s.to - s.from));
+        EXPECT_EQ(label->SelectedWholeText(), s.copied) << s.from << " to " << s.to;
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), s.copied) << s.from << " to " << s.to;
+    }
+    // Select All, and a drag with the mouse over the whole label, take it all.
+    label->setSelection(0, 0);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(label->SelectedWholeText(), whole);
+    label->setSelection(0, 0);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, label->height() / 2));
+    QTest::mouseMove(label, QPoint(label->width() - 1, label->height() / 2));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, label->height() / 2));
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+
+    // A wider dialog shows more of the path.
+    dialog.resize(dialog.width() + 200, dialog.height());
+    QApplication::processEvents();
+    EXPECT_GT(label->text().size(), shown.size());
+    EXPECT_EQ(label->text().count(ellipsis), 1);
 }
 
 TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)
