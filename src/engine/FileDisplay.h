@@ -85,7 +85,8 @@ public:
     void BeginSelection(int x, int y);
     // A drag: the free end follows the point while it is over a byte.
     void DragSelection(int x, int y);
-    // Moves the selection's free end, within the data.
+    // Moves the selection's free end by bytes, or by characters where the
+    // window draws them, within the data.
     void ExtendSelection(int delta);
     // The selected bytes that lie inside the data, NUL bytes included.
     [[nodiscard]] std::string SelectedText() const;
@@ -153,6 +154,12 @@ private:
                    const CLineFeedIndex* lineFeeds);
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
+    // Text and Wrap mode drawing UTF-8: a selection takes whole characters.
+    [[nodiscard]] bool SelectsWholeCharacters() const;
+    // The selected bytes as the window highlights them; empty without a selection.
+    [[nodiscard]] HighlightRange SelectionRange() const;
+    // Moves both ends out to whole characters where the window draws them.
+    void KeepSelectionOnWholeCharacters();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
     // window colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;

@@ -1,3 +1,4 @@
+#include "engine/ColourTable.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
 #include "platform/TextGridDeviceContext.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -463,6 +466,125 @@ TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
     EXPECT_FALSE(display.GetCellInfo(80, 1, cell, text));
     EXPECT_FALSE(display.GetCellInfo(-1, 1, cell, text));
     EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
+}
+
+// With UTF-8 drawn, a drag takes whole characters whichever way it goes, and
+// Copy gives exactly the bytes highlighted; without it, bytes as ever.
+TEST_F(SelectionTest, AUtf8DragTakesWholeCharactersAndCopiesWhatItHighlights)
+{
+    const std::string japanese = "x\xe6\x97\xa5\xe6\x9c\xacy\n";    // cells: x 0, two ideographs 1-2 and 3-4, y 5
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n"; // four letters, a cell each
+    const std::string marked = "ne\xcc\x81" "e\n";                   // n, e with an acute accent, e
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    struct Case {
+        const char* what;
+        const std::string& line;
+        DisplayMode mode;
+        bool utf8;
+        int pressed, released; // cells of the text column
+        std::string copied;
+        int firstCell, cells; // the cells highlighted
+    };
+    const Case cases[] = {
+        {"two ideographs, left to right", japanese, DisplayMode::Wrap, true, 1, 3, nihon, 1, 4},
+        {"two ideographs, right to left", japanese, DisplayMode::Wrap, true, 4, 2, nihon, 1, 4},
+        {"two ideographs in Text mode", japanese, DisplayMode::Text, true, 2, 4, nihon, 1, 4},
+        {"a click on an ideograph's second cell", japanese, DisplayMode::Wrap, true, 4, 4, "\xe6\x9c\xac", 3, 2},
+        {"back over the anchor's character", japanese, DisplayMode::Wrap, true, 3, 0, "x" + nihon, 0, 5},
+        {"three Hebrew letters", hebrew, DisplayMode::Wrap, true, 0, 2, "\xd7\xa9\xd7\x9c\xd7\x95", 0, 3},
+        {"three Hebrew letters, right to left", hebrew, DisplayMode::Text, true, 3, 1, "\xd7\x9c\xd7\x95\xd7\x9d", 1, 3},
+        {"a letter and its mark", marked, DisplayMode::Wrap, true, 1, 1, "e\xcc\x81", 1, 1},
+        {"from the next letter back to the marked one", marked, DisplayMode::Text, true, 2, 1, "e\xcc\x81" "e", 1, 2},
+        {"UTF-8 off: bytes", japanese, DisplayMode::Wrap, false, 1, 3, "\xe6\x97\xa5", 1, 3},
+        {"UTF-8 off, right to left", japanese, DisplayMode::Text, false, 4, 2, "\x97\xa5\xe6", 2, 3},
+    };
+    const Colour selected = ColourTable::Entry(ColourPair::FirstHighlight + kSelectionSlot, 0);
+    for (const Case& c : cases) {
+        display.SetUtf8(c.utf8);
+        Show(c.line, c.mode);
+        const int text = display.m_pLayout->m_columns[1]->m_nStart;
+        display.BeginSelection(text + c.pressed, 1);
+        display.DragSelection(text + c.released, 1);
+        display.CopySelection();
+        EXPECT_EQ(window.clipboard, c.copied) << c.what;
+        EXPECT_EQ(display.SelectedText(), c.copied) << c.what;
+        CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+        display.DrawWindow(dc);
+        const std::int32_t first = std::min(display.m_nSelAnchor, display.m_nSelEnd);
+        EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot],
+                  (HighlightRange{first, first + static_cast<std::int32_t>(c.copied.size())}))
+            << c.what;
+        for (int cell = 0; cell < 8; ++cell)
+            EXPECT_EQ(dc.ColourAt(text + cell, 1) == selected, cell >= c.firstCell && cell < c.firstCell + c.cells)
+                << c.what << ", cell " << cell;
+    }
+}
+
+// Shift with an arrow moves the free end a character at a time where UTF-8 is
+// drawn, a byte at a time where it is not, and stops at the ends of the data.
+TEST_F(SelectionTest, Utf8ShiftArrowsMoveTheFreeEndByCharacters)
+{
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    const std::string line = "a" + nihon + "e\xcc\x81"; // cells: a 0, ideographs 1-2 and 3-4, e and its mark 5
+    struct Case {
+        const char* what;
+        bool utf8;
+        int pressed;
+        std::vector<std::pair<int, std::string>> steps; // the arrow, and the bytes selected after it
+    };
+    const Case cases[] = {
+        {"right from the first character", true, 0,
+         {{1, "a\xe6\x97\xa5"}, {1, "a" + nihon}, {1, line}, {1, line}, {-1, "a" + nihon}, {-1, "a\xe6\x97\xa5"},
+          {-1, "a"}, {-1, "a"}}},
+        {"left from the second ideograph", true, 3,
+         {{-1, nihon}, {-1, "a" + nihon}, {-1, "a" + nihon}, {1, nihon}, {1, "\xe6\x9c\xac"}, {1, "\xe6\x9c\xac" "e\xcc\x81"}}},
+        {"from the marked letter back past it", true, 5, {{-1, "\xe6\x9c\xac" "e\xcc\x81"}, {1, "e\xcc\x81"}, {1, "e\xcc\x81"}}},
+        {"UTF-8 off: a byte at a time", false, 1, {{1, "\xe6\x97"}, {1, "\xe6\x97\xa5"}, {-1, "\xe6\x97"}, {-1, "\xe6"}, {-1, "a\xe6"}}},
+    };
+    for (const Case& c : cases) {
+        display.SetUtf8(c.utf8);
+        Show(line, DisplayMode::Wrap);
+        const int text = display.m_pLayout->m_columns[1]->m_nStart;
+        display.BeginSelection(text + c.pressed, 1);
+        for (const auto& [delta, bytes] : c.steps) {
+            display.ExtendSelection(delta);
+            EXPECT_EQ(display.SelectedText(), bytes) << c.what << ", then " << delta;
+            Paint();
+            const HighlightRange shown = display.m_pLayout->m_ranges[kSelectionSlot];
+            EXPECT_EQ(data.substr(static_cast<size_t>(shown.first), static_cast<size_t>(shown.end - shown.first)), bytes)
+                << c.what << ", then " << delta;
+        }
+    }
+}
+
+// Whole characters selected where UTF-8 is drawn stay whole in Hex mode; a
+// selection made in Hex mode that ends inside a character is highlighted and
+// copied whole where UTF-8 is drawn, and as its bytes where it is not.
+TEST_F(SelectionTest, ASelectionOfWholeCharactersReadsTheSameInEveryMode)
+{
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    display.SetUtf8(true);
+    Show("x" + nihon + "\n", DisplayMode::Wrap);
+    const int text = display.m_pLayout->m_columns[1]->m_nStart;
+    display.BeginSelection(text + 3, 1);
+    display.DragSelection(text + 1, 1);
+    ASSERT_EQ(display.SelectedText(), nihon);
+    display.SetMode(DisplayMode::Hex);
+    EXPECT_EQ(display.SelectedText(), nihon);
+    EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{1, 7}));
+
+    display.m_nSelAnchor = 2; // in Hex mode, from the first ideograph's second byte
+    display.m_nSelEnd = 4;    // to the second one's first
+    EXPECT_EQ(display.SelectedText(), "\x97\xa5\xe6");
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        EXPECT_EQ(display.SelectedText(), nihon);
+        EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{1, 7}));
+    }
+    display.SetUtf8(false);
+    display.RebuildLayout();
+    EXPECT_EQ(display.SelectedText(), "\x97\xa5\xe6");
+    EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{2, 5}));
 }
 
 // 16 bytes a row, 1000 bytes, 20 rows: Goto takes row indexes.
