@@ -108,8 +108,8 @@ public:
 
     // The line number of the window's top at the last paint.
     [[nodiscard]] std::int32_t GetTopLine() const;
-    // To row n (Raw, Hex) or line n (Text), or by the rows between the top's
-    // line and n (Wrap).
+    // To row n (Raw, Hex) or to the start of line n (Text, Wrap), within the
+    // largest top.
     void GotoLine(std::int32_t n);
 
     [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }

@@ -611,6 +611,60 @@ TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
     }
 }
 
+// Goto n in Text and Wrap mode puts the start of line n at the top, however
+// many rows the lines before it wrap into and wherever in a line the top is,
+// within the largest top; anything below 2 is the start of the file.
+TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
+{
+    std::string data;
+    std::vector<std::int32_t> lineStarts{0}; // of line k at k - 1
+    for (int line = 1; line <= 100; ++line) {
+        data += std::string(static_cast<size_t>(5 + (line % 4) * 45), static_cast<char>('a' + line % 26)) + "\n";
+        lineStarts.push_back(Len(data));
+    }
+    lineStarts.pop_back();
+    window.client = Rect{0, 0, 48, 20}; // rows of some 40 cells: most lines wrap
+    display.SetData(Bytes(data), Len(data), CFileStatus{});
+    constexpr std::int32_t kBeyond = 0x7FFFFFFF;
+    struct Case {
+        std::int32_t top;  // an offset, not always a line's start
+        std::int32_t line; // typed
+        std::int32_t expected; // the line at the top; 0: the largest top
+    };
+    const std::int32_t insideLine60 = lineStarts[59] + 50;
+    const Case cases[] = {
+        {0, 50, 50}, {lineStarts[79], 50, 50}, {insideLine60, 50, 50}, {insideLine60, 60, 60},
+        {insideLine60, 61, 61}, {lineStarts[29], 2, 2}, {lineStarts[29], 1, 1}, {lineStarts[29], 0, 1},
+        {insideLine60, -3, 1}, {insideLine60, -kBeyond - 1, 1}, {0, 100, 0}, {insideLine60, kBeyond, 0},
+    };
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        for (const Case& c : cases) {
+            display.m_pos = {c.top, 0, LineNumberAt(Bytes(data), Len(data), c.top)};
+            Paint();
+            const std::int32_t largestTop = display.m_pLayout->m_nMaxTop;
+            display.GotoLine(c.line);
+            const std::string what = std::string(mode == DisplayMode::Text ? "Text" : "Wrap") + ", from " +
+                                     std::to_string(c.top) + " to " + std::to_string(c.line);
+            if (c.expected > 0) {
+                ASSERT_LT(lineStarts[static_cast<size_t>(c.expected - 1)], largestTop) << what;
+                EXPECT_EQ(display.m_pos.nOffset, lineStarts[static_cast<size_t>(c.expected - 1)]) << what;
+                EXPECT_EQ(display.m_pos.nLine, c.expected) << what;
+            } else {
+                if (c.line <= 100) {
+                    ASSERT_GT(lineStarts[static_cast<size_t>(c.line - 1)], largestTop) << what;
+                }
+                EXPECT_EQ(display.m_pos.nOffset, largestTop) << what;
+                EXPECT_EQ(display.m_pos.nLine, LineNumberAt(Bytes(data), Len(data), largestTop)) << what;
+            }
+            Paint(); // the top stays where the jump put it
+            EXPECT_EQ(display.m_pos.nOffset, c.expected > 0 ? lineStarts[static_cast<size_t>(c.expected - 1)]
+                                                            : largestTop)
+                << what;
+        }
+    }
+}
+
 // Bookmarks at 100, 500 and 900 of 1000 bytes in Raw mode, 16 bytes a row.
 class BookmarkTest : public FileDisplayTest {
 protected:

@@ -554,6 +554,60 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->m_nMaxTop);
 }
 
+// Typed into the dialog on lines that wrap: a number puts its line's start at
+// the top in Text and Wrap mode alike, from a top inside a wrapped line too;
+// 1, 0, a negative number and text that is no number give the file's start.
+TEST_F(KeloViewTest, GotoPutsTheLineTypedAtTheTopWhereLinesWrap)
+{
+    std::string text;
+    std::vector<std::int32_t> lineStarts;
+    for (int i = 1; i <= 400; ++i) {
+        lineStarts.push_back(static_cast<std::int32_t>(text.size()));
+        text += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(60 + (i % 3) * 70), '=') + "\n";
+    }
+    Open(text);
+    const std::int32_t insideLine29 = lineStarts[28] + 100; // of 208 bytes
+    struct Case {
+        const char* typed;
+        std::int32_t line; // whose start comes to the top
+    };
+    const Case cases[] = {{"50", 50}, {"0x10", 16}, {"300", 300}, {"1", 1},   {"0", 1},
+                          {"-7", 1},  {"abc", 1},   {"", 1},      {"30", 30}, {"29", 29}};
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        view->Display().SetMode(mode);
+        for (const std::int32_t top : {0, insideLine29}) {
+            for (const Case& c : cases) {
+                view->Display().m_pos = {top, 0, top == 0 ? 1 : 29};
+                Paint();
+                WithDialog(*view, cmd::ID_EDIT_GOTO, [&](QDialog& dialog) {
+                    auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("line"));
+                    line->setText(QString::fromLatin1(c.typed));
+                    QTest::keyClick(line, Qt::Key_Return);
+                });
+                Paint();
+                const std::string what = std::string(mode == DisplayMode::Text ? "Text" : "Wrap") + " from " +
+                                         std::to_string(top) + ", typed '" + c.typed + "'";
+                EXPECT_EQ(view->Display().m_pos.nOffset, lineStarts[static_cast<size_t>(c.line - 1)]) << what;
+                EXPECT_EQ(view->Display().GetTopLine(), c.line) << what;
+            }
+        }
+    }
+    // Far beyond the end: the largest top, as scrolling to the end gives it.
+    view->Display().SetMode(DisplayMode::Wrap);
+    Paint();
+    WithDialog(*view, cmd::ID_EDIT_GOTO, [&](QDialog& dialog) {
+        auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("line"));
+        line->setText(QStringLiteral("99999"));
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    Paint();
+    const std::int32_t reached = view->Display().m_pos.nOffset;
+    view->Display().VScroll(ScrollCode::Bottom, 0);
+    Paint();
+    EXPECT_EQ(reached, view->Display().m_pos.nOffset);
+    EXPECT_GT(reached, lineStarts[300]);
+}
+
 // The path shows as the characters of its name on one line: its control
 // bytes as escapes, and what looks like markup as itself.
 TEST_F(KeloViewTest, PropertiesShowThePathAsItIs)
