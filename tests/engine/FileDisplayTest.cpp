@@ -665,6 +665,66 @@ TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
     }
 }
 
+// UTF-8 Text turned on or off in Wrap mode on a line long enough for its
+// rows to be remembered: scrolling then goes by the rows counted the new way,
+// just as in a window that counted them that way from the start.
+TEST_F(FileDisplayTest, TurningUtf8OnOrOffCountsTheRowsOfALongLineAfresh)
+{
+    // One cell for each accented letter with UTF-8, two without.
+    std::string data = "first\n";
+    while (data.size() < 300 * 1024)
+        data += "caf\xc3\xa9 cr\xc3\xa8me ";
+    data += "\nlast\n";
+    window.client = Rect{0, 0, 80, 25};
+    // Where each step leaves the top; a page back from the end crosses the
+    // long line's remembered rows.
+    const auto walk = [&](CFileDisplay& d) {
+        std::vector<DisplayPosition> tops;
+        const auto step = [&](int code) {
+            d.VScroll(code, 0);
+            CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+            d.DrawWindow(dc);
+            tops.push_back(d.m_pos);
+        };
+        for (int i = 0; i < 3; ++i)
+            step(ScrollCode::PageUp);
+        step(ScrollCode::LineUp);
+        step(ScrollCode::Bottom);
+        for (int i = 0; i < 40; ++i)
+            step(ScrollCode::PageUp);
+        step(ScrollCode::LineDown);
+        return tops;
+    };
+    for (const bool before : {false, true}) {
+        display.SetUtf8(before);
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(DisplayMode::Wrap);
+        display.m_pos = {0, 0, 1};
+        Paint();
+        display.VScroll(ScrollCode::Bottom, 0);
+        Paint();
+        for (int i = 0; i < 5; ++i)
+            display.VScroll(ScrollCode::PageUp, 0), Paint();
+        const DisplayPosition top = display.m_pos;
+        display.SetUtf8(!before);
+
+        CFakeViewWindow freshWindow;
+        freshWindow.client = window.client;
+        CFileDisplay fresh(&freshWindow);
+        fresh.SetUtf8(!before);
+        fresh.SetData(Bytes(data), Len(data), CFileStatus{});
+        fresh.SetMode(DisplayMode::Wrap);
+        fresh.m_pos = top;
+        Paint();
+        CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+        fresh.DrawWindow(dc);
+        const std::string what = before ? "turned off" : "turned on";
+        EXPECT_EQ(display.m_pos, fresh.m_pos) << what;
+        EXPECT_EQ(display.m_pLayout->m_nMaxTop, fresh.m_pLayout->m_nMaxTop) << what;
+        EXPECT_EQ(walk(display), walk(fresh)) << what;
+    }
+}
+
 // Bookmarks at 100, 500 and 900 of 1000 bytes in Raw mode, 16 bytes a row.
 class BookmarkTest : public FileDisplayTest {
 protected:
