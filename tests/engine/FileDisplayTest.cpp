@@ -1,4 +1,5 @@
 #include "engine/ColourTable.h"
+#include "engine/Column.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
 #include "platform/TextGridDeviceContext.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -466,6 +468,60 @@ TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
     EXPECT_FALSE(display.GetCellInfo(80, 1, cell, text));
     EXPECT_FALSE(display.GetCellInfo(-1, 1, cell, text));
     EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
+}
+
+// In Raw and Hex mode the cell just after the file's last byte, in every
+// column that shows bytes and on the header row too, names no byte: it has no
+// tool tip text and a press there selects nothing. The cell before it names
+// the last byte.
+TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
+{
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        int cols;
+        std::int32_t length;
+        std::int32_t shift;
+        int column;        // of the layout, showing bytes
+        int cellsPerByte;
+        int row;           // where the last byte is shown
+        int afterRow;      // and the cell after it
+        int afterCell;     // from the column's start
+    };
+    const Case cases[] = {
+        {"Raw, a short last row", DisplayMode::Raw, 80, 10, 0, 1, 1, 1, 1, 10},
+        {"Raw, on the header row", DisplayMode::Raw, 80, 10, 0, 1, 1, 0, 0, 10},
+        {"Raw, shifted", DisplayMode::Raw, 80, 10, 3, 1, 1, 1, 1, 7},
+        {"Raw, a full last row", DisplayMode::Raw, 24, 32, 0, 1, 1, 2, 3, 0},
+        {"Hex digits", DisplayMode::Hex, 80, 10, 0, 1, 3, 1, 1, 30},
+        {"Hex digits' blank", DisplayMode::Hex, 80, 10, 0, 1, 3, 1, 1, 32},
+        {"Hex digits on the header row", DisplayMode::Hex, 80, 10, 0, 1, 3, 0, 0, 31},
+        {"Hex characters", DisplayMode::Hex, 80, 10, 0, 3, 1, 1, 1, 10},
+        {"Hex characters, a full last row", DisplayMode::Hex, 73, 32, 0, 3, 1, 2, 3, 0},
+    };
+    for (const Case& c : cases) {
+        window.client = Rect{0, 0, c.cols, 25};
+        std::string bytes;
+        for (std::int32_t i = 0; i < c.length; ++i)
+            bytes += static_cast<char>('A' + i % 26);
+        display.m_pos = {0, c.shift, 1};
+        Show(bytes, c.mode);
+        const CColumn& column = *display.m_pLayout->m_columns[static_cast<size_t>(c.column)];
+        const int width = display.m_pLayout->m_nRowWidth;
+        const int lastCell = column.m_nStart + ((c.length - 1 - c.shift) % width) * c.cellsPerByte;
+        EXPECT_EQ(display.m_pLayout->HitTest(lastCell, c.row), c.length - 1) << c.what;
+
+        const int x = column.m_nStart + c.afterCell;
+        EXPECT_EQ(display.m_pLayout->HitTest(x, c.afterRow), std::nullopt) << c.what;
+        Rect cell;
+        std::string text;
+        EXPECT_TRUE(display.GetCellInfo(x, c.afterRow, cell, text)) << c.what;
+        EXPECT_EQ(text, "") << c.what;
+        display.BeginSelection(x, c.afterRow);
+        EXPECT_FALSE(display.HasSelection()) << c.what;
+        display.CopySelection();
+    }
+    EXPECT_EQ(window.clipboardSets, 0);
 }
 
 // With UTF-8 drawn, a drag takes whole characters whichever way it goes, and
