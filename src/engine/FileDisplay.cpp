@@ -155,9 +155,7 @@ void CFileDisplay::RebuildLayout()
     for (const std::int32_t offset : m_bookmarks)
         m_pLayout->MarkBookmark(offset);
     m_pLayout->m_ranges[kSearchHitSlot] = {m_nFoundOffset, m_nFoundOffset + m_nFoundLength};
-    if (m_nSelAnchor >= 0 && m_nSelEnd >= 0)
-        m_pLayout->m_ranges[kSelectionSlot] = {std::min(m_nSelAnchor, m_nSelEnd),
-                                               std::max(m_nSelAnchor, m_nSelEnd) + 1};
+    m_pLayout->m_ranges[kSelectionSlot] = SelectionRange();
 }
 
 void CFileDisplay::DeleteLayout()

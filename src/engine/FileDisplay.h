@@ -85,7 +85,8 @@ public:
     void BeginSelection(int x, int y);
     // A drag: the free end follows the point while it is over a byte.
     void DragSelection(int x, int y);
-    // Moves the selection's free end, within the data.
+    // Moves the selection's free end by bytes, or by characters where the
+    // window draws them, within the data.
     void ExtendSelection(int delta);
     // The selected bytes that lie inside the data, NUL bytes included.
     [[nodiscard]] std::string SelectedText() const;
@@ -107,8 +108,8 @@ public:
 
     // The line number of the window's top at the last paint.
     [[nodiscard]] std::int32_t GetTopLine() const;
-    // To row n (Raw, Hex) or line n (Text), or by the rows between the top's
-    // line and n (Wrap).
+    // To row n (Raw, Hex) or to the start of line n (Text, Wrap), within the
+    // largest top.
     void GotoLine(std::int32_t n);
 
     [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }
@@ -153,6 +154,12 @@ private:
                    const CLineFeedIndex* lineFeeds);
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
+    // Text and Wrap mode drawing UTF-8: a selection takes whole characters.
+    [[nodiscard]] bool SelectsWholeCharacters() const;
+    // The selected bytes as the window highlights them; empty without a selection.
+    [[nodiscard]] HighlightRange SelectionRange() const;
+    // Moves both ends out to whole characters where the window draws them.
+    void KeepSelectionOnWholeCharacters();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
     // window colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;

@@ -2,9 +2,11 @@
 
 #include "engine/FileDisplay.h"
 
+#include "engine/CharacterUnit.h"
 #include "platform/ViewWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 void CFileDisplay::ClearSelection()
@@ -22,6 +24,7 @@ void CFileDisplay::BeginSelection(int x, int y)
         if (const auto offset = m_pLayout->HitTest(x, y))
             m_nSelAnchor = m_nSelEnd = *offset;
     }
+    KeepSelectionOnWholeCharacters();
     Invalidate();
 }
 
@@ -30,21 +33,59 @@ void CFileDisplay::DragSelection(int x, int y)
     if (!m_pLayout)
         return;
     const auto offset = m_pLayout->HitTest(x, y);
-    if (!offset || *offset == m_nSelEnd)
+    if (!offset)
         return;
+    const std::int32_t anchor = m_nSelAnchor;
+    const std::int32_t end = m_nSelEnd;
     m_nSelEnd = *offset;
-    Invalidate();
+    KeepSelectionOnWholeCharacters();
+    if (m_nSelAnchor != anchor || m_nSelEnd != end)
+        Invalidate();
+}
+
+bool CFileDisplay::SelectsWholeCharacters() const
+{
+    return m_bUtf8 && (m_nMode == DisplayMode::Text || m_nMode == DisplayMode::Wrap);
+}
+
+HighlightRange CFileDisplay::SelectionRange() const
+{
+    if (!HasSelection())
+        return {};
+    HighlightRange range{std::min(m_nSelAnchor, m_nSelEnd), std::max(m_nSelAnchor, m_nSelEnd) + 1};
+    // A selection made in another mode may end inside a character: what is
+    // highlighted and copied here is the whole of it.
+    if (SelectsWholeCharacters()) {
+        range.first = CharacterUnitAt(m_pData, m_nLength, range.first).first;
+        range.end = CharacterUnitAt(m_pData, m_nLength, range.end - 1).end;
+    }
+    return range;
+}
+
+// The end that lies further on is the last byte of its character, the other
+// one the first byte of its own, so that the selection reads the same in
+// every mode and a drag back past the anchor keeps the anchor's character.
+void CFileDisplay::KeepSelectionOnWholeCharacters()
+{
+    if (!HasSelection() || !SelectsWholeCharacters())
+        return;
+    const HighlightRange anchor = CharacterUnitAt(m_pData, m_nLength, m_nSelAnchor);
+    const HighlightRange end = CharacterUnitAt(m_pData, m_nLength, m_nSelEnd);
+    const bool forward = m_nSelEnd >= m_nSelAnchor;
+    m_nSelAnchor = forward ? anchor.first : anchor.end - 1;
+    m_nSelEnd = forward ? end.end - 1 : end.first;
 }
 
 std::string CFileDisplay::SelectedText() const
 {
-    if (!HasSelection() || !m_pData)
+    const HighlightRange range = SelectionRange();
+    if (!m_pData)
         return {};
-    const std::int32_t first = std::min(m_nSelAnchor, m_nSelEnd);
-    const std::int32_t last = std::min(std::max(m_nSelAnchor, m_nSelEnd), m_nLength - 1);
-    if (first > last)
+    const std::int32_t first = range.first;
+    const std::int32_t end = std::min(range.end, m_nLength);
+    if (first >= end)
         return {};
-    return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(last - first + 1));
+    return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(end - first));
 }
 
 void CFileDisplay::CopySelection()
@@ -72,8 +113,23 @@ void CFileDisplay::ExtendSelection(int delta)
 {
     if (!HasSelection())
         return;
-    const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
-    m_nSelEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, std::max(m_nLength - 1, 0)));
+    const std::int32_t last = std::max(m_nLength - 1, 0);
+    if (!SelectsWholeCharacters()) {
+        const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
+        m_nSelEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, last));
+        Invalidate();
+        return;
+    }
+    // A character at a time: onto the byte after the end's character, or onto
+    // the last byte of the one before it.
+    for (std::int64_t steps = std::abs(std::int64_t{delta}); steps > 0; --steps) {
+        const HighlightRange unit = CharacterUnitAt(m_pData, m_nLength, m_nSelEnd);
+        const std::int32_t before = m_nSelEnd;
+        m_nSelEnd = std::clamp(delta > 0 ? unit.end : unit.first - 1, 0, last);
+        KeepSelectionOnWholeCharacters();
+        if (m_nSelEnd == before)
+            break; // at an end of the data
+    }
     Invalidate();
 }
 

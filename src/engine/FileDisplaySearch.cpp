@@ -87,11 +87,10 @@ void CFileDisplay::GotoLine(std::int32_t n)
         m_pLayout->GoTo(m_pos, n);
         break;
     case DisplayMode::Text:
-    case DisplayMode::Wrap: {
-        const std::int64_t count = std::int64_t{n} - m_pLayout->m_nTopLine;
-        m_pLayout->Move(m_pos, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   count, -0x7FFFFFFFLL, 0x7FFFFFFFLL)));
+    case DisplayMode::Wrap:
+        // The start of line n, however many rows the lines before it wrap
+        // into; line 1 for anything below it.
+        m_pLayout->GoTo(m_pos, std::max(n, 1) - 1);
         break;
-    }
     }
 }

@@ -436,6 +436,48 @@ TEST_F(TextDumpTest, Utf8TextComesOutAsCharacters)
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')).find("+++="), 2u) << plain.out; // Hex mode's header
 }
 
+// A combining mark goes with its letter also where the letter takes the
+// last column of a narrow dump, in the whole-file dump and on one screen.
+TEST_F(TextDumpTest, Utf8MarksOnTheLastColumnStayWithTheirLetters)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "e\xcc\x81"; // e and an acute accent, one cell
+    text += "\n";
+    for (int i = 0; i < 30; ++i)
+        text += "a\xcc\x81\xcc\xa3"; // a with an acute accent and a dot below
+    text += "\n";
+    const std::string path = dir.Write("marks.txt", text);
+    const auto count = [](const std::string& s, const std::string& what) {
+        int n = 0;
+        for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    const std::string acute = "\xcc\x81";
+    const std::string dot = "\xcc\xa3";
+    for (const int cols : {8, 9, 10, 11, 12, 13, 16, 17}) {
+        for (const std::optional<int> rows : {std::optional<int>{}, std::optional<int>{12}}) {
+            DumpOptions options = Options(DisplayMode::Wrap, cols, rows);
+            options.utf8 = true;
+            const auto r = Dump(path, options);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::istringstream lines(r.out);
+            std::string header;
+            std::getline(lines, header);
+            int letters = 0;
+            for (std::string line; std::getline(lines, line);) {
+                const int e = count(line, "e");
+                const int a = count(line, "a");
+                letters += e + a;
+                EXPECT_EQ(count(line, acute), e + a) << cols << " columns: " << line;
+                EXPECT_EQ(count(line, dot), a) << cols << " columns: " << line;
+            }
+            EXPECT_GT(letters, 0) << cols << " columns";
+        }
+    }
+}
+
 TEST_F(TextDumpTest, EmptyFileShowsOnlyTheHeader)
 {
     const auto r = Dump(dir.Write("empty", ""), Options(std::nullopt, 20));

@@ -1,3 +1,5 @@
+#include "engine/ColourTable.h"
+#include "engine/Column.h"
 #include "engine/FileDisplay.h"
 #include "engine/LineStepping.h"
 #include "engine/ReferenceStepping.h"
@@ -11,7 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -727,6 +732,179 @@ TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
     EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
 }
 
+// In Raw and Hex mode the cell just after the file's last byte, in every
+// column that shows bytes and on the header row too, names no byte: it has no
+// tool tip text and a press there selects nothing. The cell before it names
+// the last byte.
+TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
+{
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        int cols;
+        std::int32_t length;
+        std::int32_t shift;
+        int column;        // of the layout, showing bytes
+        int cellsPerByte;
+        int row;           // where the last byte is shown
+        int afterRow;      // and the cell after it
+        int afterCell;     // from the column's start
+    };
+    const Case cases[] = {
+        {"Raw, a short last row", DisplayMode::Raw, 80, 10, 0, 1, 1, 1, 1, 10},
+        {"Raw, on the header row", DisplayMode::Raw, 80, 10, 0, 1, 1, 0, 0, 10},
+        {"Raw, shifted", DisplayMode::Raw, 80, 10, 3, 1, 1, 1, 1, 7},
+        {"Raw, a full last row", DisplayMode::Raw, 24, 32, 0, 1, 1, 2, 3, 0},
+        {"Hex digits", DisplayMode::Hex, 80, 10, 0, 1, 3, 1, 1, 30},
+        {"Hex digits' blank", DisplayMode::Hex, 80, 10, 0, 1, 3, 1, 1, 32},
+        {"Hex digits on the header row", DisplayMode::Hex, 80, 10, 0, 1, 3, 0, 0, 31},
+        {"Hex characters", DisplayMode::Hex, 80, 10, 0, 3, 1, 1, 1, 10},
+        {"Hex characters, a full last row", DisplayMode::Hex, 73, 32, 0, 3, 1, 2, 3, 0},
+    };
+    for (const Case& c : cases) {
+        window.client = Rect{0, 0, c.cols, 25};
+        std::string bytes;
+        for (std::int32_t i = 0; i < c.length; ++i)
+            bytes += static_cast<char>('A' + i % 26);
+        display.m_pos = {0, c.shift, 1};
+        Show(bytes, c.mode);
+        const CColumn& column = *display.m_pLayout->m_columns[static_cast<size_t>(c.column)];
+        const int width = display.m_pLayout->m_nRowWidth;
+        const int lastCell = column.m_nStart + ((c.length - 1 - c.shift) % width) * c.cellsPerByte;
+        EXPECT_EQ(display.m_pLayout->HitTest(lastCell, c.row), c.length - 1) << c.what;
+
+        const int x = column.m_nStart + c.afterCell;
+        EXPECT_EQ(display.m_pLayout->HitTest(x, c.afterRow), std::nullopt) << c.what;
+        Rect cell;
+        std::string text;
+        EXPECT_TRUE(display.GetCellInfo(x, c.afterRow, cell, text)) << c.what;
+        EXPECT_EQ(text, "") << c.what;
+        display.BeginSelection(x, c.afterRow);
+        EXPECT_FALSE(display.HasSelection()) << c.what;
+        display.CopySelection();
+    }
+    EXPECT_EQ(window.clipboardSets, 0);
+}
+
+// With UTF-8 drawn, a drag takes whole characters whichever way it goes, and
+// Copy gives exactly the bytes highlighted; without it, bytes as ever.
+TEST_F(SelectionTest, AUtf8DragTakesWholeCharactersAndCopiesWhatItHighlights)
+{
+    const std::string japanese = "x\xe6\x97\xa5\xe6\x9c\xacy\n";    // cells: x 0, two ideographs 1-2 and 3-4, y 5
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n"; // four letters, a cell each
+    const std::string marked = "ne\xcc\x81" "e\n";                   // n, e with an acute accent, e
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    struct Case {
+        const char* what;
+        const std::string& line;
+        DisplayMode mode;
+        bool utf8;
+        int pressed, released; // cells of the text column
+        std::string copied;
+        int firstCell, cells; // the cells highlighted
+    };
+    const Case cases[] = {
+        {"two ideographs, left to right", japanese, DisplayMode::Wrap, true, 1, 3, nihon, 1, 4},
+        {"two ideographs, right to left", japanese, DisplayMode::Wrap, true, 4, 2, nihon, 1, 4},
+        {"two ideographs in Text mode", japanese, DisplayMode::Text, true, 2, 4, nihon, 1, 4},
+        {"a click on an ideograph's second cell", japanese, DisplayMode::Wrap, true, 4, 4, "\xe6\x9c\xac", 3, 2},
+        {"back over the anchor's character", japanese, DisplayMode::Wrap, true, 3, 0, "x" + nihon, 0, 5},
+        {"three Hebrew letters", hebrew, DisplayMode::Wrap, true, 0, 2, "\xd7\xa9\xd7\x9c\xd7\x95", 0, 3},
+        {"three Hebrew letters, right to left", hebrew, DisplayMode::Text, true, 3, 1, "\xd7\x9c\xd7\x95\xd7\x9d", 1, 3},
+        {"a letter and its mark", marked, DisplayMode::Wrap, true, 1, 1, "e\xcc\x81", 1, 1},
+        {"from the next letter back to the marked one", marked, DisplayMode::Text, true, 2, 1, "e\xcc\x81" "e", 1, 2},
+        {"UTF-8 off: bytes", japanese, DisplayMode::Wrap, false, 1, 3, "\xe6\x97\xa5", 1, 3},
+        {"UTF-8 off, right to left", japanese, DisplayMode::Text, false, 4, 2, "\x97\xa5\xe6", 2, 3},
+    };
+    const Colour selected = ColourTable::Entry(ColourPair::FirstHighlight + kSelectionSlot, 0);
+    for (const Case& c : cases) {
+        display.SetUtf8(c.utf8);
+        Show(c.line, c.mode);
+        const int text = display.m_pLayout->m_columns[1]->m_nStart;
+        display.BeginSelection(text + c.pressed, 1);
+        display.DragSelection(text + c.released, 1);
+        display.CopySelection();
+        EXPECT_EQ(window.clipboard, c.copied) << c.what;
+        EXPECT_EQ(display.SelectedText(), c.copied) << c.what;
+        CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+        display.DrawWindow(dc);
+        const std::int32_t first = std::min(display.m_nSelAnchor, display.m_nSelEnd);
+        EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot],
+                  (HighlightRange{first, first + static_cast<std::int32_t>(c.copied.size())}))
+            << c.what;
+        for (int cell = 0; cell < 8; ++cell)
+            EXPECT_EQ(dc.ColourAt(text + cell, 1) == selected, cell >= c.firstCell && cell < c.firstCell + c.cells)
+                << c.what << ", cell " << cell;
+    }
+}
+
+// Shift with an arrow moves the free end a character at a time where UTF-8 is
+// drawn, a byte at a time where it is not, and stops at the ends of the data.
+TEST_F(SelectionTest, Utf8ShiftArrowsMoveTheFreeEndByCharacters)
+{
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    const std::string line = "a" + nihon + "e\xcc\x81"; // cells: a 0, ideographs 1-2 and 3-4, e and its mark 5
+    struct Case {
+        const char* what;
+        bool utf8;
+        int pressed;
+        std::vector<std::pair<int, std::string>> steps; // the arrow, and the bytes selected after it
+    };
+    const Case cases[] = {
+        {"right from the first character", true, 0,
+         {{1, "a\xe6\x97\xa5"}, {1, "a" + nihon}, {1, line}, {1, line}, {-1, "a" + nihon}, {-1, "a\xe6\x97\xa5"},
+          {-1, "a"}, {-1, "a"}}},
+        {"left from the second ideograph", true, 3,
+         {{-1, nihon}, {-1, "a" + nihon}, {-1, "a" + nihon}, {1, nihon}, {1, "\xe6\x9c\xac"}, {1, "\xe6\x9c\xac" "e\xcc\x81"}}},
+        {"from the marked letter back past it", true, 5, {{-1, "\xe6\x9c\xac" "e\xcc\x81"}, {1, "e\xcc\x81"}, {1, "e\xcc\x81"}}},
+        {"UTF-8 off: a byte at a time", false, 1, {{1, "\xe6\x97"}, {1, "\xe6\x97\xa5"}, {-1, "\xe6\x97"}, {-1, "\xe6"}, {-1, "a\xe6"}}},
+    };
+    for (const Case& c : cases) {
+        display.SetUtf8(c.utf8);
+        Show(line, DisplayMode::Wrap);
+        const int text = display.m_pLayout->m_columns[1]->m_nStart;
+        display.BeginSelection(text + c.pressed, 1);
+        for (const auto& [delta, bytes] : c.steps) {
+            display.ExtendSelection(delta);
+            EXPECT_EQ(display.SelectedText(), bytes) << c.what << ", then " << delta;
+            Paint();
+            const HighlightRange shown = display.m_pLayout->m_ranges[kSelectionSlot];
+            EXPECT_EQ(data.substr(static_cast<size_t>(shown.first), static_cast<size_t>(shown.end - shown.first)), bytes)
+                << c.what << ", then " << delta;
+        }
+    }
+}
+
+// Whole characters selected where UTF-8 is drawn stay whole in Hex mode; a
+// selection made in Hex mode that ends inside a character is highlighted and
+// copied whole where UTF-8 is drawn, and as its bytes where it is not.
+TEST_F(SelectionTest, ASelectionOfWholeCharactersReadsTheSameInEveryMode)
+{
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
+    display.SetUtf8(true);
+    Show("x" + nihon + "\n", DisplayMode::Wrap);
+    const int text = display.m_pLayout->m_columns[1]->m_nStart;
+    display.BeginSelection(text + 3, 1);
+    display.DragSelection(text + 1, 1);
+    ASSERT_EQ(display.SelectedText(), nihon);
+    display.SetMode(DisplayMode::Hex);
+    EXPECT_EQ(display.SelectedText(), nihon);
+    EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{1, 7}));
+
+    display.m_nSelAnchor = 2; // in Hex mode, from the first ideograph's second byte
+    display.m_nSelEnd = 4;    // to the second one's first
+    EXPECT_EQ(display.SelectedText(), "\x97\xa5\xe6");
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        EXPECT_EQ(display.SelectedText(), nihon);
+        EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{1, 7}));
+    }
+    display.SetUtf8(false);
+    display.RebuildLayout();
+    EXPECT_EQ(display.SelectedText(), "\x97\xa5\xe6");
+    EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot], (HighlightRange{2, 5}));
+}
+
 // 16 bytes a row, 1000 bytes, 20 rows: Goto takes row indexes.
 TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
 {
@@ -748,6 +926,120 @@ TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
         Paint();
         display.GotoLine(display.GetTopLine());
         EXPECT_EQ(display.m_pos.nOffset, 16);
+    }
+}
+
+// Goto n in Text and Wrap mode puts the start of line n at the top, however
+// many rows the lines before it wrap into and wherever in a line the top is,
+// within the largest top; anything below 2 is the start of the file.
+TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
+{
+    std::string data;
+    std::vector<std::int32_t> lineStarts{0}; // of line k at k - 1
+    for (int line = 1; line <= 100; ++line) {
+        data += std::string(static_cast<size_t>(5 + (line % 4) * 45), static_cast<char>('a' + line % 26)) + "\n";
+        lineStarts.push_back(Len(data));
+    }
+    lineStarts.pop_back();
+    window.client = Rect{0, 0, 48, 20}; // rows of some 40 cells: most lines wrap
+    display.SetData(Bytes(data), Len(data), CFileStatus{});
+    constexpr std::int32_t kBeyond = 0x7FFFFFFF;
+    struct Case {
+        std::int32_t top;  // an offset, not always a line's start
+        std::int32_t line; // typed
+        std::int32_t expected; // the line at the top; 0: the largest top
+    };
+    const std::int32_t insideLine60 = lineStarts[59] + 50;
+    const Case cases[] = {
+        {0, 50, 50}, {lineStarts[79], 50, 50}, {insideLine60, 50, 50}, {insideLine60, 60, 60},
+        {insideLine60, 61, 61}, {lineStarts[29], 2, 2}, {lineStarts[29], 1, 1}, {lineStarts[29], 0, 1},
+        {insideLine60, -3, 1}, {insideLine60, -kBeyond - 1, 1}, {0, 100, 0}, {insideLine60, kBeyond, 0},
+    };
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        for (const Case& c : cases) {
+            display.m_pos = {c.top, 0, LineNumberAt(Bytes(data), Len(data), c.top)};
+            Paint();
+            const std::int32_t largestTop = display.m_pLayout->MaxTop();
+            display.GotoLine(c.line);
+            const std::string what = std::string(mode == DisplayMode::Text ? "Text" : "Wrap") + ", from " +
+                                     std::to_string(c.top) + " to " + std::to_string(c.line);
+            if (c.expected > 0) {
+                ASSERT_LT(lineStarts[static_cast<size_t>(c.expected - 1)], largestTop) << what;
+                EXPECT_EQ(display.m_pos.nOffset, lineStarts[static_cast<size_t>(c.expected - 1)]) << what;
+                EXPECT_EQ(display.m_pos.nLine, c.expected) << what;
+            } else {
+                if (c.line <= 100) {
+                    ASSERT_GT(lineStarts[static_cast<size_t>(c.line - 1)], largestTop) << what;
+                }
+                EXPECT_EQ(display.m_pos.nOffset, largestTop) << what;
+                EXPECT_EQ(display.m_pos.nLine, LineNumberAt(Bytes(data), Len(data), largestTop)) << what;
+            }
+            Paint(); // the top stays where the jump put it
+            EXPECT_EQ(display.m_pos.nOffset, c.expected > 0 ? lineStarts[static_cast<size_t>(c.expected - 1)]
+                                                            : largestTop)
+                << what;
+        }
+    }
+}
+
+// UTF-8 Text turned on or off in Wrap mode on a line long enough for its
+// rows to be remembered: scrolling then goes by the rows counted the new way,
+// just as in a window that counted them that way from the start.
+TEST_F(FileDisplayTest, TurningUtf8OnOrOffCountsTheRowsOfALongLineAfresh)
+{
+    // One cell for each accented letter with UTF-8, two without.
+    std::string data = "first\n";
+    while (data.size() < 300 * 1024)
+        data += "caf\xc3\xa9 cr\xc3\xa8me ";
+    data += "\nlast\n";
+    window.client = Rect{0, 0, 80, 25};
+    // Where each step leaves the top; a page back from the end crosses the
+    // long line's remembered rows.
+    const auto walk = [&](CFileDisplay& d) {
+        std::vector<DisplayPosition> tops;
+        const auto step = [&](int code) {
+            d.VScroll(code, 0);
+            CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+            d.DrawWindow(dc);
+            tops.push_back(d.m_pos);
+        };
+        for (int i = 0; i < 3; ++i)
+            step(ScrollCode::PageUp);
+        step(ScrollCode::LineUp);
+        step(ScrollCode::Bottom);
+        for (int i = 0; i < 40; ++i)
+            step(ScrollCode::PageUp);
+        step(ScrollCode::LineDown);
+        return tops;
+    };
+    for (const bool before : {false, true}) {
+        display.SetUtf8(before);
+        display.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetMode(DisplayMode::Wrap);
+        display.m_pos = {0, 0, 1};
+        Paint();
+        display.VScroll(ScrollCode::Bottom, 0);
+        Paint();
+        for (int i = 0; i < 5; ++i)
+            display.VScroll(ScrollCode::PageUp, 0), Paint();
+        const DisplayPosition top = display.m_pos;
+        display.SetUtf8(!before);
+
+        CFakeViewWindow freshWindow;
+        freshWindow.client = window.client;
+        CFileDisplay fresh(&freshWindow);
+        fresh.SetUtf8(!before);
+        fresh.SetData(Bytes(data), Len(data), CFileStatus{});
+        fresh.SetMode(DisplayMode::Wrap);
+        fresh.m_pos = top;
+        Paint();
+        CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+        fresh.DrawWindow(dc);
+        const std::string what = before ? "turned off" : "turned on";
+        EXPECT_EQ(display.m_pos, fresh.m_pos) << what;
+        EXPECT_EQ(display.m_pLayout->MaxTop(), fresh.m_pLayout->MaxTop()) << what;
+        EXPECT_EQ(walk(display), walk(fresh)) << what;
     }
 }
 

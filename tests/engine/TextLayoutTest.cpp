@@ -1,3 +1,4 @@
+#include "engine/CharacterUnit.h"
 #include "engine/ColourTable.h"
 #include "engine/DataRow.h"
 #include "engine/LineFeedMemo.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -567,6 +569,58 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
             }
         }
     }
+}
+
+// The units a selection snaps to are the ones a row lays out: the bytes that
+// share a start column. Random text of characters, marks (also at a line's
+// start), tabs, line feeds and broken sequences, in whole lines of Text mode
+// and in Wrap rows wide enough for a tab after marks that start a line.
+TEST(TextLayouts, CharacterUnitsAreTheUnitsTheRowsLayOut)
+{
+    static const char* const kPieces[] = {"a", "\t", "\n", "\xc3\xa9", "\xe6\x97\xa5", "\xcc\x81",
+                                          "\xe2\x83\x9d", "\xf0\x9f\x98\x80", "\x80", "\xe6\x97", "\xc2\x85"};
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int trial = 0; trial < 400; ++trial) {
+        std::string data;
+        const int pieces = 1 + static_cast<int>(next() % 60);
+        for (int i = 0; i < pieces; ++i)
+            data += kPieces[next() % std::size(kPieces)];
+        const bool wrap = trial % 2 == 0;
+        // Text rows wide enough for any line of these pieces: none is cut.
+        const int cols = wrap ? 16 + static_cast<int>(next() % 20) : 8 + 8 * 60 + 1;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        const auto length = static_cast<std::int32_t>(data.size());
+        DisplayPosition pos;
+        // Rows enough for every byte to be on one: each takes one at least.
+        const int rows = 2 + length;
+        auto layout = grid::Build(data, {wrap ? DisplayMode::Wrap : DisplayMode::Text, cols, rows, 8, false, true}, pos);
+        (void)grid::Render(*layout, cols, rows);
+        std::int32_t covered = 0;
+        for (int r = 1; r < layout->m_nRows; ++r) {
+            const CDisplayRow& row = *layout->m_rows[static_cast<size_t>(r)];
+            for (std::int32_t i = 0; i < row.count; ++i) {
+                std::int32_t first = i;
+                while (first > 0 && row.CharColumn(first - 1) == row.CharColumn(i))
+                    --first;
+                std::int32_t end = i + 1;
+                while (end < row.count && row.CharColumn(end) == row.CharColumn(i))
+                    ++end;
+                EXPECT_EQ(CharacterUnitAt(bytes, length, row.offset + i),
+                          (HighlightRange{row.offset + first, row.offset + end}))
+                    << "byte " << row.offset + i << " of " << testing::PrintToString(data) << ", " << cols
+                    << " columns" << (wrap ? ", Wrap" : ", Text");
+            }
+            if (row.count > 0)
+                covered = row.offset + row.count;
+        }
+        ASSERT_EQ(covered, length) << "every byte laid out";
+    }
+    // Outside the data, and without it: one byte.
+    EXPECT_EQ(CharacterUnitAt(nullptr, 0, 3), (HighlightRange{3, 4}));
+    const std::string mark = "\xcc\x81";
+    EXPECT_EQ(CharacterUnitAt(reinterpret_cast<const unsigned char*>(mark.data()), 2, 2), (HighlightRange{2, 3}));
+    EXPECT_EQ(CharacterUnitAt(reinterpret_cast<const unsigned char*>(mark.data()), 2, 1), (HighlightRange{0, 2}));
 }
 
 } // namespace

@@ -424,6 +424,80 @@ TEST_F(KeloViewTest, FindNextMarkedTakesTheSelectionUpToItsFirstNul)
     EXPECT_EQ(CFindDlg::ToHexText(""), "");
 }
 
+// With UTF-8 Text on, the mouse and the Shift arrows select whole
+// characters, the highlight covers them, and Copy takes exactly their bytes;
+// with it off, the same strokes take bytes.
+TEST_F(KeloViewTest, Utf8TextSelectsAndCopiesWholeCharacters)
+{
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";                // two ideographs, two cells each
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95";                // three letters, a cell each
+    Open("x" + nihon + "y\n" + hebrew + "\n");
+    view->OnCommand(cmd::ID_VIEW_UTF8);
+    view->Display().SetMode(DisplayMode::Wrap);
+    Paint();
+    ASSERT_TRUE(view->Display().Utf8());
+    QWidget* port = view->viewport();
+    const int text = view->Display().m_pLayout->m_columns[1]->m_nStart;
+    const auto drag = [&](int fromCell, int toCell, int row) {
+        QTest::mousePress(port, Qt::LeftButton, {}, CellCentre(*view, text + fromCell, row));
+        QTest::mouseMove(port, CellCentre(*view, text + toCell, row));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, CellCentre(*view, text + toCell, row));
+    };
+    const auto copied = [&] {
+        view->OnCommand(cmd::ID_EDIT_COPY);
+        const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data("text/plain");
+        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    // A cell is highlighted when much of it shows the selection's colour
+    // between the strokes of its glyph.
+    const QColor selected = Pair(ColourPair::FirstHighlight + 1);
+    const auto highlighted = [&](int firstCell, int cells, int row) {
+        const QImage image = Paint();
+        std::string shown;
+        for (int cell = 0; cell < 8; ++cell) {
+            int hits = 0;
+            for (int y = row * CellHeight(); y < (row + 1) * CellHeight(); ++y)
+                for (int x = (text + cell) * CellWidth(); x < (text + cell + 1) * CellWidth(); ++x)
+                    hits += image.pixelColor(x, y) == selected;
+            shown += hits * 4 > CellWidth() * CellHeight() ? '#' : '.';
+        }
+        return shown == std::string(static_cast<size_t>(firstCell), '.') + std::string(static_cast<size_t>(cells), '#') +
+                            std::string(static_cast<size_t>(8 - firstCell - cells), '.')
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "cells " << shown;
+    };
+
+    drag(1, 3, 1); // from the first ideograph's first cell to the second's first
+    EXPECT_EQ(copied(), nihon);
+    EXPECT_TRUE(highlighted(1, 4, 1));
+    drag(4, 2, 1); // from the second's last cell back to the first's last
+    EXPECT_EQ(copied(), nihon);
+    EXPECT_TRUE(highlighted(1, 4, 1));
+    drag(2, 0, 2); // three Hebrew letters, right to left
+    EXPECT_EQ(copied(), hebrew);
+    EXPECT_TRUE(highlighted(0, 3, 2));
+
+    // Shift+Right and Shift+Left step over characters.
+    QTest::mouseClick(port, Qt::LeftButton, {}, CellCentre(*view, text + 1, 1));
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), nihon);
+    EXPECT_TRUE(highlighted(1, 4, 1));
+    QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), "x\xe6\x97\xa5");
+    EXPECT_TRUE(highlighted(0, 3, 1));
+
+    // Off: the strokes take bytes, one cell each.
+    view->OnCommand(cmd::ID_VIEW_UTF8);
+    Paint();
+    ASSERT_FALSE(view->Display().Utf8());
+    drag(1, 3, 1);
+    EXPECT_EQ(copied(), "\xe6\x97\xa5");
+    EXPECT_TRUE(highlighted(1, 3, 1));
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), "\xe6\x97\xa5\xe6");
+}
+
 TEST_F(KeloViewTest, GotoReadsNumbersAsTheCLibraryDoes)
 {
     const std::pair<const char*, std::int32_t> cases[] = {
@@ -481,6 +555,60 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     EXPECT_EQ(view->Display().m_pos.nOffset, 3 * view->Display().m_pLayout->m_nRowWidth);
     view->Display().GotoLine(99999999);
     EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->MaxTop());
+}
+
+// Typed into the dialog on lines that wrap: a number puts its line's start at
+// the top in Text and Wrap mode alike, from a top inside a wrapped line too;
+// 1, 0, a negative number and text that is no number give the file's start.
+TEST_F(KeloViewTest, GotoPutsTheLineTypedAtTheTopWhereLinesWrap)
+{
+    std::string text;
+    std::vector<std::int32_t> lineStarts;
+    for (int i = 1; i <= 400; ++i) {
+        lineStarts.push_back(static_cast<std::int32_t>(text.size()));
+        text += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(60 + (i % 3) * 70), '=') + "\n";
+    }
+    Open(text);
+    const std::int32_t insideLine29 = lineStarts[28] + 100; // of 208 bytes
+    struct Case {
+        const char* typed;
+        std::int32_t line; // whose start comes to the top
+    };
+    const Case cases[] = {{"50", 50}, {"0x10", 16}, {"300", 300}, {"1", 1},   {"0", 1},
+                          {"-7", 1},  {"abc", 1},   {"", 1},      {"30", 30}, {"29", 29}};
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        view->Display().SetMode(mode);
+        for (const std::int32_t top : {0, insideLine29}) {
+            for (const Case& c : cases) {
+                view->Display().m_pos = {top, 0, top == 0 ? 1 : 29};
+                Paint();
+                WithDialog(*view, cmd::ID_EDIT_GOTO, [&](QDialog& dialog) {
+                    auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("line"));
+                    line->setText(QString::fromLatin1(c.typed));
+                    QTest::keyClick(line, Qt::Key_Return);
+                });
+                Paint();
+                const std::string what = std::string(mode == DisplayMode::Text ? "Text" : "Wrap") + " from " +
+                                         std::to_string(top) + ", typed '" + c.typed + "'";
+                EXPECT_EQ(view->Display().m_pos.nOffset, lineStarts[static_cast<size_t>(c.line - 1)]) << what;
+                EXPECT_EQ(view->Display().GetTopLine(), c.line) << what;
+            }
+        }
+    }
+    // Far beyond the end: the largest top, as scrolling to the end gives it.
+    view->Display().SetMode(DisplayMode::Wrap);
+    Paint();
+    WithDialog(*view, cmd::ID_EDIT_GOTO, [&](QDialog& dialog) {
+        auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("line"));
+        line->setText(QStringLiteral("99999"));
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    Paint();
+    const std::int32_t reached = view->Display().m_pos.nOffset;
+    view->Display().VScroll(ScrollCode::Bottom, 0);
+    Paint();
+    EXPECT_EQ(reached, view->Display().m_pos.nOffset);
+    EXPECT_GT(reached, lineStarts[300]);
 }
 
 // The path shows as the characters of its name on one line: its control

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --utf8 opens Japanese text in Wrap mode with its characters drawn; Ctrl+U
 # turns them into blanks and back. Read back by the pixels of the text that
-# are not background.
+# are not background, and by what a selection copies.
 source "$(dirname "$0")/lib.sh"
 start_x
 for i in $(seq 40); do printf '\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\n'; done > "$work/japanese.txt"
@@ -24,4 +24,9 @@ for _ in $(seq 30); do [ "$(ink)" -lt 50 ] && break; sleep 0.1; done
 keys ctrl+u
 for _ in $(seq 30); do [ "$(ink)" -gt 500 ] && break; sleep 0.1; done
 [ "$(ink)" -gt 500 ] || fail "a second Ctrl+U does not bring the characters back"
+# A click takes the first character whole and Shift+Right the next one:
+# Copy gives their six bytes. Without UTF-8 Text the same keys take two bytes.
+wait_for_row 0 2 $'\xe6\x97\xa5\xe6\x9c\xac'
+keys ctrl+u
+wait_for_row 0 2 $'\xe6\x97'
 finish
