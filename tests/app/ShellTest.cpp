@@ -1,4 +1,6 @@
+#include "app/ArgumentText.h"
 #include "app/ChildFrame.h"
+#include "app/CommandLine.h"
 #include "app/DisplayProbe.h"
 #include "app/InstanceChannel.h"
 #include "app/PortablePath.h"
@@ -15,6 +17,7 @@
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/DisplayPath.h"
+#include "platform/EscapedText.h"
 #include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
@@ -66,6 +69,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -1176,6 +1180,80 @@ TEST_F(ShellTest, MarkupAndAmpersandsInANameAreShownAsTheyAre)
     ASSERT_TRUE(boxes.WaitFor(1));
     EXPECT_NE(boxes.texts[0].find(name + ".gone"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(boxes.formats[0], Qt::PlainText);
+}
+
+// Every argument comes back from the parser's text as the bytes it was, and
+// no two arguments become the same text, whether they are UTF-8 or not.
+TEST(ArgumentText, GivesBackTheBytesOfEveryArgument)
+{
+    std::vector<std::string> arguments = {
+        "", "plain", "caf\xc3\xa9", "caf\xe9.txt", "caf\xe8.txt", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97", "\xff\xfe",
+        "\xed\xb2\x80", "\xef\xbb\xbf" "bom", "\xc0\xaf", "\xf4\x90\x80\x80", "\xef\xbf\xbd", "--print-pdf=\xe9t\xe9.pdf",
+    };
+    std::mt19937 random(20);
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes(1 + random() % 12, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(1 + random() % 255);
+        arguments.push_back(bytes);
+    }
+    std::map<QString, std::string> seen;
+    for (const std::string& argument : arguments) {
+        const QString text = ArgumentText(argument);
+        EXPECT_EQ(ArgumentBytes(text), argument) << EscapedText(argument);
+        const auto [it, fresh] = seen.emplace(text, argument);
+        EXPECT_TRUE(fresh || it->second == argument) << EscapedText(argument) << " reads as " << EscapedText(it->second);
+    }
+    // Valid UTF-8 is the characters it encodes.
+    EXPECT_EQ(ArgumentText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    // A part of an argument gives back the bytes of that part.
+    const QString option = ArgumentText("--print-pdf=\xe9t\xe9.pdf");
+    EXPECT_EQ(ArgumentBytes(option.mid(option.indexOf('=') + 1)), "\xe9t\xe9.pdf");
+}
+
+// Names on the command line are bytes: two that are not UTF-8 and would
+// decode to the same text are two files, and each value keeps its bytes
+// wherever it stands.
+TEST_F(ShellTest, NamesOnTheCommandLineKeepTheirBytes)
+{
+    const std::string e9 = File("caf\xe9.txt", "bonjour\n");
+    const std::string e8 = File("caf\xe8.txt", "hello\n");
+    const CommandLine opening = CommandLine::Parse({"kelo", e9, "--new-instance", e8});
+    ASSERT_EQ(opening.action, CommandLine::Action::Open);
+    EXPECT_EQ(opening.files, (std::vector<std::string>{e9, e8}));
+    CKeloApp started;
+    started.SetFeedback(&feedback);
+    ASSERT_TRUE(started.InitInstance(opening.files));
+    const auto windows = started.MainFrame().MdiArea().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    std::vector<std::string> shown;
+    for (QMdiSubWindow* window : windows)
+        shown.push_back(qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{e8, e9}));
+    EXPECT_TRUE(feedback.reports.empty());
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::string pdf;
+    };
+    const std::string out = dir.PathOf("caf\xe8.pdf");
+    const Case cases[] = {
+        {{"kelo", e9, "--print-pdf", "out.pdf"}, e9, "out.pdf"},
+        {{"kelo", e9, "--print-pdf", dir.PathOf("caf\xe8.txt.pdf")}, e9, dir.PathOf("caf\xe8.txt.pdf")},
+        {{"kelo", "--print-pdf", e8 + ".pdf", e9}, e9, e8 + ".pdf"},
+        {{"kelo", "--print-pdf=" + out, e9}, e9, out},
+        {{"kelo", e9, "--print-pdf=" + e8 + ".pdf"}, e9, e8 + ".pdf"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine printing = CommandLine::Parse(c.arguments);
+        ASSERT_EQ(printing.action, CommandLine::Action::Print) << printing.error;
+        EXPECT_EQ(printing.files, std::vector<std::string>{c.file}) << EscapedText(c.arguments[1]);
+        EXPECT_EQ(printing.print.name, c.pdf) << EscapedText(c.arguments[1]);
+    }
+    // A value quoted in a message is quoted as it was typed.
+    EXPECT_NE(CommandLine::Parse({"kelo", "--dump", "--mode", "\xe9", e9}).error.find("'\xe9'"), std::string::npos);
 }
 
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
