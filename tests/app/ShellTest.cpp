@@ -1256,6 +1256,13 @@ TEST_F(ShellTest, NamesOnTheCommandLineKeepTheirBytes)
     EXPECT_NE(CommandLine::Parse({"kelo", "--dump", "--mode", "\xe9", e9}).error.find("'\xe9'"), std::string::npos);
 }
 
+// The bytes of a string literal, without the NUL the compiler adds.
+template <size_t N>
+QByteArray Message(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
 {
     const std::vector<std::string> files = {"/abs/caf\xe9.txt", "relative/x", "with\nnewline"};
@@ -1263,15 +1270,26 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
     const auto decoded = CInstanceChannel::Decode(message);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, (std::vector<std::string>{"/abs/caf\xe9.txt", "/home/me/relative/x", "/home/me/with\nnewline"}));
-    const QByteArray bad[] = {
-        QByteArray("hello\n"),
-        QByteArray("KELO\0/home\0\0", 13),            // no file
-        QByteArray("KELO\0home\0a\0\0", 14),         // a folder that is not absolute
-        QByteArray("KELO\0/home\0a\0\0b\0\0", 18),  // an empty name
-        QByteArray("KELQ\0/home\0a\0\0", 15),
+    EXPECT_FALSE(CInstanceChannel::Decode("hello\n"));
+    // Each bad message has one fault, and the same message without it is
+    // taken: so each is refused for its own fault.
+    struct Case {
+        QByteArray bad;
+        QByteArray mended;
     };
-    for (const QByteArray& m : bad)
-        EXPECT_FALSE(CInstanceChannel::Decode(m)) << m.toStdString();
+    const Case cases[] = {
+        {Message("KELO\0/home\0\0"), Message("KELO\0/home\0a\0\0")},           // no file
+        {Message("KELO\0home\0a\0\0"), Message("KELO\0/home\0a\0\0")},         // a folder that is not absolute
+        {Message("KELO\0/home\0a\0\0b\0\0"), Message("KELO\0/home\0a\0b\0\0")}, // an empty name
+        {Message("KELQ\0/home\0a\0\0"), Message("KELO\0/home\0a\0\0")},        // not the magic word
+        {Message("KELO\0/home\0ab\0"), Message("KELO\0/home\0ab\0\0")},         // no end
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CInstanceChannel::Decode(c.bad)) << EscapedText(c.bad.toStdString());
+        EXPECT_TRUE(CInstanceChannel::Decode(c.mended)) << EscapedText(c.mended.toStdString());
+    }
+    EXPECT_EQ(Message("KELO\0/home\0\0").size(), 12);
+    EXPECT_EQ(CInstanceChannel::Encode("/home", {"a"}), Message("KELO\0/home\0a\0\0"));
 }
 
 // Garbage, oversized and half-sent messages change nothing and do not block
