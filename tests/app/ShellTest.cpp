@@ -2081,6 +2081,69 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     EXPECT_FALSE(view->Display().HasSelection());
 }
 
+// The keypad's arrows come with Qt::KeypadModifier. With Shift they move the
+// free end of a selection as the arrows do; alone they scroll as the arrows
+// do; with Ctrl as well they are not Shift with an arrow.
+TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
+{
+    app->MainFrame().show();
+    Open(File("long", std::string(500, 'x') + "\n"));
+    app->Router().Execute(ID_VIEW_TEXT);
+    CKeloView* view = app->ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    CFileDisplay& display = view->Display();
+    display.m_nSelAnchor = display.m_nSelEnd = 5;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t selEnd;
+        int shift;
+    };
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {Qt::Key_Right, shift, 6, 0},
+        {Qt::Key_Right, shift | keypad, 7, 0},
+        {Qt::Key_Left, shift | keypad, 6, 0},
+        {Qt::Key_Left, shift, 5, 0},
+        {Qt::Key_Left, shift | keypad, 4, 0},
+        {Qt::Key_Right, keypad, 4, 1},
+        {Qt::Key_Right, Qt::NoModifier, 4, 2},
+        {Qt::Key_Left, keypad, 4, 1},
+        {Qt::Key_Right, shift | keypad | Qt::ControlModifier, 4, 1},
+        {Qt::Key_Left, shift | Qt::ControlModifier, 4, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string pressed = QKeySequence(c.key | c.modifiers).toString().toStdString();
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(display.m_nSelEnd, c.selEnd) << pressed;
+        EXPECT_EQ(display.m_nSelAnchor, 5) << pressed;
+        EXPECT_EQ(display.m_pos.nShift, c.shift) << pressed;
+    }
+    // With NumLock on, X also offers Shift with a keypad arrow to the plain
+    // arrow's shortcut: the view claims the keys it handles before any
+    // shortcut is looked for, and only those.
+    struct Claim {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool claimed;
+    };
+    const Claim claims[] = {
+        {Qt::Key_Left, shift | keypad, true},   {Qt::Key_Right, shift | keypad, true},
+        {Qt::Key_Left, shift, true},            {Qt::Key_Right, shift, true},
+        {Qt::Key_Right, keypad, false},         {Qt::Key_Right, Qt::NoModifier, false},
+        {Qt::Key_Right, shift | Qt::ControlModifier, false}, {Qt::Key_Down, shift | keypad, false},
+    };
+    for (const Claim& c : claims) {
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.modifiers);
+        override.ignore();
+        QApplication::sendEvent(view, &override);
+        EXPECT_EQ(override.isAccepted(), c.claimed) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
 } // namespace
 
 TEST(ToolBarIcons, TheUsersThemeGivesTheIconsItHasAndTheDrawnOnesFillIn)
