@@ -531,6 +531,78 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
     EXPECT_EQ(next.RecentFiles().Entries().front(), paths[2]);
 }
 
+// A file closed and opened again, by any way and any spelling of its path,
+// is one entry, at the top; what the list holds reaches the next run as it
+// is, all ten entries in their order, in the menu as in the list.
+TEST_F(ShellTest, ARecentFileIsListedOnceAndAFullListOutlivesTheRun)
+{
+    const std::string a = File("a");
+    const std::string b = File("b");
+    const auto entries = [this] { return app->RecentFiles().Entries(); };
+    const auto closeActive = [this] {
+        const int before = Windows();
+        app->Router().Execute(ID_FILE_CLOSE);
+        QTRY_COMPARE(Windows(), before - 1);
+    };
+    ASSERT_NE(Open(b), nullptr);
+    ASSERT_NE(Open(a), nullptr);
+    ASSERT_EQ(entries(), (std::vector<std::string>{a, b}));
+    const std::function<void()> reopenings[] = {
+        [&] { Open(a); },
+        [&] { app->Router().Execute(ID_FILE_MRU_FILE1 + 1); }, // a, from the menu
+        [&] { Open(dir.PathOf("./x/../a")); },
+        [&] {
+            const auto cwd = std::filesystem::current_path();
+            std::filesystem::current_path(dir.Path());
+            Open("a");
+            std::filesystem::current_path(cwd);
+        },
+    };
+    for (size_t i = 0; i < std::size(reopenings); ++i) {
+        for (QMdiSubWindow* window : app->MainFrame().MdiArea().subWindowList())
+            if (qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName() == a)
+                app->MainFrame().MdiArea().setActiveSubWindow(window);
+        ASSERT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), a) << i;
+        closeActive();
+        // Another file to the top, a below it.
+        const std::string other = File("other" + std::to_string(i));
+        ASSERT_NE(Open(other), nullptr);
+        std::vector<std::string> expected = entries();
+        ASSERT_EQ(expected.at(1), a) << i;
+        const int windows = Windows();
+        reopenings[i]();
+        ASSERT_EQ(Windows(), windows + 1) << i;
+        EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), a) << i;
+        std::swap(expected[0], expected[1]);
+        EXPECT_EQ(entries(), expected) << i;
+        // Open again at once, it is the window just opened.
+        CKeloDoc* reopened = &app->MainFrame().ActiveChild()->Group().Document();
+        EXPECT_EQ(Open(a), reopened) << i;
+        EXPECT_EQ(Windows(), windows + 1) << i;
+    }
+    EXPECT_TRUE(feedback.reports.empty());
+
+    std::vector<std::string> newestFirst;
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = File("full" + std::to_string(i));
+        ASSERT_NE(Open(path), nullptr);
+        newestFirst.insert(newestFirst.begin(), path);
+    }
+    newestFirst.resize(10);
+    ASSERT_EQ(entries(), newestFirst);
+    CKeloApp next;
+    next.SetFeedback(&feedback);
+    ASSERT_TRUE(next.InitInstance({}));
+    EXPECT_EQ(next.RecentFiles().Entries(), newestFirst);
+    for (int i = 0; i < 10; ++i) {
+        QAction* item = next.Router().Action(ID_FILE_MRU_FILE1 + i);
+        ASSERT_NE(item, nullptr) << i;
+        next.Router().UpdateAll();
+        EXPECT_TRUE(item->isVisible()) << i;
+        EXPECT_TRUE(item->text().endsWith(QString::fromStdString(newestFirst[static_cast<size_t>(i)]))) << item->text().toStdString();
+    }
+}
+
 // A settings file that is garbage gives a list of what could be read, and
 // the program starts; an entry that does not exist fails as usual.
 TEST_F(ShellTest, ACorruptSettingsFileIsNoObstacle)
