@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -352,15 +353,41 @@ std::string WithoutFigures(std::string text)
     return text;
 }
 
+// Pages of alternate protection, each a mapping of its own, for as long as
+// the object lives.
+class ManyMappings {
+public:
+    explicit ManyMappings(size_t pages) : m_size(pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)))
+    {
+        m_pages = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const size_t page = m_size / pages;
+        for (size_t i = 0; Made() && i < pages; i += 2)
+            if (::mprotect(static_cast<char*>(m_pages) + i * page, page, PROT_NONE) != 0)
+                m_made = false;
+    }
+    ManyMappings(const ManyMappings&) = delete;
+    ManyMappings& operator=(const ManyMappings&) = delete;
+    ~ManyMappings()
+    {
+        if (m_pages != MAP_FAILED)
+            ::munmap(m_pages, m_size);
+    }
+    [[nodiscard]] bool Made() const { return m_made && m_pages != MAP_FAILED; }
+
+private:
+    size_t m_size;
+    void* m_pages;
+    bool m_made = true;
+};
+
 // A file that reports a size of 0 and gives its content in many short reads
 // (each a few kilobytes, far less than was asked for) is read to its end, not
 // to the end of its first read.
 TEST_F(KeloDocTest, AFileOfNoSizeThatComesInShortReadsIsReadToItsEnd)
 {
-    // What the processors are: the same in every read, up to the clock.
+    // What the processors are: the same in every read, up to the clock. On
+    // a machine of many processors it comes in many reads.
     const PlainRead cpus = ReadInALoop("/proc/cpuinfo");
-    if (cpus.reads < 2)
-        GTEST_SKIP() << "/proc/cpuinfo comes in one read here (" << cpus.bytes.size() << " bytes)";
     CKeloDoc cpuDoc(feedback);
     ASSERT_TRUE(cpuDoc.OnOpenDocument("/proc/cpuinfo"));
     EXPECT_EQ(WithoutFigures(Contents(cpuDoc)), WithoutFigures(cpus.bytes));
@@ -368,10 +395,13 @@ TEST_F(KeloDocTest, AFileOfNoSizeThatComesInShortReadsIsReadToItsEnd)
     ASSERT_NE(cpuDoc.LineFeeds(), nullptr);
     EXPECT_EQ(cpuDoc.LineFeeds()->Covered(), cpuDoc.Length());
 
-    // This process's mappings change as it allocates, so the document is held
-    // against a plain read made just after it: both begin and end with the
-    // same mapping, both name this program's own mappings alike, and the
-    // document holds more than one read's worth of bytes.
+    // This process's mappings, made many by pages of alternate protection
+    // so that they come in many reads. They change as the process allocates,
+    // so the document is held against a plain read made just after it: both
+    // begin and end with the same mapping, both name this program's own
+    // mappings alike, and the document holds more than one read's worth.
+    const ManyMappings mappings(600);
+    ASSERT_TRUE(mappings.Made());
     CKeloDoc mapsDoc(feedback);
     ASSERT_TRUE(mapsDoc.OnOpenDocument("/proc/self/maps"));
     const PlainRead maps = ReadInALoop("/proc/self/maps");
