@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ArgumentText.h"
+
 #include <QCommandLineParser>
 
 #include <cstring>
@@ -64,7 +66,7 @@ bool ReadBounded(const QCommandLineParser& parser, const QCommandLineOption& opt
     const auto parsed = ParseInteger(text);
     if (!parsed || *parsed < low || *parsed > high) {
         error = "--" + option.names().constLast().toStdString() + " takes a number from " + std::to_string(low) +
-                " to " + std::to_string(high) + ", not '" + text.toStdString() + "'";
+                " to " + std::to_string(high) + ", not '" + ArgumentBytes(text) + "'";
         return false;
     }
     value = *parsed;
@@ -95,11 +97,11 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return UsageError(what + " takes exactly one FILE");
-    line.files.push_back(files.front().toStdString());
+    line.files.push_back(ArgumentBytes(files.front()));
     if (parser.isSet(o.mode)) {
         line.dump.mode = ModeNamed(parser.value(o.mode));
         if (!line.dump.mode)
-            return UsageError("--mode takes raw, hex, text or wrap, not '" + parser.value(o.mode).toStdString() + "'");
+            return UsageError("--mode takes raw, hex, text or wrap, not '" + ArgumentBytes(parser.value(o.mode)) + "'");
     }
     const bool page = action == CommandLine::Action::Print;
     for (const auto* gridOnly : {&o.cols, &o.rows})
@@ -137,23 +139,26 @@ CommandLine ParsePrint(const QCommandLineParser& parser, const Options& o)
         return line;
     if (parser.isSet(o.printTo)) {
         line.print.target = PrintOptions::Target::Named;
-        line.print.name = parser.value(o.printTo).toStdString();
+        line.print.name = ArgumentBytes(parser.value(o.printTo));
     } else if (parser.isSet(o.printPdf)) {
         line.print.target = PrintOptions::Target::Pdf;
-        line.print.name = parser.value(o.printPdf).toStdString();
+        line.print.name = ArgumentBytes(parser.value(o.printPdf));
     }
     return line;
 }
 
 } // namespace
 
-CommandLine CommandLine::Parse(const QStringList& arguments)
+CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
 {
+    QStringList texts;
+    for (const std::string& argument : arguments)
+        texts.append(ArgumentText(argument));
     QCommandLineParser parser;
     Options o;
     o.AddTo(parser);
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText().toStdString());
+    if (!parser.parse(texts))
+        return UsageError(ArgumentBytes(parser.errorText()));
     CommandLine line;
     if (parser.isSet(o.help)) {
         line.action = Action::Help;
@@ -173,7 +178,7 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
     line.newInstance = parser.isSet(o.newInstance);
     line.dump.utf8 = parser.isSet(o.utf8);
     for (const QString& file : parser.positionalArguments())
-        line.files.push_back(file.toStdString());
+        line.files.push_back(ArgumentBytes(file));
     return line;
 }
 
@@ -216,25 +221,6 @@ std::string CommandLine::HelpText()
            "was found; 2 for a usage error. --dump and the print switches end with 0 when they\n"
            "did their work, and with 1 and a message when FILE cannot be read or the page cannot\n"
            "be printed (no such printer, no printer installed, an output that cannot be written).\n";
-}
-
-void CommandLine::RestoreBytes(int argc, char** argv)
-{
-    int next = 1;
-    const auto restore = [&](std::string& value) {
-        for (int i = next; i < argc; ++i) {
-            if (QString::fromLocal8Bit(argv[i]).toStdString() == value) {
-                value = argv[i];
-                next = i + 1;
-                return;
-            }
-        }
-    };
-    if (print.target == PrintOptions::Target::Pdf)
-        restore(print.name);
-    next = 1;
-    for (std::string& file : files)
-        restore(file);
 }
 
 bool RunsWithoutDisplay(int argc, char** argv)

@@ -2,8 +2,6 @@
 
 #include "app/TextDump.h"
 
-#include <QStringList>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +26,9 @@ struct CommandLine {
     PrintOptions print;
     std::string error; // for UsageError
 
-    [[nodiscard]] static CommandLine Parse(const QStringList& arguments);
-    // File names are bytes: the arguments Qt decoded are replaced by the bytes
-    // of the argv entries they came from, which may not be UTF-8.
-    void RestoreBytes(int argc, char** argv);
+    // The arguments as the program got them (the program's name first). File
+    // names and other values keep their bytes, which need not be UTF-8.
+    [[nodiscard]] static CommandLine Parse(const std::vector<std::string>& arguments);
     [[nodiscard]] static std::string HelpText();
     [[nodiscard]] static std::string UsageText();
 };

@@ -101,23 +101,16 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
     return true;
 }
 
-CViewGroup* CKeloApp::FindOpen(const std::string& path) const
+// A window on the file's document, or none. The windows of a document that
+// is closing have left the document area while their views wait to go, so
+// that such a file opens anew.
+QMdiSubWindow* CKeloApp::WindowOnFile(const std::string& path) const
 {
     const std::string wanted = Canonical(path);
-    for (const auto& group : m_groups)
-        if (Canonical(group->Document().PathName()) == wanted && !group->Views().empty())
-            return group.get();
-    return nullptr;
-}
-
-QMdiSubWindow* CKeloApp::ActivateWindowOf(const CViewGroup& group)
-{
     for (QMdiSubWindow* window : m_mainFrame->MdiArea().subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window->widget());
-        if (child && &child->Group() == &group) {
-            m_mainFrame->MdiArea().setActiveSubWindow(window);
+        if (child && Canonical(child->Group().Document().PathName()) == wanted)
             return window;
-        }
     }
     return nullptr;
 }
@@ -134,10 +127,10 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
         m_bMaximizeNew = active->isMaximized();
 
     CKeloDoc* document = nullptr;
-    QMdiSubWindow* window = nullptr;
-    if (CViewGroup* open = FindOpen(path)) {
-        window = ActivateWindowOf(*open);
-        document = &open->Document();
+    QMdiSubWindow* window = WindowOnFile(path);
+    if (window) {
+        mdi.setActiveSubWindow(window);
+        document = &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
     } else {
         auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
         std::error_code ignored;

@@ -71,8 +71,7 @@ public:
 
 private:
     CChildFrame* NewChildFrame(CViewGroup& group);
-    CViewGroup* FindOpen(const std::string& path) const;
-    QMdiSubWindow* ActivateWindowOf(const CViewGroup& group);
+    [[nodiscard]] QMdiSubWindow* WindowOnFile(const std::string& path) const;
     void ReleaseClosedDocuments();
     // Takes a copy: the entry it is given may leave the list.
     void OpenRecentFile(std::string path);

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,12 +42,13 @@ int main(int argc, char** argv)
     // A file size limit fails the write that passes it, and every write Kelo
     // makes is checked and reported, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The arguments' bytes, before Qt sees them.
+    const std::vector<std::string> arguments(argv, argv + argc);
     CommandLine line;
     {
         // Parsing needs no display; the window system starts only for the viewer.
         QCoreApplication parsing(argc, argv);
-        line = CommandLine::Parse(QCoreApplication::arguments());
-        line.RestoreBytes(argc, argv);
+        line = CommandLine::Parse(arguments);
     }
     if (line.action == CommandLine::Action::Print)
         return RunPrint(argc, argv, line);

@@ -100,11 +100,14 @@ public:
     [[nodiscard]] std::string GetPattern() const { return m_strFind; }
     // A new pattern: the next search starts from the window's top.
     void SetPattern(const std::string& text);
+    // A long scan goes in stretches of this many candidates.
+    static constexpr std::int32_t kSearchStretch = 32 << 20;
     // One step from the last hit (or the top) in the direction of
     // m_bFindForward, without wrapping round; on a hit the window shows it at
     // the top. False when nothing further matches: nothing moves then. `busy`
-    // is called between the stretches of a long scan.
-    bool Search(const std::function<void()>& busy = {});
+    // is called between the stretches of a long scan, each of `stretch`
+    // candidates.
+    bool Search(const std::function<void()>& busy = {}, std::int32_t stretch = kSearchStretch);
 
     // The line number of the window's top at the last paint.
     [[nodiscard]] std::int32_t GetTopLine() const;
@@ -168,7 +171,8 @@ private:
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int32_t TopOffset() const;
     void MoveToBookmark(std::int32_t offset);
-    [[nodiscard]] std::int32_t FindFrom(std::int32_t start, const std::function<void()>& busy) const;
+    [[nodiscard]] std::int32_t FindFrom(std::int32_t start, const std::function<void()>& busy,
+                                        std::int32_t stretch) const;
     void EnsureLayout();
     void Invalidate();
     // The lines of the data, counted the first time a layout of lines needs

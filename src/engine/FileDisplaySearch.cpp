@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-// A long scan reports between stretches of this many candidates.
-constexpr std::int32_t kSearchStretch = 32 << 20;
-} // namespace
-
 void CFileDisplay::SetPattern(const std::string& text)
 {
     m_strFind = text;
@@ -20,8 +15,9 @@ void CFileDisplay::SetPattern(const std::string& text)
 
 // The candidates lie after the start going forwards and before it going
 // backwards, never at it, and leave room for the whole pattern.
-std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void()>& busy) const
+std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void()>& busy, std::int32_t stretch) const
 {
+    stretch = std::max(stretch, 1); // a stretch of none would never end
     const auto n = static_cast<std::int64_t>(m_strFind.size());
     const std::int64_t lastCandidate = std::int64_t{m_nLength} - n;
     const CCaseFold fold = CCaseFold::FromLocale();
@@ -29,8 +25,8 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
     if (m_bFindForward) {
         if (start + n >= m_nLength)
             return -1;
-        for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += kSearchStretch) {
-            const std::int64_t to = std::min(from + kSearchStretch - 1, lastCandidate);
+        for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += stretch) {
+            const std::int64_t to = std::min(from + stretch - 1, lastCandidate);
             const std::int32_t hit = SearchForward(m_pData, static_cast<std::int32_t>(from),
                                                    static_cast<std::int32_t>(to), m_strFind, folding);
             if (hit >= 0)
@@ -42,8 +38,8 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
     }
     if (start <= 0)
         return -1;
-    for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= kSearchStretch) {
-        const std::int64_t from = std::max<std::int64_t>(to - kSearchStretch + 1, 0);
+    for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= stretch) {
+        const std::int64_t from = std::max<std::int64_t>(to - stretch + 1, 0);
         const std::int32_t hit = SearchBackward(m_pData, static_cast<std::int32_t>(from),
                                                 static_cast<std::int32_t>(to), m_strFind, folding);
         if (hit >= 0)
@@ -54,13 +50,13 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
     return -1;
 }
 
-bool CFileDisplay::Search(const std::function<void()>& busy)
+bool CFileDisplay::Search(const std::function<void()>& busy, std::int32_t stretch)
 {
     if (!m_pData)
         return false;
     // A hit at 0 counts as none: the step starts from the window's top.
     const std::int32_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
-    const std::int32_t hit = FindFrom(start, busy);
+    const std::int32_t hit = FindFrom(start, busy, stretch);
     if (hit < 0)
         return false;
     m_nFoundOffset = hit;

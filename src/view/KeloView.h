@@ -13,6 +13,7 @@
 #include <optional>
 
 class CDeviceContext;
+class QKeyEvent;
 class CKeloDoc;
 class CViewGroup;
 class CQtDeviceContext;
@@ -53,6 +54,9 @@ public:
     // The key code of a key press: the key plus 0x2000 for Shift, 0x4000 for
     // Ctrl and 0x1000 for Alt.
     [[nodiscard]] static int KeyCode(int virtualKey, Qt::KeyboardModifiers modifiers);
+    // The key code of a key that the view handles itself, or 0 for a key
+    // that is not the view's.
+    [[nodiscard]] static int OwnKeyCode(const QKeyEvent& event);
     [[nodiscard]] CFileDisplay& Display() const { return *m_pDisplay; }
     // The screen font of the view's settings at this screen's resolution.
     [[nodiscard]] QFont ScreenFont() const;
@@ -87,6 +91,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

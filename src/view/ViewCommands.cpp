@@ -330,11 +330,38 @@ int CKeloView::KeyCode(int virtualKey, Qt::KeyboardModifiers modifiers)
     return code;
 }
 
+// The keypad's keys count as the keys they stand for.
+int CKeloView::OwnKeyCode(const QKeyEvent& event)
+{
+    const int virtualKey = VirtualKey(event.key());
+    if (!virtualKey)
+        return 0;
+    const int code = KeyCode(virtualKey, event.modifiers() & ~Qt::KeypadModifier);
+    switch (code) {
+    case kKeyShift + kVkLeft:
+    case kKeyShift + kVkRight:
+    case kVkEscape:
+        return code;
+    default:
+        return 0;
+    }
+}
+
+bool CKeloView::event(QEvent* event)
+{
+    // A key the view handles is the view's before any shortcut: with NumLock
+    // on, X gives Shift with a keypad arrow as a key that also matches the
+    // plain arrow's shortcut, which would scroll instead.
+    if (event->type() == QEvent::ShortcutOverride && OwnKeyCode(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CKeloView::keyPressEvent(QKeyEvent* event)
 {
-    const int virtualKey = VirtualKey(event->key());
-    const int modifiers = static_cast<int>(event->modifiers() & ~Qt::KeypadModifier);
-    switch (virtualKey ? KeyCode(virtualKey, Qt::KeyboardModifiers(modifiers)) : 0) {
+    switch (OwnKeyCode(*event)) {
     case kKeyShift + kVkLeft:
         m_pDisplay->ExtendSelection(-1);
         break;

@@ -1,4 +1,6 @@
+#include "app/ArgumentText.h"
 #include "app/ChildFrame.h"
+#include "app/CommandLine.h"
 #include "app/DisplayProbe.h"
 #include "app/InstanceChannel.h"
 #include "app/PortablePath.h"
@@ -15,6 +17,7 @@
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
 #include "platform/DisplayPath.h"
+#include "platform/EscapedText.h"
 #include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
 #include "res/CommandIds.h"
@@ -66,6 +69,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -525,6 +529,78 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
     next.SetFeedback(&feedback);
     ASSERT_TRUE(next.InitInstance({}));
     EXPECT_EQ(next.RecentFiles().Entries().front(), paths[2]);
+}
+
+// A file closed and opened again, by any way and any spelling of its path,
+// is one entry, at the top; what the list holds reaches the next run as it
+// is, all ten entries in their order, in the menu as in the list.
+TEST_F(ShellTest, ARecentFileIsListedOnceAndAFullListOutlivesTheRun)
+{
+    const std::string a = File("a");
+    const std::string b = File("b");
+    const auto entries = [this] { return app->RecentFiles().Entries(); };
+    const auto closeActive = [this] {
+        const int before = Windows();
+        app->Router().Execute(ID_FILE_CLOSE);
+        QTRY_COMPARE(Windows(), before - 1);
+    };
+    ASSERT_NE(Open(b), nullptr);
+    ASSERT_NE(Open(a), nullptr);
+    ASSERT_EQ(entries(), (std::vector<std::string>{a, b}));
+    const std::function<void()> reopenings[] = {
+        [&] { Open(a); },
+        [&] { app->Router().Execute(ID_FILE_MRU_FILE1 + 1); }, // a, from the menu
+        [&] { Open(dir.PathOf("./x/../a")); },
+        [&] {
+            const auto cwd = std::filesystem::current_path();
+            std::filesystem::current_path(dir.Path());
+            Open("a");
+            std::filesystem::current_path(cwd);
+        },
+    };
+    for (size_t i = 0; i < std::size(reopenings); ++i) {
+        for (QMdiSubWindow* window : app->MainFrame().MdiArea().subWindowList())
+            if (qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName() == a)
+                app->MainFrame().MdiArea().setActiveSubWindow(window);
+        ASSERT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), a) << i;
+        closeActive();
+        // Another file to the top, a below it.
+        const std::string other = File("other" + std::to_string(i));
+        ASSERT_NE(Open(other), nullptr);
+        std::vector<std::string> expected = entries();
+        ASSERT_EQ(expected.at(1), a) << i;
+        const int windows = Windows();
+        reopenings[i]();
+        ASSERT_EQ(Windows(), windows + 1) << i;
+        EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), a) << i;
+        std::swap(expected[0], expected[1]);
+        EXPECT_EQ(entries(), expected) << i;
+        // Open again at once, it is the window just opened.
+        CKeloDoc* reopened = &app->MainFrame().ActiveChild()->Group().Document();
+        EXPECT_EQ(Open(a), reopened) << i;
+        EXPECT_EQ(Windows(), windows + 1) << i;
+    }
+    EXPECT_TRUE(feedback.reports.empty());
+
+    std::vector<std::string> newestFirst;
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = File("full" + std::to_string(i));
+        ASSERT_NE(Open(path), nullptr);
+        newestFirst.insert(newestFirst.begin(), path);
+    }
+    newestFirst.resize(10);
+    ASSERT_EQ(entries(), newestFirst);
+    CKeloApp next;
+    next.SetFeedback(&feedback);
+    ASSERT_TRUE(next.InitInstance({}));
+    EXPECT_EQ(next.RecentFiles().Entries(), newestFirst);
+    for (int i = 0; i < 10; ++i) {
+        QAction* item = next.Router().Action(ID_FILE_MRU_FILE1 + i);
+        ASSERT_NE(item, nullptr) << i;
+        next.Router().UpdateAll();
+        EXPECT_TRUE(item->isVisible()) << i;
+        EXPECT_TRUE(item->text().endsWith(QString::fromStdString(newestFirst[static_cast<size_t>(i)]))) << item->text().toStdString();
+    }
 }
 
 // A settings file that is garbage gives a list of what could be read, and
@@ -1178,6 +1254,87 @@ TEST_F(ShellTest, MarkupAndAmpersandsInANameAreShownAsTheyAre)
     EXPECT_EQ(boxes.formats[0], Qt::PlainText);
 }
 
+// Every argument comes back from the parser's text as the bytes it was, and
+// no two arguments become the same text, whether they are UTF-8 or not.
+TEST(ArgumentText, GivesBackTheBytesOfEveryArgument)
+{
+    std::vector<std::string> arguments = {
+        "", "plain", "caf\xc3\xa9", "caf\xe9.txt", "caf\xe8.txt", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97", "\xff\xfe",
+        "\xed\xb2\x80", "\xef\xbb\xbf" "bom", "\xc0\xaf", "\xf4\x90\x80\x80", "\xef\xbf\xbd", "--print-pdf=\xe9t\xe9.pdf",
+    };
+    std::mt19937 random(20);
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes(1 + random() % 12, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(1 + random() % 255);
+        arguments.push_back(bytes);
+    }
+    std::map<QString, std::string> seen;
+    for (const std::string& argument : arguments) {
+        const QString text = ArgumentText(argument);
+        EXPECT_EQ(ArgumentBytes(text), argument) << EscapedText(argument);
+        const auto [it, fresh] = seen.emplace(text, argument);
+        EXPECT_TRUE(fresh || it->second == argument) << EscapedText(argument) << " reads as " << EscapedText(it->second);
+    }
+    // Valid UTF-8 is the characters it encodes.
+    EXPECT_EQ(ArgumentText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    // A part of an argument gives back the bytes of that part.
+    const QString option = ArgumentText("--print-pdf=\xe9t\xe9.pdf");
+    EXPECT_EQ(ArgumentBytes(option.mid(option.indexOf('=') + 1)), "\xe9t\xe9.pdf");
+}
+
+// Names on the command line are bytes: two that are not UTF-8 and would
+// decode to the same text are two files, and each value keeps its bytes
+// wherever it stands.
+TEST_F(ShellTest, NamesOnTheCommandLineKeepTheirBytes)
+{
+    const std::string e9 = File("caf\xe9.txt", "bonjour\n");
+    const std::string e8 = File("caf\xe8.txt", "hello\n");
+    const CommandLine opening = CommandLine::Parse({"kelo", e9, "--new-instance", e8});
+    ASSERT_EQ(opening.action, CommandLine::Action::Open);
+    EXPECT_EQ(opening.files, (std::vector<std::string>{e9, e8}));
+    CKeloApp started;
+    started.SetFeedback(&feedback);
+    ASSERT_TRUE(started.InitInstance(opening.files));
+    const auto windows = started.MainFrame().MdiArea().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    std::vector<std::string> shown;
+    for (QMdiSubWindow* window : windows)
+        shown.push_back(qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{e8, e9}));
+    EXPECT_TRUE(feedback.reports.empty());
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::string pdf;
+    };
+    const std::string out = dir.PathOf("caf\xe8.pdf");
+    const Case cases[] = {
+        {{"kelo", e9, "--print-pdf", "out.pdf"}, e9, "out.pdf"},
+        {{"kelo", e9, "--print-pdf", dir.PathOf("caf\xe8.txt.pdf")}, e9, dir.PathOf("caf\xe8.txt.pdf")},
+        {{"kelo", "--print-pdf", e8 + ".pdf", e9}, e9, e8 + ".pdf"},
+        {{"kelo", "--print-pdf=" + out, e9}, e9, out},
+        {{"kelo", e9, "--print-pdf=" + e8 + ".pdf"}, e9, e8 + ".pdf"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine printing = CommandLine::Parse(c.arguments);
+        ASSERT_EQ(printing.action, CommandLine::Action::Print) << printing.error;
+        EXPECT_EQ(printing.files, std::vector<std::string>{c.file}) << EscapedText(c.arguments[1]);
+        EXPECT_EQ(printing.print.name, c.pdf) << EscapedText(c.arguments[1]);
+    }
+    // A value quoted in a message is quoted as it was typed.
+    EXPECT_NE(CommandLine::Parse({"kelo", "--dump", "--mode", "\xe9", e9}).error.find("'\xe9'"), std::string::npos);
+}
+
+// The bytes of a string literal, without the NUL the compiler adds.
+template <size_t N>
+QByteArray Message(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
 {
     const std::vector<std::string> files = {"/abs/caf\xe9.txt", "relative/x", "with\nnewline"};
@@ -1185,15 +1342,26 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
     const auto decoded = CInstanceChannel::Decode(message);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, (std::vector<std::string>{"/abs/caf\xe9.txt", "/home/me/relative/x", "/home/me/with\nnewline"}));
-    const QByteArray bad[] = {
-        QByteArray("hello\n"),
-        QByteArray("KELO\0/home\0\0", 13),            // no file
-        QByteArray("KELO\0home\0a\0\0", 14),         // a folder that is not absolute
-        QByteArray("KELO\0/home\0a\0\0b\0\0", 18),  // an empty name
-        QByteArray("KELQ\0/home\0a\0\0", 15),
+    EXPECT_FALSE(CInstanceChannel::Decode("hello\n"));
+    // Each bad message has one fault, and the same message without it is
+    // taken: so each is refused for its own fault.
+    struct Case {
+        QByteArray bad;
+        QByteArray mended;
     };
-    for (const QByteArray& m : bad)
-        EXPECT_FALSE(CInstanceChannel::Decode(m)) << m.toStdString();
+    const Case cases[] = {
+        {Message("KELO\0/home\0\0"), Message("KELO\0/home\0a\0\0")},           // no file
+        {Message("KELO\0home\0a\0\0"), Message("KELO\0/home\0a\0\0")},         // a folder that is not absolute
+        {Message("KELO\0/home\0a\0\0b\0\0"), Message("KELO\0/home\0a\0b\0\0")}, // an empty name
+        {Message("KELQ\0/home\0a\0\0"), Message("KELO\0/home\0a\0\0")},        // not the magic word
+        {Message("KELO\0/home\0ab\0"), Message("KELO\0/home\0ab\0\0")},         // no end
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CInstanceChannel::Decode(c.bad)) << EscapedText(c.bad.toStdString());
+        EXPECT_TRUE(CInstanceChannel::Decode(c.mended)) << EscapedText(c.mended.toStdString());
+    }
+    EXPECT_EQ(Message("KELO\0/home\0\0").size(), 12);
+    EXPECT_EQ(CInstanceChannel::Encode("/home", {"a"}), Message("KELO\0/home\0a\0\0"));
 }
 
 // Garbage, oversized and half-sent messages change nothing and do not block
@@ -1983,6 +2151,69 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     EXPECT_EQ(view->Display().m_nSelAnchor, 5);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->Display().HasSelection());
+}
+
+// The keypad's arrows come with Qt::KeypadModifier. With Shift they move the
+// free end of a selection as the arrows do; alone they scroll as the arrows
+// do; with Ctrl as well they are not Shift with an arrow.
+TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
+{
+    app->MainFrame().show();
+    Open(File("long", std::string(500, 'x') + "\n"));
+    app->Router().Execute(ID_VIEW_TEXT);
+    CKeloView* view = app->ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    CFileDisplay& display = view->Display();
+    display.m_nSelAnchor = display.m_nSelEnd = 5;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t selEnd;
+        int shift;
+    };
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {Qt::Key_Right, shift, 6, 0},
+        {Qt::Key_Right, shift | keypad, 7, 0},
+        {Qt::Key_Left, shift | keypad, 6, 0},
+        {Qt::Key_Left, shift, 5, 0},
+        {Qt::Key_Left, shift | keypad, 4, 0},
+        {Qt::Key_Right, keypad, 4, 1},
+        {Qt::Key_Right, Qt::NoModifier, 4, 2},
+        {Qt::Key_Left, keypad, 4, 1},
+        {Qt::Key_Right, shift | keypad | Qt::ControlModifier, 4, 1},
+        {Qt::Key_Left, shift | Qt::ControlModifier, 4, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string pressed = QKeySequence(c.key | c.modifiers).toString().toStdString();
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(display.m_nSelEnd, c.selEnd) << pressed;
+        EXPECT_EQ(display.m_nSelAnchor, 5) << pressed;
+        EXPECT_EQ(display.m_pos.nShift, c.shift) << pressed;
+    }
+    // With NumLock on, X also offers Shift with a keypad arrow to the plain
+    // arrow's shortcut: the view claims the keys it handles before any
+    // shortcut is looked for, and only those.
+    struct Claim {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool claimed;
+    };
+    const Claim claims[] = {
+        {Qt::Key_Left, shift | keypad, true},   {Qt::Key_Right, shift | keypad, true},
+        {Qt::Key_Left, shift, true},            {Qt::Key_Right, shift, true},
+        {Qt::Key_Right, keypad, false},         {Qt::Key_Right, Qt::NoModifier, false},
+        {Qt::Key_Right, shift | Qt::ControlModifier, false}, {Qt::Key_Down, shift | keypad, false},
+    };
+    for (const Claim& c : claims) {
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.modifiers);
+        override.ignore();
+        QApplication::sendEvent(view, &override);
+        EXPECT_EQ(override.isAccepted(), c.claimed) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/TextDump.h"
 #include "support/TempFiles.h"
 
+#include "platform/EscapedText.h"
 #include "platform/GlyphTable.h"
 
 #include <gtest/gtest.h>
@@ -544,8 +545,11 @@ TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
         EXPECT_EQ(RunKelo(std::string("--dump ") + good + " " + bytes).status, 0) << good;
     for (const char* bad : {"--cols 100001", "--top 0x80000000", "--rows 1000001", "--rows 0"})
         EXPECT_EQ(RunKelo(std::string("--dump ") + bad + " " + bytes).status, 2) << bad;
-    const auto hex = RunKelo("--dump --mode raw --cols 24 --rows 2 --top 0x10 " + bytes);
-    EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 6), "00010 ") << hex.out;
+    for (const char* hexadecimal : {"0x10", "0X10"}) {
+        const auto hex = RunKelo("--dump --mode raw --cols 24 --rows 2 --top " + std::string(hexadecimal) + " " + bytes);
+        EXPECT_EQ(hex.status, 0) << hexadecimal << ": " << hex.out;
+        EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 6), "00010 ") << hexadecimal << ": " << hex.out;
+    }
 }
 
 // The output of a command.
@@ -800,9 +804,27 @@ TEST_F(TextDumpTest, ANameThatIsNotUtf8Opens)
     const auto dumped = RunKelo("--dump --mode text --cols 30 '" + path + "'");
     EXPECT_EQ(dumped.status, 0) << dumped.out;
     EXPECT_NE(dumped.out.find("00001  bonjour"), std::string::npos) << dumped.out;
-    const std::string pdf = dir.PathOf("\xe9t\xe9.pdf");
-    EXPECT_EQ(RunKelo("--print-pdf '" + pdf + "' '" + path + "'").status, 0);
-    EXPECT_EQ(::access(pdf.c_str(), F_OK), 0);
+    // Before or after the output, and beside an output whose name decodes to
+    // the same text, the file is the one named, and the output is written
+    // where it was asked for.
+    const std::string alike = dir.PathOf("caf\xe8.txt");
+    struct Case {
+        std::string arguments;
+        std::string pdf;
+    };
+    const Case cases[] = {
+        {"--print-pdf '" + dir.PathOf("\xe9t\xe9.pdf") + "' '" + path + "'", dir.PathOf("\xe9t\xe9.pdf")},
+        {"'" + path + "' --print-pdf " + dir.PathOf("after.pdf"), dir.PathOf("after.pdf")},
+        {"'" + path + "' --print-pdf '" + alike + "'", alike},
+        {"--print-pdf '" + alike + ".pdf' '" + path + "'", alike + ".pdf"},
+        {"'--print-pdf=" + dir.PathOf("\xe9.pdf") + "' '" + path + "'", dir.PathOf("\xe9.pdf")},
+    };
+    for (const Case& c : cases) {
+        const auto printed = RunKelo(c.arguments);
+        EXPECT_EQ(printed.status, 0) << EscapedText(c.arguments) << ": " << EscapedText(printed.out);
+        EXPECT_EQ(ReadFileBytes(c.pdf).substr(0, 5), "%PDF-") << EscapedText(c.pdf);
+        EXPECT_EQ(ReadFileBytes(path), "bonjour\n");
+    }
 }
 
 // Whatever a message quotes of the command line (a file, an output, a printer,

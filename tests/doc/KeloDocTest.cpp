@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -304,6 +307,124 @@ TEST_F(KeloDocTest, AFileThatReportsNoSizeIsReadToItsEnd)
     ASSERT_TRUE(empty.OnOpenDocument(dir.Write("empty", "")));
     EXPECT_EQ(empty.Length(), 0);
     EXPECT_NE(empty.Data(), nullptr);
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+// What a plain loop of reads gives for a file, and how many reads gave bytes.
+struct PlainRead {
+    std::string bytes;
+    int reads = 0;
+};
+
+PlainRead ReadInALoop(const char* path)
+{
+    PlainRead result;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    char buffer[64 << 10];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.bytes.append(buffer, static_cast<size_t>(n));
+        ++result.reads;
+    }
+    ::close(fd);
+    return result;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The text with every digit made a 0: the processors' clocks in /proc/cpuinfo
+// may change between two reads, its lines and their names do not.
+std::string WithoutFigures(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
+    return text;
+}
+
+// Pages of alternate protection, each a mapping of its own, for as long as
+// the object lives.
+class ManyMappings {
+public:
+    explicit ManyMappings(size_t pages) : m_size(pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)))
+    {
+        m_pages = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const size_t page = m_size / pages;
+        for (size_t i = 0; Made() && i < pages; i += 2)
+            if (::mprotect(static_cast<char*>(m_pages) + i * page, page, PROT_NONE) != 0)
+                m_made = false;
+    }
+    ManyMappings(const ManyMappings&) = delete;
+    ManyMappings& operator=(const ManyMappings&) = delete;
+    ~ManyMappings()
+    {
+        if (m_pages != MAP_FAILED)
+            ::munmap(m_pages, m_size);
+    }
+    [[nodiscard]] bool Made() const { return m_made && m_pages != MAP_FAILED; }
+
+private:
+    size_t m_size;
+    void* m_pages;
+    bool m_made = true;
+};
+
+// A file that reports a size of 0 and gives its content in many short reads
+// (each a few kilobytes, far less than was asked for) is read to its end, not
+// to the end of its first read.
+TEST_F(KeloDocTest, AFileOfNoSizeThatComesInShortReadsIsReadToItsEnd)
+{
+    // What the processors are: the same in every read, up to the clock. On
+    // a machine of many processors it comes in many reads.
+    const PlainRead cpus = ReadInALoop("/proc/cpuinfo");
+    CKeloDoc cpuDoc(feedback);
+    ASSERT_TRUE(cpuDoc.OnOpenDocument("/proc/cpuinfo"));
+    EXPECT_EQ(WithoutFigures(Contents(cpuDoc)), WithoutFigures(cpus.bytes));
+    EXPECT_EQ(cpuDoc.Status().m_size, cpuDoc.Length());
+    ASSERT_NE(cpuDoc.LineFeeds(), nullptr);
+    EXPECT_EQ(cpuDoc.LineFeeds()->Covered(), cpuDoc.Length());
+
+    // This process's mappings, made many by pages of alternate protection
+    // so that they come in many reads. They change as the process allocates,
+    // so the document is held against a plain read made just after it: both
+    // begin and end with the same mapping, both name this program's own
+    // mappings alike, and the document holds more than one read's worth.
+    const ManyMappings mappings(600);
+    ASSERT_TRUE(mappings.Made());
+    CKeloDoc mapsDoc(feedback);
+    ASSERT_TRUE(mapsDoc.OnOpenDocument("/proc/self/maps"));
+    const PlainRead maps = ReadInALoop("/proc/self/maps");
+    ASSERT_GE(maps.reads, 2) << "/proc/self/maps comes in one read here";
+    const std::string held = Contents(mapsDoc);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.back(), '\n');
+    const auto heldLines = LinesOf(held);
+    const auto plainLines = LinesOf(maps.bytes);
+    EXPECT_GT(held.size(), maps.bytes.size() / static_cast<size_t>(maps.reads));
+    EXPECT_EQ(heldLines.front(), plainLines.front());
+    EXPECT_EQ(heldLines.back(), plainLines.back());
+    EXPECT_NEAR(static_cast<double>(heldLines.size()), static_cast<double>(plainLines.size()), 8.0);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    auto naming = [&self](const std::vector<std::string>& lines) {
+        std::vector<std::string> mine;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(mine),
+                     [&self](const std::string& line) { return line.ends_with(self); });
+        return mine;
+    };
+    EXPECT_FALSE(naming(plainLines).empty());
+    EXPECT_EQ(naming(heldLines), naming(plainLines));
+    EXPECT_EQ(mapsDoc.Status().m_size, mapsDoc.Length());
     EXPECT_TRUE(feedback.reports.empty());
 }
 

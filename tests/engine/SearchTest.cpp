@@ -241,6 +241,75 @@ TEST(SearchAgreesWithThePlainScan, OnRandomDataAndPatterns)
     }
 }
 
+// How many times a step calls `busy`: once after each stretch of candidates
+// it has scanned without a hit. The candidates run from `first` on forwards
+// and from `first` down backwards; `hit` is -1 when there is none.
+int StretchesPassed(std::int32_t first, std::int32_t last, std::int32_t hit, std::int32_t stretch, bool forward)
+{
+    if (first < 0 || (forward && first > last))
+        return 0;
+    const std::int32_t candidates = forward ? last - first + 1 : first + 1;
+    if (hit < 0)
+        return (candidates + stretch - 1) / stretch;
+    return (forward ? hit - first : first - hit) / stretch;
+}
+
+// A long scan goes in stretches of candidates. Whatever their size, a walk
+// through every hit, forwards and backwards, finds what the plain scan finds:
+// hits that straddle the end of a stretch, patterns longer than a stretch,
+// with and without case. Each stretch passed without a hit calls `busy` once.
+TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
+{
+    std::mt19937 rng(32);
+    std::string data;
+    for (int i = 0; i < 700; ++i)
+        data += "abAB"[rng() % (i % 50 < 25 ? 2 : 4)];
+    struct Case {
+        std::string pattern;
+        bool ignoreCase;
+    };
+    const Case cases[] = {
+        {"ab", false}, {"aba", false}, {"AB", true}, {"bAbA", true}, {"abba", false},
+        {data.substr(100, 40), false}, {data.substr(430, 70), true},
+    };
+    const std::int32_t stretches[] = {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 64, 100, 699, 700, CFileDisplay::kSearchStretch};
+    const std::int32_t length = Len(data);
+    CFakeViewWindow window;
+    for (const Case& c : cases) {
+        const auto n = static_cast<std::int32_t>(c.pattern.size());
+        for (const std::int32_t stretch : stretches) {
+            for (const bool forward : {true, false}) {
+                const std::string what = "'" + c.pattern + "' in stretches of " + std::to_string(stretch) +
+                                         (forward ? " forwards" : " backwards");
+                CFileDisplay display(&window);
+                display.SetData(Bytes(data), length, CFileStatus{});
+                display.SetPattern(c.pattern);
+                display.m_bFindForward = forward;
+                display.m_bIgnoreCase = c.ignoreCase;
+                int hits = 0;
+                // A hit at 0 counts as none, and the walk back ends there.
+                for (std::int32_t s = forward ? 0 : length; forward || s > 0;) {
+                    const std::int32_t expected = reference::SearchStep(Bytes(data), length, s, c.pattern, forward,
+                                                                        c.ignoreCase);
+                    display.m_nFoundOffset = s;
+                    display.m_pos = {0, 0, 1};
+                    int busy = 0;
+                    const bool found = display.Search([&busy] { ++busy; }, stretch);
+                    ASSERT_EQ(found, expected >= 0) << what << " from " << s;
+                    const std::int32_t first = forward ? (s + n >= length ? -1 : s + 1) : std::min(s - 1, length - n);
+                    EXPECT_EQ(busy, StretchesPassed(first, length - n, expected, stretch, forward)) << what << " from " << s;
+                    if (!found)
+                        break;
+                    ASSERT_EQ(display.m_nFoundOffset, expected) << what << " from " << s;
+                    s = expected;
+                    ++hits;
+                }
+                EXPECT_GT(hits, 0) << what;
+            }
+        }
+    }
+}
+
 // Tables where more than two bytes fold alike take the byte-by-byte path;
 // tables of accented pairs the vector path. Both give the plain answers.
 TEST(SearchAgreesWithThePlainScan, WithFoldTablesOfEveryShape)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A click, Shift+Right and Ctrl+C put the selected bytes on the X clipboard,
-# NUL, CR and 0xFF included, for the UTF-8 and plain-text targets.
+# NUL, CR and 0xFF included, for the UTF-8 and plain-text targets. Shift with
+# the keypad's arrows selects as Shift with the arrows does, NumLock on or off.
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'A\0B\r\n\377Z' > "$work/clip.bin"
@@ -12,4 +13,22 @@ for target in UTF8_STRING text/plain; do
   got=$(xclip -o -selection clipboard -t "$target" | od -An -tx1)
   [ "$got" = "$expected" ] || fail "the clipboard gives '$got' for $target"
 done
+
+# Clicks the first byte of row 0, presses the keys and copies: what reached
+# the clipboard, in hexadecimal.
+copy_after() {
+  printf 'stale' | xclip -selection clipboard -loops 1 2> /dev/null &
+  sleep 0.1
+  xdotool mousemove $((VIEW_LEFT + 4)) "$(row_middle 0)" click 1
+  xdotool key --delay 20 "$@" ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2> /dev/null | od -An -tx1
+}
+# With NumLock on, Qt offers the key to the plain arrow's shortcut as well.
+for lock in off on; do
+  [ "$lock" = on ] && keys Num_Lock
+  got=$(copy_after shift+KP_Right shift+KP_Right shift+KP_Right shift+KP_Left)
+  [ "$got" = ' 41 00 42' ] || fail "Shift with the keypad's arrows, NumLock $lock, copies '$got', not ' 41 00 42'"
+done
+keys Num_Lock
 finish
