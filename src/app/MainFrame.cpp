@@ -11,6 +11,7 @@
 #include "view/ViewGroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -303,8 +304,9 @@ void CMainFrame::FillWindowMenu(QMenu* menu)
 
 CChildFrame* CMainFrame::ActiveChild() const
 {
-    // The current window stays current while another program is active.
-    QMdiSubWindow* window = m_mdi->currentSubWindow();
+    // The current window stays current while another program is active, and
+    // the window that started the preview while the preview hides it.
+    QMdiSubWindow* window = InPreview() ? m_windowBeforePreview.data() : m_mdi->currentSubWindow();
     return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
 }
 
@@ -383,6 +385,8 @@ void CMainFrame::BeginPreview(QWidget* preview)
     if (m_preview)
         return;
     m_preview = preview;
+    m_windowBeforePreview = m_mdi->currentSubWindow();
+    m_focusBeforePreview = QApplication::focusWidget();
     m_toolBarBeforePreview = m_toolBar->isVisible();
     menuBar()->hide();
     m_toolBar->hide();
@@ -401,16 +405,27 @@ void CMainFrame::EndPreview()
     if (!m_preview)
         return;
     QWidget* preview = m_preview;
+    // The menu bar first: a maximized window puts its system icon and its
+    // buttons back into the menu bar, and its name into the caption, only
+    // when it is shown again in a menu bar that is shown.
+    menuBar()->show();
     m_pages->setCurrentWidget(m_mdi);
     m_pages->removeWidget(preview);
     preview->hide();
     preview->deleteLater();
     m_preview = nullptr;
-    menuBar()->show();
     m_toolBar->setVisible(m_toolBarBeforePreview);
     for (const auto& [action, keys] : m_keysBeforePreview)
         action->setShortcuts(keys);
     m_keysBeforePreview.clear();
+    if (m_windowBeforePreview)
+        m_mdi->setActiveSubWindow(m_windowBeforePreview);
+    if (m_focusBeforePreview)
+        m_focusBeforePreview->setFocus(Qt::OtherFocusReason);
+    m_windowBeforePreview = nullptr;
+    m_focusBeforePreview = nullptr;
+    UpdateMenus();
+    UpdateTitles();
     m_router.ScheduleUpdate();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <functional>
@@ -15,7 +16,6 @@ class CCommandRouter;
 class CRecentFileList;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 
@@ -83,6 +83,9 @@ private:
     std::vector<QLabel*> m_indicators;
     bool m_showingDocumentMenu = false;
     QPointer<QWidget> m_preview;
+    // What the preview gives back when it ends.
+    QPointer<QMdiSubWindow> m_windowBeforePreview;
+    QPointer<QWidget> m_focusBeforePreview;
     bool m_toolBarBeforePreview = true;
     std::map<QAction*, QList<QKeySequence>> m_keysBeforePreview;
 };

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QMdiArea>
@@ -52,6 +53,7 @@
 #include <QShortcut>
 #include <QSettings>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -1070,6 +1072,93 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     app->Router().Execute(ID_WINDOW_NEW);
     EXPECT_NE(app->ActiveView(), view);
     EXPECT_FALSE(app->ActiveView()->m_bLandscape);
+}
+
+// What the main window shows around its document windows: the caption, the
+// maximized window's system icon and buttons in the menu bar, the active
+// window, the pane with the focus.
+std::string FrameState(CKeloApp& app)
+{
+    CMainFrame& frame = app.MainFrame();
+    const auto corner = [&frame](Qt::Corner c) -> std::string {
+        QWidget* widget = frame.menuBar()->cornerWidget(c);
+        if (!widget)
+            return "none";
+        std::ostringstream out;
+        out << widget << (widget->isVisible() ? " shown" : " hidden");
+        return out.str();
+    };
+    std::ostringstream out;
+    QWidget* focus = QApplication::focusWidget();
+    out << "caption '" << frame.windowTitle().toStdString() << "', icon " << corner(Qt::TopLeftCorner)
+        << ", buttons " << corner(Qt::TopRightCorner) << ", active window "
+        << (frame.MdiArea().activeSubWindow() ? frame.MdiArea().activeSubWindow()->windowTitle().toStdString() : "none")
+        << ", active view " << app.ActiveView() << ", focus " << focus
+        << (focus ? std::string(" ") + focus->metaObject()->className() : std::string());
+    return out.str();
+}
+
+// Leaving the preview, by Escape or by its Close button, puts back what the
+// main window showed before it: with one maximized window, with the first of
+// two maximized ones active, with the first of two plain windows active, and
+// with the focus in the second pane of a split window.
+TEST_F(ShellTest, LeavingThePreviewPutsBackTheWindowsAsTheyWere)
+{
+    enum class Arrangement { OneMaximized, FirstOfTwoMaximized, FirstOfTwoPlain, SecondPaneOfSplit };
+    const struct {
+        Arrangement arrangement;
+        bool byEscape;
+    } cases[] = {{Arrangement::OneMaximized, true},        {Arrangement::OneMaximized, false},
+                 {Arrangement::FirstOfTwoMaximized, true}, {Arrangement::FirstOfTwoPlain, false},
+                 {Arrangement::SecondPaneOfSplit, true}};
+    app->MainFrame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app->MainFrame()));
+    for (const auto& c : cases) {
+        const auto trace = ::testing::Message() << "arrangement " << static_cast<int>(c.arrangement)
+                                                << (c.byEscape ? ", Escape" : ", Close");
+        SCOPED_TRACE(trace);
+        QMdiArea& mdi = app->MainFrame().MdiArea();
+        Open(File("lines.txt", "line 1\nline 2\n"));
+        if (c.arrangement == Arrangement::FirstOfTwoMaximized || c.arrangement == Arrangement::FirstOfTwoPlain)
+            Open(File("other.txt", "other\n"));
+        for (QMdiSubWindow* window : mdi.subWindowList()) {
+            if (c.arrangement == Arrangement::FirstOfTwoPlain)
+                window->showNormal();
+            else
+                window->showMaximized();
+        }
+        mdi.setActiveSubWindow(mdi.subWindowList().front());
+        if (c.arrangement == Arrangement::SecondPaneOfSplit) {
+            app->Router().Execute(ID_WINDOW_SPLIT);
+            app->MainFrame().ActiveChild()->Splitter().Panes()[1]->setFocus();
+        } else {
+            app->ActiveView()->setFocus();
+        }
+        CKeloView* view = app->ActiveView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }));
+        const std::string before = FrameState(*app);
+
+        app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+        auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }));
+        // The window that started the preview stays the active one meanwhile.
+        EXPECT_EQ(app->ActiveView(), view);
+        if (c.byEscape)
+            QTest::keyClick(&preview->Pages(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE)), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainFrame().Preview() == nullptr; }));
+        EXPECT_EQ(FrameState(*app), before);
+        if (c.arrangement == Arrangement::OneMaximized) {
+            EXPECT_EQ(app->MainFrame().windowTitle().toStdString(), "Kelo - [lines.txt]");
+        }
+
+        std::vector<QPointer<QMdiSubWindow>> windows;
+        for (QMdiSubWindow* window : mdi.subWindowList())
+            windows.emplace_back(window)->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); }); }));
+    }
 }
 
 TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)
