@@ -202,12 +202,12 @@ void CMainFrame::BuildToolBar()
 void CMainFrame::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    const QString idle = Text(res::kIdleMessage);
-    connect(bar, &QStatusBar::messageChanged, this, [bar, idle](const QString& message) {
+    m_idleMessage = Text(res::kIdleMessage);
+    connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& message) {
         if (message.isEmpty())
-            bar->showMessage(idle);
+            bar->showMessage(m_idleMessage);
     });
-    bar->showMessage(idle);
+    bar->showMessage(m_idleMessage);
     const QString sizeText = Text(res::kIndicatorSizeText);
     for (size_t i = 1; i < res::Indicators().size(); ++i) {
         auto* pane = new QLabel;
@@ -380,6 +380,16 @@ void CMainFrame::UpdateTitles()
                          : Text(res::kAppTitle));
 }
 
+void CMainFrame::SetIdleMessage(const QString& text)
+{
+    QStatusBar* bar = statusBar();
+    // A prompt that is up stays; the new text shows once it goes.
+    const bool idle = bar->currentMessage() == m_idleMessage || bar->currentMessage().isEmpty();
+    m_idleMessage = text;
+    if (idle)
+        bar->showMessage(m_idleMessage);
+}
+
 void CMainFrame::BeginPreview(QWidget* preview)
 {
     if (m_preview)
@@ -424,6 +434,7 @@ void CMainFrame::EndPreview()
         m_focusBeforePreview->setFocus(Qt::OtherFocusReason);
     m_windowBeforePreview = nullptr;
     m_focusBeforePreview = nullptr;
+    SetIdleMessage(Text(res::kIdleMessage));
     UpdateMenus();
     UpdateTitles();
     m_router.ScheduleUpdate();

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -51,6 +52,8 @@
 #include <QImage>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QSettings>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -1072,6 +1075,67 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     app->Router().Execute(ID_WINDOW_NEW);
     EXPECT_NE(app->ActiveView(), view);
     EXPECT_FALSE(app->ActiveView()->m_bLandscape);
+}
+
+// While the preview is up, the message pane names the page on view where it
+// said "Ready", also after a prompt, and the indicator panes are the view's.
+TEST_F(ShellTest, ThePreviewsStatusBarNamesThePage)
+{
+    app->MainFrame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app->MainFrame()));
+    Open(File("page.txt", "line 1\n"));
+    QStatusBar* bar = app->MainFrame().statusBar();
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Ready");
+    app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+    auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->Pages().pageCount() == 1; }));
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Page 1");
+    app->Router().UpdateAll();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text().toStdString(), std::to_string(i + 1));
+
+    // The prompt of the Close button while the mouse is on it, then the page.
+    auto* close = qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE));
+    QStatusTipEvent over(close->statusTip());
+    QApplication::sendEvent(close, &over);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Close print preview mode");
+    QStatusTipEvent off{QString()};
+    QApplication::sendEvent(close, &off);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Page 1");
+    // Two pages side by side: page 1 stands alone.
+    QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_NUMPAGE)), Qt::LeftButton);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Page 1");
+
+    QTest::keyClick(&preview->Pages(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainFrame().Preview() == nullptr; }));
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Ready");
+}
+
+// The preview names the page on view, or the pair of pages side by side,
+// and says so each time its buttons move it.
+TEST(PrintPreview, NamesThePagesOnView)
+{
+    CPrintPreview preview(std::make_unique<QPrinter>(), [](QPrinter& printer) {
+        QPainter painter(&printer);
+        for (int page = 1; page < 3; ++page)
+            printer.newPage();
+    });
+    preview.resize(600, 400);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.Pages().pageCount() == 3; }));
+    EXPECT_EQ(preview.PageText().toStdString(), "Page 1");
+    QSignalSpy shown(&preview, &CPrintPreview::PagesShown);
+    const std::pair<int, const char*> presses[] = {
+        {ID_PREVIEW_NEXT, "Page 2"},       {ID_PREVIEW_NEXT, "Page 3"},      {ID_PREVIEW_NEXT, "Page 3"},
+        {ID_PREVIEW_NUMPAGE, "Pages 2-3"}, {ID_PREVIEW_PREV, "Pages 2-3"},   {ID_PREVIEW_PREV, "Page 1"},
+        {ID_PREVIEW_NEXT, "Pages 2-3"},    {ID_PREVIEW_NUMPAGE, "Page 3"},   {ID_PREVIEW_PREV, "Page 2"}};
+    for (const auto& [id, text] : presses) {
+        const auto before = shown.count();
+        QTest::mouseClick(qobject_cast<QPushButton*>(preview.Control(id)), Qt::LeftButton);
+        EXPECT_EQ(preview.PageText().toStdString(), text) << id;
+        EXPECT_GT(shown.count(), before) << id;
+    }
 }
 
 // What the main window shows around its document windows: the caption, the
