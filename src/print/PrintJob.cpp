@@ -31,6 +31,9 @@ bool DrawPage(QPainter& painter, int resolution, const QPageLayout& layout, CFil
     CQtDeviceContext dc(painter);
     dc.SelectFont(MakePointFont(settings.face, settings.tenthsOfPoint, resolution));
     const QRect area = layout.paintRectPixels(resolution);
+    // Nothing reaches into the margins: the rows keep to the page's whole
+    // cells, and a header longer than the page's width is cut at its edge.
+    painter.setClipRect(QRect(0, 0, area.width(), area.height()));
     display.PrintPage(dc, Rect{0, 0, area.width() - 1, area.height() - 1}, settings.inColour);
     return painter.end();
 }
