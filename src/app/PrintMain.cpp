@@ -2,10 +2,11 @@
 
 #include "app/GridWindow.h"
 #include "app/StreamFeedback.h"
+#include "app/TextDump.h"
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
-#include "engine/LineStepping.h"
 #include "platform/EscapedText.h"
+#include "platform/TextGridDeviceContext.h"
 #include "print/PrintJob.h"
 #include "view/ViewDefaults.h"
 
@@ -13,11 +14,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <algorithm>
 #include <clocale>
 #include <iostream>
 
 namespace {
+
+// The rows of the window the page is printed from.
+constexpr int kWindowRows = 25;
 
 // Points the printer at the switch's printer; false with a message when there
 // is none. A PDF file only takes the printer's page layout for PDF.
@@ -62,16 +65,11 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
     CKeloDoc doc(feedback);
     if (!doc.OnOpenDocument(line.files.front()))
         return 1;
-    GridWindow window(line.dump.cols, 25);
+    // The page starts where a window of the dump's size would have its top.
+    GridWindow window(line.dump.cols, kWindowRows);
+    CTextGridDeviceContext grid(line.dump.cols, kWindowRows);
     CFileDisplay display(&window);
-    display.SetUtf8(line.dump.utf8);
-    display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
-    if (line.dump.mode)
-        display.m_nMode = *line.dump.mode;
-    display.m_nTabSize = line.dump.tabSize;
-    display.SetHideNulls(line.dump.hideNulls);
-    display.m_pos.nOffset = std::clamp(line.dump.top, 0, doc.Length());
-    display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), display.m_pos.nOffset);
+    ApplyDumpOptions(display, doc, line.dump, grid);
 
     const ViewDefaults defaults;
     const PrintSettings settings{defaults.m_strPrinterFace, defaults.m_nPrinterSize, line.print.landscape,
