@@ -1,6 +1,7 @@
 #include "app/PrintMain.h"
 
 #include "app/GridWindow.h"
+#include "app/HeldQtMessages.h"
 #include "app/StreamFeedback.h"
 #include "app/TextDump.h"
 #include "doc/KeloDoc.h"
@@ -51,9 +52,8 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options)
     return true;
 }
 
-} // namespace
-
-int RunPrint(int argc, char** argv, const CommandLine& line)
+// Prints the page: the exit status.
+int PrintPage(int argc, char** argv, const CommandLine& line)
 {
     // A page needs no display, and one that is set but cannot be reached
     // would end the program inside Qt.
@@ -92,4 +92,17 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int RunPrint(int argc, char** argv, const CommandLine& line)
+{
+    // From before Qt starts until it has gone: starting, it may warn of what
+    // it does not need here (no XDG_RUNTIME_DIR, say).
+    HeldQtMessages qtMessages;
+    const int status = PrintPage(argc, argv, line);
+    if (status != 0)
+        qtMessages.Release(std::cerr);
+    return status;
 }

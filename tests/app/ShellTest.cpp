@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 #include "app/DisplayProbe.h"
+#include "app/HeldQtMessages.h"
 #include "app/InstanceChannel.h"
 #include "app/PortablePath.h"
 #include "app/PrivateFolder.h"
@@ -1223,6 +1224,37 @@ TEST_F(ShellTest, LeavingThePreviewPutsBackTheWindowsAsTheyWere)
             windows.emplace_back(window)->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); }); }));
     }
+}
+
+// Qt's messages are kept, not written, while a holder lives; released, they
+// come out as Qt would have written them, once; after it, Qt writes them again.
+TEST(HeldQtMessages, KeepsQtsMessagesUntilReleased)
+{
+    std::ostringstream released;
+    {
+        HeldQtMessages held;
+        qWarning("first %d", 1);
+        qInfo("second");
+        held.Release(released);
+        EXPECT_EQ(released.str(), "first 1\nsecond\n");
+        qWarning("third");
+        std::ostringstream again;
+        held.Release(again);
+        EXPECT_EQ(again.str(), "third\n");
+    }
+    bool handled = false;
+    static bool* s_handled = nullptr;
+    s_handled = &handled;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) { *s_handled = true; });
+    {
+        HeldQtMessages held;
+        qWarning("kept");
+        EXPECT_FALSE(handled);
+    }
+    qWarning("after");
+    EXPECT_TRUE(handled);
+    qInstallMessageHandler(before);
 }
 
 TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)

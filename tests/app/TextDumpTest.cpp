@@ -533,6 +533,34 @@ TEST_F(TextDumpTest, ThePrintSwitchesStartAtTheRowOrLineThatHoldsTheTop)
     }
 }
 
+// Without XDG_RUNTIME_DIR, Qt warns as it starts. A print switch that works
+// says nothing at all; one that fails says why, and then what Qt said.
+TEST_F(TextDumpTest, APrintSwitchThatWorksSaysNothing)
+{
+    const std::string path = dir.Write("page.txt", "printed line 1\n");
+    const std::string pdf = dir.PathOf("quiet.pdf");
+    const struct {
+        std::string arguments;
+        int status;
+        const char* said; // first, by Kelo; empty: nothing at all
+    } cases[] = {
+        {"--print-pdf " + pdf + " " + path, 0, ""},
+        {"--print-pdf " + pdf + " --landscape --in-colour --mode hex " + path, 0, ""},
+        {"--print-pdf " + pdf + " " + dir.PathOf("none"), 1, "kelo: cannot open "},
+        {"--print-to no-such-printer " + path, 1, "kelo: there is no printer named no-such-printer\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunKelo(c.arguments, "env -u XDG_RUNTIME_DIR");
+        EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.out;
+        if (!*c.said) {
+            EXPECT_EQ(r.out, "") << c.arguments;
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << c.arguments << ": " << r.out;
+        EXPECT_NE(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << c.arguments << ": " << r.out;
+    }
+}
+
 // The names in a folder that a failed or finished write may have left behind.
 std::vector<std::string> LeftOvers(const std::string& folder)
 {
