@@ -1078,6 +1078,39 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     EXPECT_FALSE(app->ActiveView()->m_bLandscape);
 }
 
+// Each check box of the preview shows its own flag of the view: Landscape the
+// landscape flag, In color the colour flag, as the preview opens and after
+// either box is clicked.
+TEST_F(ShellTest, ThePreviewsCheckBoxesShowTheirOwnFlags)
+{
+    app->MainFrame().show();
+    Open(File("flags.txt", "line 1\n"));
+    CKeloView* view = app->ActiveView();
+    // The boxes, and the view's answers to their update requests, agree.
+    const auto checks = [this] {
+        auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+        const std::pair boxes{qobject_cast<QCheckBox*>(preview->Control(IDC_LANDSCAPE))->isChecked(),
+                              qobject_cast<QCheckBox*>(preview->Control(IDC_IN_COLOUR))->isChecked()};
+        EXPECT_EQ(boxes, std::pair(State(IDC_LANDSCAPE).checked, State(IDC_IN_COLOUR).checked));
+        return boxes;
+    };
+    for (const auto& [landscape, inColour] : {std::pair{true, false}, std::pair{false, true}}) {
+        view->m_bLandscape = landscape;
+        view->m_bInColour = inColour;
+        app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+        ASSERT_NE(app->MainFrame().Preview(), nullptr);
+        EXPECT_EQ(checks(), std::pair(landscape, inColour));
+        auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+        QTest::mouseClick(qobject_cast<QCheckBox*>(preview->Control(IDC_LANDSCAPE)), Qt::LeftButton);
+        EXPECT_EQ(checks(), std::pair(!landscape, inColour));
+        QTest::mouseClick(qobject_cast<QCheckBox*>(preview->Control(IDC_IN_COLOUR)), Qt::LeftButton);
+        EXPECT_EQ(checks(), std::pair(!landscape, !inColour));
+        EXPECT_EQ(std::pair(view->m_bLandscape, view->m_bInColour), std::pair(!landscape, !inColour));
+        QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE)), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainFrame().Preview() == nullptr; }));
+    }
+}
+
 // While the preview is up, the message pane names the page on view where it
 // said "Ready", also after a prompt, and the indicator panes are the view's.
 TEST_F(ShellTest, ThePreviewsStatusBarNamesThePage)
