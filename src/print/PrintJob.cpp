@@ -53,10 +53,14 @@ void SetOrientation(QPrinter& printer, bool landscape)
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+bool PrintsPageOne(const QPrinter& printer)
+{
+    return printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 1;
+}
+
 bool PrintDisplayPage(QPrinter& printer, CFileDisplay& display, const PrintSettings& settings)
 {
-    // Only page 1 exists: a range without it prints nothing.
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 1)
+    if (!PrintsPageOne(printer))
         return false;
     QPainter painter;
     if (!painter.begin(&printer))

@@ -42,6 +42,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <unistd.h>
 
@@ -750,6 +751,66 @@ TEST_F(KeloViewTest, APrintedPageKeepsToThePrintableArea)
             }
             EXPECT_EQ(outside, 0) << trace << ": pixels in the margins";
             EXPECT_GT(lastInked, area.bottom() - kTwoRows) << trace << ": the page ends short";
+        }
+    }
+}
+
+// The print dialog: the view's Landscape flag sets the printer's orientation,
+// in the dialog and whatever the dialog chose; a page range with page 1 prints
+// the page, one without it prints nothing and says nothing, on a PDF file as
+// on a printer.
+TEST_F(KeloViewTest, ThePrintDialogTakesTheViewsOrientationAndPrintsOnlyPageOne)
+{
+    Open(Lines(50));
+    const std::string output = dir.PathOf("dialog.pdf");
+    const struct {
+        bool landscape;                       // the view's flag
+        QPageLayout::Orientation chosen;      // in the dialog
+        int from, to;                         // the dialog's pages; 0: all
+        const char* printer;                  // empty: a PDF file
+        bool printed;
+        const char* box;
+    } cases[] = {
+        {true, QPageLayout::Portrait, 0, 0, "", true, ""},
+        {false, QPageLayout::Landscape, 0, 0, "", true, ""},
+        {false, QPageLayout::Portrait, 1, 1, "", true, ""},
+        {true, QPageLayout::Landscape, 1, 3, "", true, ""},
+        {false, QPageLayout::Portrait, 2, 3, "", false, ""},
+        {false, QPageLayout::Portrait, 2, 3, "kelo-no-such-printer", false, ""},
+        {false, QPageLayout::Portrait, 1, 1, "kelo-no-such-printer", false, "Cannot print on "},
+    };
+    for (const auto& c : cases) {
+        const auto trace = ::testing::Message() << "flag " << c.landscape << ", chosen " << c.chosen << ", pages "
+                                                << c.from << "-" << c.to << " " << c.printer;
+        ::unlink(output.c_str());
+        view->m_bLandscape = c.landscape;
+        std::optional<QPageLayout::Orientation> offered;
+        view->SetPrintChooser([&](QPrinter& printer, QWidget*) {
+            offered = printer.pageLayout().orientation();
+            if (*c.printer) {
+                printer.setOutputFormat(QPrinter::NativeFormat);
+                printer.setPrinterName(QString::fromLatin1(c.printer));
+            } else {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QString::fromStdString(output));
+            }
+            printer.setPageOrientation(c.chosen);
+            if (c.from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            return true;
+        });
+        const std::string box = PrintAndAnswerTheBox(*view);
+        EXPECT_EQ(box.substr(0, std::strlen(c.box)), c.box) << trace;
+        EXPECT_EQ(box.empty(), !*c.box) << trace << ": " << box;
+        ASSERT_TRUE(offered.has_value()) << trace;
+        EXPECT_EQ(*offered, c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait) << trace;
+        EXPECT_EQ(::access(output.c_str(), F_OK) == 0, c.printed) << trace;
+        if (c.printed) {
+            const GreyPage page = RenderPage(output, dir.PathOf("dialog"));
+            ASSERT_FALSE(page.pixels.empty()) << trace;
+            EXPECT_EQ(page.width > page.height, c.landscape) << trace;
         }
     }
 }
