@@ -435,8 +435,6 @@ void CMainFrame::EndPreview()
     m_windowBeforePreview = nullptr;
     m_focusBeforePreview = nullptr;
     SetIdleMessage(Text(res::kIdleMessage));
-    UpdateMenus();
-    UpdateTitles();
     m_router.ScheduleUpdate();
 }
 
