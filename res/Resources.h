@@ -104,6 +104,9 @@ struct PreviewItem {
 constexpr std::string_view kPreviewOnePage = "&One Page";
 constexpr std::string_view kPreviewTwoPages = "&Two Page";
 constexpr std::string_view kPreviewClosePrompt = "Close print preview mode";
+// The message pane while the preview is up: the page on view, or the two.
+constexpr std::string_view kPreviewPage = "Page %1";
+constexpr std::string_view kPreviewPages = "Pages %1-%2";
 
 } // namespace res
 

@@ -230,8 +230,14 @@ void CKeloApp::OnFilePrintPreview()
         if (target)
             target->OnCommand(ID_FILE_PRINT);
     });
+    // The status bar names the page on view.
+    connect(preview, &CPrintPreview::PagesShown, this, [this, preview] {
+        if (m_mainFrame->Preview() == preview)
+            m_mainFrame->SetIdleMessage(preview->PageText());
+    });
     preview->SetChecks(view->m_bLandscape, view->m_bInColour);
     m_mainFrame->BeginPreview(preview);
+    m_mainFrame->SetIdleMessage(preview->PageText());
 }
 
 void CKeloApp::OnAppAbout()

@@ -11,6 +11,7 @@
 #include "view/ViewGroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -201,12 +202,12 @@ void CMainFrame::BuildToolBar()
 void CMainFrame::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    const QString idle = Text(res::kIdleMessage);
-    connect(bar, &QStatusBar::messageChanged, this, [bar, idle](const QString& message) {
+    m_idleMessage = Text(res::kIdleMessage);
+    connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& message) {
         if (message.isEmpty())
-            bar->showMessage(idle);
+            bar->showMessage(m_idleMessage);
     });
-    bar->showMessage(idle);
+    bar->showMessage(m_idleMessage);
     const QString sizeText = Text(res::kIndicatorSizeText);
     for (size_t i = 1; i < res::Indicators().size(); ++i) {
         auto* pane = new QLabel;
@@ -303,8 +304,9 @@ void CMainFrame::FillWindowMenu(QMenu* menu)
 
 CChildFrame* CMainFrame::ActiveChild() const
 {
-    // The current window stays current while another program is active.
-    QMdiSubWindow* window = m_mdi->currentSubWindow();
+    // The current window stays current while another program is active, and
+    // the window that started the preview while the preview hides it.
+    QMdiSubWindow* window = InPreview() ? m_windowBeforePreview.data() : m_mdi->currentSubWindow();
     return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
 }
 
@@ -378,11 +380,23 @@ void CMainFrame::UpdateTitles()
                          : Text(res::kAppTitle));
 }
 
+void CMainFrame::SetIdleMessage(const QString& text)
+{
+    QStatusBar* bar = statusBar();
+    // A prompt that is up stays; the new text shows once it goes.
+    const bool idle = bar->currentMessage() == m_idleMessage || bar->currentMessage().isEmpty();
+    m_idleMessage = text;
+    if (idle)
+        bar->showMessage(m_idleMessage);
+}
+
 void CMainFrame::BeginPreview(QWidget* preview)
 {
     if (m_preview)
         return;
     m_preview = preview;
+    m_windowBeforePreview = m_mdi->currentSubWindow();
+    m_focusBeforePreview = QApplication::focusWidget();
     m_toolBarBeforePreview = m_toolBar->isVisible();
     menuBar()->hide();
     m_toolBar->hide();
@@ -401,16 +415,26 @@ void CMainFrame::EndPreview()
     if (!m_preview)
         return;
     QWidget* preview = m_preview;
+    // The menu bar first: a maximized window puts its system icon and its
+    // buttons back into the menu bar, and its name into the caption, only
+    // when it is shown again in a menu bar that is shown.
+    menuBar()->show();
     m_pages->setCurrentWidget(m_mdi);
     m_pages->removeWidget(preview);
     preview->hide();
     preview->deleteLater();
     m_preview = nullptr;
-    menuBar()->show();
     m_toolBar->setVisible(m_toolBarBeforePreview);
     for (const auto& [action, keys] : m_keysBeforePreview)
         action->setShortcuts(keys);
     m_keysBeforePreview.clear();
+    if (m_windowBeforePreview)
+        m_mdi->setActiveSubWindow(m_windowBeforePreview);
+    if (m_focusBeforePreview)
+        m_focusBeforePreview->setFocus(Qt::OtherFocusReason);
+    m_windowBeforePreview = nullptr;
+    m_focusBeforePreview = nullptr;
+    SetIdleMessage(Text(res::kIdleMessage));
     m_router.ScheduleUpdate();
 }
 

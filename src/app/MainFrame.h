@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <functional>
@@ -15,7 +16,6 @@ class CCommandRouter;
 class CRecentFileList;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 
@@ -53,6 +53,9 @@ public:
     void EndPreview();
     [[nodiscard]] bool InPreview() const { return !m_preview.isNull(); }
     [[nodiscard]] QWidget* Preview() const { return m_preview; }
+    // What the status bar's message pane shows when no prompt is up: "Ready",
+    // or the page of the preview.
+    void SetIdleMessage(const QString& text);
 
     [[nodiscard]] bool HandlesCommand(int id) const override;
     void OnCommand(int id) override;
@@ -82,7 +85,11 @@ private:
     std::vector<QMenu*> m_documentMenu;
     std::vector<QLabel*> m_indicators;
     bool m_showingDocumentMenu = false;
+    QString m_idleMessage;
     QPointer<QWidget> m_preview;
+    // What the preview gives back when it ends.
+    QPointer<QMdiSubWindow> m_windowBeforePreview;
+    QPointer<QWidget> m_focusBeforePreview;
     bool m_toolBarBeforePreview = true;
     std::map<QAction*, QList<QKeySequence>> m_keysBeforePreview;
 };

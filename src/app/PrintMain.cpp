@@ -1,11 +1,13 @@
 #include "app/PrintMain.h"
 
 #include "app/GridWindow.h"
+#include "app/HeldQtMessages.h"
 #include "app/StreamFeedback.h"
+#include "app/TextDump.h"
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
-#include "engine/LineStepping.h"
 #include "platform/EscapedText.h"
+#include "platform/TextGridDeviceContext.h"
 #include "print/PrintJob.h"
 #include "view/ViewDefaults.h"
 
@@ -13,11 +15,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <algorithm>
 #include <clocale>
 #include <iostream>
 
 namespace {
+
+// The rows of the window the page is printed from.
+constexpr int kWindowRows = 25;
 
 // Points the printer at the switch's printer; false with a message when there
 // is none. A PDF file only takes the printer's page layout for PDF.
@@ -48,9 +52,8 @@ bool ChooseTarget(QPrinter& printer, const PrintOptions& options)
     return true;
 }
 
-} // namespace
-
-int RunPrint(int argc, char** argv, const CommandLine& line)
+// Prints the page: the exit status.
+int PrintPage(int argc, char** argv, const CommandLine& line)
 {
     // A page needs no display, and one that is set but cannot be reached
     // would end the program inside Qt.
@@ -62,16 +65,11 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
     CKeloDoc doc(feedback);
     if (!doc.OnOpenDocument(line.files.front()))
         return 1;
-    GridWindow window(line.dump.cols, 25);
+    // The page starts where a window of the dump's size would have its top.
+    GridWindow window(line.dump.cols, kWindowRows);
+    CTextGridDeviceContext grid(line.dump.cols, kWindowRows);
     CFileDisplay display(&window);
-    display.SetUtf8(line.dump.utf8);
-    display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
-    if (line.dump.mode)
-        display.m_nMode = *line.dump.mode;
-    display.m_nTabSize = line.dump.tabSize;
-    display.SetHideNulls(line.dump.hideNulls);
-    display.m_pos.nOffset = std::clamp(line.dump.top, 0, doc.Length());
-    display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), display.m_pos.nOffset);
+    ApplyDumpOptions(display, doc, line.dump, grid);
 
     const ViewDefaults defaults;
     const PrintSettings settings{defaults.m_strPrinterFace, defaults.m_nPrinterSize, line.print.landscape,
@@ -94,4 +92,17 @@ int RunPrint(int argc, char** argv, const CommandLine& line)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int RunPrint(int argc, char** argv, const CommandLine& line)
+{
+    // From before Qt starts until it has gone: starting, it may warn of what
+    // it does not need here (no XDG_RUNTIME_DIR, say).
+    HeldQtMessages qtMessages;
+    const int status = PrintPage(argc, argv, line);
+    if (status != 0)
+        qtMessages.Release(std::cerr);
+    return status;
 }

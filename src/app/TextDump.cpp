@@ -24,16 +24,8 @@ public:
     Dumper(const CKeloDoc& doc, const DumpOptions& options, int rows)
         : m_window(options.cols, rows), m_grid(options.cols, rows), m_display(&m_window)
     {
-        m_display.SetUtf8(options.utf8); // before the data: the mode is chosen with it
-        m_display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
-        if (options.mode)
-            m_display.m_nMode = *options.mode;
-        m_display.m_nTabSize = options.tabSize;
-        m_display.SetHideNulls(options.hideNulls);
-        m_display.m_pos.nOffset = std::clamp(options.top, 0, doc.Length());
-        m_display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), m_display.m_pos.nOffset);
-        // The first paint normalises the position; the rows come from the second.
-        Draw();
+        // That paint normalises the position; the rows come from the next.
+        ApplyDumpOptions(m_display, doc, options, m_grid);
     }
 
     // Prints one screenful.
@@ -112,6 +104,21 @@ private:
 };
 
 } // namespace
+
+void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOptions& options,
+                      CTextGridDeviceContext& window)
+{
+    display.SetUtf8(options.utf8); // before the data: the mode is chosen with it
+    display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
+    if (options.mode)
+        display.m_nMode = *options.mode;
+    display.m_nTabSize = options.tabSize;
+    display.SetHideNulls(options.hideNulls);
+    display.m_pos.nOffset = std::clamp(options.top, 0, doc.Length());
+    display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), display.m_pos.nOffset);
+    window.Clear(0xFFFFFF);
+    display.DrawWindow(window);
+}
 
 int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err)
 {

@@ -19,6 +19,18 @@ struct DumpOptions {
     bool utf8 = false; // Text and Wrap mode show UTF-8 characters
 };
 
+class CFileDisplay;
+class CKeloDoc;
+class CTextGridDeviceContext;
+
+// Shows the document in the display as the options say (UTF-8 text, mode,
+// tab size, hidden NULs, top) and paints it once into `window`, the grid of
+// the display's window: as in a window, the paint takes the top to the start
+// of the row or line that holds it. The dump and the print switches start
+// from there.
+void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOptions& options,
+                      CTextGridDeviceContext& window);
+
 // Prints the dump of the file to out; a file that cannot be loaded is
 // reported on err. Returns the exit status: 0, or 1 when the file failed.
 int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err);

@@ -3,16 +3,26 @@
 #include "engine/FileDisplay.h"
 
 #include "engine/PaintContext.h"
+#include "platform/ClippedDeviceContext.h"
 #include "platform/DeviceContext.h"
 #include "platform/TimeText.h"
 #include "platform/ViewWindow.h"
-
-#include <algorithm>
 
 namespace {
 // The band between a page's header line and its rows, in device units.
 constexpr int kHeaderBand = 100;
 constexpr size_t kMostHeaderCharacters = 1024;
+// The header line at the pen, which does not move.
+void DrawHeader(CPaintContext& pc, const std::string& header)
+{
+    if (header.empty())
+        return;
+    pc.cdc->TextLine(pc.x, pc.y, header);
+    const Size extent = pc.cdc->TextExtent(reinterpret_cast<const unsigned char*>(header.data()),
+                                           static_cast<int>(header.size()));
+    pc.ExtendPainted(extent.cx, extent.cy);
+}
+
 } // namespace
 
 std::string CFileDisplay::PageHeader() const
@@ -27,23 +37,24 @@ void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour
     // Without colour every background takes the second entry of its pair.
     PreparePaint(pc, page, inColour ? 0 : 1);
 
-    const std::string header = PageHeader().substr(0, kMostHeaderCharacters);
-    const auto* text = reinterpret_cast<const unsigned char*>(header.data());
-    const int n = static_cast<int>(header.size());
-    if (n > 0) {
-        dc.TextLine(pc.x, pc.y, header);
-        const Size extent = dc.TextExtent(text, n);
-        pc.ExtendPainted(extent.cx, extent.cy);
-    }
+    DrawHeader(pc, PageHeader().substr(0, kMostHeaderCharacters));
 
     pc.clip.top += kHeaderBand;
     pc.x = 0;
     pc.y = 0;
-    // The rows count from the top of the page, header band included: the last
-    // ones fall below the page, where the printer clips them.
-    const int cols = std::max((pc.clip.right + pc.charWidth - 1) / pc.charWidth, 1);
-    const int rows = std::max((pc.clip.bottom + pc.rowHeight - 1) / pc.rowHeight, 1);
+    // Only whole cells inside the page: a row or a column that would cross its
+    // edge, and its background with it, would be cut off there by the
+    // printer, or run into the paper's margin.
+    const int cols = (pc.clip.right + 1) / pc.charWidth;
+    const int rows = (pc.clip.bottom + 1 - pc.clip.top) / pc.rowHeight;
+    if (cols < 1 || rows < 1)
+        return;
     pc.spaces.assign(static_cast<size_t>(cols), ' ');
+    // The rows run a few cells past the last column (the gutter's last three):
+    // what lies beyond the whole cells is not drawn.
+    CClippedDeviceContext cells(dc, Rect{0, pc.clip.top, cols * pc.charWidth, pc.clip.top + rows * pc.rowHeight},
+                                Size{pc.charWidth, pc.rowHeight});
+    pc.cdc = &cells;
 
     // The page's layout is the window's, made for another size: the window
     // gets back its own geometry and top, so it shows what it showed.

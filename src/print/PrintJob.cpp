@@ -31,6 +31,9 @@ bool DrawPage(QPainter& painter, int resolution, const QPageLayout& layout, CFil
     CQtDeviceContext dc(painter);
     dc.SelectFont(MakePointFont(settings.face, settings.tenthsOfPoint, resolution));
     const QRect area = layout.paintRectPixels(resolution);
+    // Nothing reaches into the margins: the rows keep to the page's whole
+    // cells, and a header longer than the page's width is cut at its edge.
+    painter.setClipRect(QRect(0, 0, area.width(), area.height()));
     display.PrintPage(dc, Rect{0, 0, area.width() - 1, area.height() - 1}, settings.inColour);
     return painter.end();
 }
@@ -50,10 +53,14 @@ void SetOrientation(QPrinter& printer, bool landscape)
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+bool PrintsPageOne(const QPrinter& printer)
+{
+    return printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 1;
+}
+
 bool PrintDisplayPage(QPrinter& printer, CFileDisplay& display, const PrintSettings& settings)
 {
-    // Only page 1 exists: a range without it prints nothing.
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 1)
+    if (!PrintsPageOne(printer))
         return false;
     QPainter painter;
     if (!painter.begin(&printer))

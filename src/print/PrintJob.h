@@ -25,6 +25,8 @@ void PreparePrinter(QPrinter& printer, const PrintSettings& settings);
 // The orientation the view's flag asks for, whatever a dialog chose.
 void SetOrientation(QPrinter& printer, bool landscape);
 
+// Whether the pages the printer is set to print include page 1, the only one.
+[[nodiscard]] bool PrintsPageOne(const QPrinter& printer);
 // Prints the one page of the display on a printer: false when nothing was
 // printed (the printer's page range leaves out page 1, or printing could not
 // start). A PDF file is written by WritePdfPage.

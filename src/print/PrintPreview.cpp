@@ -11,6 +11,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QString Text(std::string_view s)
 {
@@ -29,6 +31,7 @@ CPrintPreview::CPrintPreview(std::unique_ptr<QPrinter> printer, PaintPage paint,
     layout->addWidget(m_pages, 1);
     // A fresh page on every redraw, in the printer's orientation of the moment.
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { m_paint(*p); });
+    connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &CPrintPreview::PagesShown);
     m_pages->setSinglePageViewMode();
     m_pages->fitInView();
     setFocusProxy(m_pages);
@@ -72,11 +75,17 @@ void CPrintPreview::BuildToolBar(QLayout& layout)
     auto* print = static_cast<QPushButton*>(Control(cmd::ID_PREVIEW_PRINT));
     connect(print, &QPushButton::clicked, this, &CPrintPreview::PrintRequested);
     auto* next = static_cast<QPushButton*>(Control(cmd::ID_PREVIEW_NEXT));
+    // A page set by hand is not reported by the pages widget, only one that
+    // scrolling brings into view.
     connect(next, &QPushButton::clicked, this, [this] {
         m_pages->setCurrentPage(std::min(m_pages->currentPage() + 1, m_pages->pageCount()));
+        emit PagesShown();
     });
     auto* previous = static_cast<QPushButton*>(Control(cmd::ID_PREVIEW_PREV));
-    connect(previous, &QPushButton::clicked, this, [this] { m_pages->setCurrentPage(std::max(m_pages->currentPage() - 1, 1)); });
+    connect(previous, &QPushButton::clicked, this, [this] {
+        m_pages->setCurrentPage(std::max(m_pages->currentPage() - 1, 1));
+        emit PagesShown();
+    });
     auto* pages = static_cast<QPushButton*>(Control(cmd::ID_PREVIEW_NUMPAGE));
     connect(pages, &QPushButton::clicked, this, &CPrintPreview::ToggleFacingPages);
     auto* zoomIn = static_cast<QPushButton*>(Control(cmd::ID_PREVIEW_ZOOMIN));
@@ -105,6 +114,21 @@ void CPrintPreview::ToggleFacingPages()
         m_pages->setSinglePageViewMode();
         button->setText(Text(res::kPreviewTwoPages));
     }
+    emit PagesShown();
+}
+
+QString CPrintPreview::PageText() const
+{
+    const int page = std::max(m_pages->currentPage(), 1);
+    // Side by side, page 1 stands alone on the right and the pages after it
+    // come in pairs that start with an even page.
+    if (m_pages->viewMode() == QPrintPreviewWidget::FacingPagesView && page > 1) {
+        const int left = page - page % 2;
+        if (left < m_pages->pageCount())
+            return Text(res::kPreviewPages).arg(left).arg(left + 1);
+        return Text(res::kPreviewPage).arg(left);
+    }
+    return Text(res::kPreviewPage).arg(page);
 }
 
 void CPrintPreview::Refresh(bool landscape)

@@ -27,6 +27,9 @@ public:
     // Lays the page out again, in the orientation given.
     void Refresh(bool landscape);
     void SetChecks(bool landscape, bool inColour);
+    // The page on view ("Page 1"), or the two side by side ("Pages 2-3"),
+    // for the status bar.
+    [[nodiscard]] QString PageText() const;
 
     [[nodiscard]] QPrintPreviewWidget& Pages() const { return *m_pages; }
     [[nodiscard]] QPrinter& Printer() const { return *m_printer; }
@@ -35,6 +38,8 @@ public:
 
 signals:
     void CheckBoxClicked(int id);
+    // Other pages are on view, or as many in another arrangement.
+    void PagesShown();
     void PrintRequested();
     void Closed();
 

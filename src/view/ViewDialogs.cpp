@@ -106,6 +106,9 @@ void CKeloView::OnFilePrint()
     PreparePrinter(printer, Printing());
     if (!m_choosePrint(printer, window()))
         return;
+    // Only page 1 exists: pages without it print nothing, and that is no fault.
+    if (!PrintsPageOne(printer))
+        return;
     // The dialog may have changed the orientation: the view's flag decides.
     SetOrientation(printer, m_bLandscape);
     const std::string name = QFile::encodeName(printer.outputFileName()).toStdString();

@@ -603,6 +603,89 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
         EXPECT_EQ(RunKelo(bad).status, 2) << bad;
 }
 
+// Line `n` of a text, counted from 0; empty past its end.
+std::string LineOf(const std::string& text, int n)
+{
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i <= n; ++i)
+        if (!std::getline(in, line))
+            return {};
+    return line;
+}
+
+// Runs of blanks as one, none at the ends.
+std::string Squeezed(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+// A --top in the middle of a row or a line: the page starts where the dump
+// does, at the start of the row or line that holds it.
+TEST_F(TextDumpTest, ThePrintSwitchesStartAtTheRowOrLineThatHoldsTheTop)
+{
+    std::string text, wrapped;
+    for (int i = 1; i <= 300; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        text += "printed line " + std::string(number) + " and some more text to make it longer\n";
+        wrapped += std::string(72, 'a') + std::string(72, 'b') + std::string(72, 'c') + "\n";
+    }
+    const std::string bytes = dir.Write("bytes", std::string(20000, 'r'));
+    const std::string lines = dir.Write("lines.txt", text);
+    const std::string wraps = dir.Write("wraps.txt", wrapped);
+    const struct {
+        const char* mode;
+        std::string path;
+        int top;
+    } cases[] = {{"raw", bytes, 5000}, {"hex", bytes, 5000}, {"text", lines, 100}, {"wrap", wraps, 217 + 100}};
+    const std::string pdf = dir.PathOf("top.pdf");
+    for (const auto& c : cases) {
+        const std::string options = std::string("--mode ") + c.mode + " --top " + std::to_string(c.top) + " ";
+        const auto dumped = RunKelo("--dump --rows 2 " + options + c.path);
+        ASSERT_EQ(dumped.status, 0) << dumped.out;
+        ASSERT_EQ(RunKelo("--print-pdf " + pdf + " " + options + c.path).status, 0) << c.mode;
+        // The page's first row below its header line and heading row.
+        const std::string printed = Squeezed(LineOf(OutputOf("pdftotext -layout " + pdf + " -"), 2));
+        // As far as the dump's row and the page's have the same cells: the
+        // offset and 17 bytes' digits in Hex mode, 56 characters.
+        const std::string start = Squeezed(LineOf(dumped.out, 1)).substr(0, 56);
+        EXPECT_EQ(printed.substr(0, start.size()), start) << c.mode;
+    }
+}
+
+// Without XDG_RUNTIME_DIR, Qt warns as it starts. A print switch that works
+// says nothing at all; one that fails says why, and then what Qt said.
+TEST_F(TextDumpTest, APrintSwitchThatWorksSaysNothing)
+{
+    const std::string path = dir.Write("page.txt", "printed line 1\n");
+    const std::string pdf = dir.PathOf("quiet.pdf");
+    const struct {
+        std::string arguments;
+        int status;
+        const char* said; // first, by Kelo; empty: nothing at all
+    } cases[] = {
+        {"--print-pdf " + pdf + " " + path, 0, ""},
+        {"--print-pdf " + pdf + " --landscape --in-colour --mode hex " + path, 0, ""},
+        {"--print-pdf " + pdf + " " + dir.PathOf("none"), 1, "kelo: cannot open "},
+        {"--print-to no-such-printer " + path, 1, "kelo: there is no printer named no-such-printer\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunKelo(c.arguments, "env -u XDG_RUNTIME_DIR");
+        EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.out;
+        if (!*c.said) {
+            EXPECT_EQ(r.out, "") << c.arguments;
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << c.arguments << ": " << r.out;
+        EXPECT_NE(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << c.arguments << ": " << r.out;
+    }
+}
+
 // The names in a folder that a failed or finished write may have left behind.
 std::vector<std::string> LeftOvers(const std::string& folder)
 {

@@ -1,5 +1,6 @@
 #include "engine/ColourTable.h"
 #include "engine/FileDisplay.h"
+#include "platform/ClippedDeviceContext.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
 #include "support/RecordingDeviceContext.h"
@@ -63,9 +64,109 @@ TEST_F(PrintPageTest, TheHeaderComesFirstAndTheRowsStartAHundredUnitsDown)
     int lastY = 0;
     for (const auto& call : texts)
         lastY = std::max(lastY, call.y);
-    EXPECT_EQ(lastY, 100 + 79 * 10); // 80 rows counted from the page's top: the last ones fall off
+    EXPECT_EQ(lastY, 100 + 69 * 10); // the 70 rows that fit below the band, the last one ending at 799
     // 100 columns: 22 bytes a row in Hex mode.
     EXPECT_EQ(display.m_pLayout->m_nRowWidth, (80 - 9) / 4); // the window's layout is back
+}
+
+// Nothing of the page crosses the edges of its printable area: the rows and
+// columns that fit wholly are printed, those that would cross an edge are
+// not, and every background stops at the edge. A page of 605 x 807 units
+// holds 100 columns of 6 and, below the header band, 70 rows of 10.
+TEST_F(PrintPageTest, OnlyWholeCellsInsideThePrintableAreaArePrinted)
+{
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i * 7 % 230), 'w') + "\n";
+    const struct {
+        DisplayMode mode;
+        std::string bytes;
+    } cases[] = {{DisplayMode::Raw, std::string(5000, 'r')}, {DisplayMode::Hex, std::string(5000, '\x01')},
+                 {DisplayMode::Text, lines},                 {DisplayMode::Wrap, lines},
+                 {DisplayMode::Hex, std::string(40, 'h')},   {DisplayMode::Text, "two\nlines\n"}};
+    const Rect page{0, 0, 604, 806};
+    for (const auto& c : cases) {
+        for (bool inColour : {true, false}) {
+            Show(c.bytes, c.mode, "/p");
+            display.m_bookmarks = {0};
+            display.m_nSelAnchor = 3;
+            display.m_nSelEnd = 200;
+            CRecordingDeviceContext dc(6, 10);
+            display.PrintPage(dc, page, inColour);
+            int right = 0, bottom = 0, lastRow = 0;
+            for (const auto& call : dc.calls) {
+                switch (call.kind) {
+                case CRecordingDeviceContext::Kind::Text:
+                    EXPECT_GE(call.x, 0);
+                    right = std::max(right, call.x + static_cast<int>(call.text.size()) * 6);
+                    bottom = std::max(bottom, call.y + 10);
+                    lastRow = std::max(lastRow, call.y);
+                    break;
+                case CRecordingDeviceContext::Kind::Fill:
+                    right = std::max(right, call.rect.right);
+                    bottom = std::max(bottom, call.rect.bottom);
+                    break;
+                case CRecordingDeviceContext::Kind::Character:
+                    right = std::max(right, call.x + call.cells * 6);
+                    bottom = std::max(bottom, call.y + 10);
+                    break;
+                default:
+                    break;
+                }
+            }
+            const auto trace = ::testing::Message() << "mode " << static_cast<int>(c.mode) << ", "
+                                                    << c.bytes.size() << " bytes, in colour " << inColour;
+            EXPECT_LE(right, page.right + 1) << trace;
+            EXPECT_LE(bottom, page.bottom + 1) << trace;
+            EXPECT_EQ(lastRow, 100 + 69 * 10) << trace; // the last row that fits is there
+        }
+    }
+}
+
+// Drawing through a clipped device context keeps to its whole cells: the
+// rectangle from (12, 20) to (42, 50) holds five cells of 6 across, three
+// rows of 10 down, counted from where each run starts.
+TEST(ClippedDeviceContext, KeepsTextFillsAndCharactersToItsWholeCells)
+{
+    const struct {
+        int x, y;
+        std::string text;
+        int drawnX; // -1: nothing drawn
+        std::string drawn;
+    } runs[] = {
+        {12, 20, "abcde", 12, "abcde"}, {12, 20, "abcdef", 12, "abcde"}, {0, 20, "abcdefgh", 12, "cdefg"},
+        {9, 30, "abcd", 15, "bcd"},     {36, 40, "xy", 36, "x"},         {42, 40, "z", -1, ""},
+        {12, 15, "above", -1, ""},      {12, 45, "cut", -1, ""},         {12, 40, "", -1, ""},
+    };
+    for (const auto& run : runs) {
+        CRecordingDeviceContext target(6, 10);
+        CClippedDeviceContext clipped(target, Rect{12, 20, 42, 50}, Size{6, 10});
+        clipped.TextOut(run.x, run.y, Bytes(run.text), static_cast<int>(run.text.size()));
+        const auto texts = target.CallsOf(CRecordingDeviceContext::Kind::Text);
+        if (run.drawnX < 0) {
+            EXPECT_TRUE(texts.empty()) << run.text << " at " << run.x << "," << run.y;
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u) << run.text;
+        EXPECT_EQ(texts[0].x, run.drawnX) << run.text;
+        EXPECT_EQ(texts[0].y, run.y) << run.text;
+        EXPECT_EQ(texts[0].text, run.drawn) << run.text << " at " << run.x << "," << run.y;
+    }
+
+    CRecordingDeviceContext target(6, 10);
+    CClippedDeviceContext clipped(target, Rect{12, 20, 42, 50}, Size{6, 10});
+    clipped.FillSolidRect(Rect{0, 0, 100, 100}, 0x123);
+    clipped.FillSolidRect(Rect{50, 0, 60, 100}, 0x456);
+    clipped.DrawCharacter(36, 30, U'\u00e9', 1);  // the last cell: drawn
+    clipped.DrawCharacter(36, 30, U'\u65e5', 2);  // would cross the right edge
+    clipped.DrawCharacter(6, 30, U'x', 1);        // left of the rectangle
+    clipped.DrawCharacter(12, 45, U'y', 1);       // its row crosses the bottom
+    const auto fills = target.CallsOf(CRecordingDeviceContext::Kind::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, (Rect{12, 20, 42, 50}));
+    const auto characters = target.CallsOf(CRecordingDeviceContext::Kind::Character);
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].cp, U'\u00e9');
 }
 
 TEST_F(PrintPageTest, ThePageIsLaidOutForItsOwnWidth)

@@ -27,6 +27,8 @@
 #include <QToolTip>
 #include <QImage>
 #include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -35,10 +37,16 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -52,10 +60,10 @@ QColor Pair(int pair)
 class KeloViewTest : public ::testing::Test {
 protected:
     // A view on a file with the given bytes, of the given size in pixels.
-    CKeloView& Open(const std::string& bytes, QSize size = QSize(640, 400))
+    CKeloView& Open(const std::string& bytes, QSize size = QSize(640, 400), const std::string& name = "file")
     {
         auto loaded = std::make_unique<CKeloDoc>(feedback);
-        EXPECT_TRUE(loaded->OnOpenDocument(dir.Write("file", bytes)));
+        EXPECT_TRUE(loaded->OnOpenDocument(dir.Write(name, bytes)));
         doc = loaded.get();
         group = std::make_unique<CViewGroup>(std::move(loaded));
         view = std::make_unique<CKeloView>(*group, defaults);
@@ -875,6 +883,151 @@ TEST_F(KeloViewTest, APrinterThatCannotPrintIsReported)
     });
     const std::string shownBox = PrintAndAnswerTheBox(*view);
     EXPECT_EQ(shownBox.rfind("Cannot print on ", 0), 0u) << shownBox;
+}
+
+// A PDF file's first page as pdftoppm renders it at one pixel a point, in
+// grey levels; empty when it could not.
+struct GreyPage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    [[nodiscard]] int At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+GreyPage RenderPage(const std::string& pdf, const std::string& prefix)
+{
+    const std::string command = "pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + prefix + "'";
+    GreyPage page;
+    if (std::system(command.c_str()) != 0)
+        return page;
+    const std::string image = ReadFileBytes(prefix + ".pgm");
+    int maxValue = 0, headerLength = 0;
+    if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxValue, &headerLength) != 3 ||
+        maxValue != 255)
+        return {};
+    const size_t start = static_cast<size_t>(headerLength) + 1; // one blank after the header
+    page.pixels.assign(image.begin() + static_cast<std::ptrdiff_t>(start), image.end());
+    if (page.pixels.size() != static_cast<size_t>(page.width) * page.height)
+        return {};
+    return page;
+}
+
+// A printed page keeps to the printable area of its paper, A4 or Letter,
+// upright or on its side: outside it every pixel is white, the header of a
+// long path and the grey gutter included, and the rows go on down to the
+// last one that fits wholly.
+TEST_F(KeloViewTest, APrintedPageKeepsToThePrintableArea)
+{
+    Open(std::string(20000, '\x01'), QSize(640, 400), std::string(150, 'n'));
+    ASSERT_EQ(view->Display().m_nMode, DisplayMode::Hex);
+    view->m_bInColour = true;
+    const std::string output = dir.PathOf("page.pdf");
+    QPageLayout chosen;
+    QPageSize paper;
+    view->SetPrintChooser([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(output));
+        printer.setPageSize(paper);
+        chosen = printer.pageLayout();
+        return true;
+    });
+    constexpr double kTwoRows = 2 * 12.0; // points: two rows of 10-point Courier
+    for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::Letter}) {
+        for (const bool landscape : {false, true}) {
+            const auto trace = ::testing::Message() << QPageSize::name(id).toStdString()
+                                                    << (landscape ? " landscape" : " portrait");
+            paper = QPageSize(id);
+            view->m_bLandscape = landscape;
+            ::unlink(output.c_str());
+            ASSERT_EQ(PrintAndAnswerTheBox(*view), "") << trace;
+            QPageLayout printed = chosen;
+            printed.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            const GreyPage page = RenderPage(output, dir.PathOf("page"));
+            ASSERT_FALSE(page.pixels.empty()) << trace;
+            const QSizeF full = printed.fullRect(QPageLayout::Point).size();
+            EXPECT_EQ(page.width, qRound(full.width())) << trace;
+            EXPECT_EQ(page.height, qRound(full.height())) << trace;
+            // The area in whole pixels, one more each side for a glyph's edge
+            // that a pixel on the border only partly covers.
+            const QRectF area = printed.paintRect(QPageLayout::Point);
+            ASSERT_GT(area.top(), 1.0) << trace; // the paper has margins to keep to
+            const int left = static_cast<int>(std::floor(area.left())) - 1;
+            const int top = static_cast<int>(std::floor(area.top())) - 1;
+            const int right = static_cast<int>(std::ceil(area.right())) + 1;
+            const int bottom = static_cast<int>(std::ceil(area.bottom())) + 1;
+            int outside = 0, lastInked = -1;
+            for (int y = 0; y < page.height; ++y) {
+                for (int x = 0; x < page.width; ++x) {
+                    if (page.At(x, y) == 255)
+                        continue;
+                    lastInked = std::max(lastInked, y);
+                    outside += x < left || x >= right || y < top || y >= bottom;
+                }
+            }
+            EXPECT_EQ(outside, 0) << trace << ": pixels in the margins";
+            EXPECT_GT(lastInked, area.bottom() - kTwoRows) << trace << ": the page ends short";
+        }
+    }
+}
+
+// The print dialog: the view's Landscape flag sets the printer's orientation,
+// in the dialog and whatever the dialog chose; a page range with page 1 prints
+// the page, one without it prints nothing and says nothing, on a PDF file as
+// on a printer.
+TEST_F(KeloViewTest, ThePrintDialogTakesTheViewsOrientationAndPrintsOnlyPageOne)
+{
+    Open(Lines(50));
+    const std::string output = dir.PathOf("dialog.pdf");
+    const struct {
+        bool landscape;                       // the view's flag
+        QPageLayout::Orientation chosen;      // in the dialog
+        int from, to;                         // the dialog's pages; 0: all
+        const char* printer;                  // empty: a PDF file
+        bool printed;
+        const char* box;
+    } cases[] = {
+        {true, QPageLayout::Portrait, 0, 0, "", true, ""},
+        {false, QPageLayout::Landscape, 0, 0, "", true, ""},
+        {false, QPageLayout::Portrait, 1, 1, "", true, ""},
+        {true, QPageLayout::Landscape, 1, 3, "", true, ""},
+        {false, QPageLayout::Portrait, 2, 3, "", false, ""},
+        {false, QPageLayout::Portrait, 2, 3, "kelo-no-such-printer", false, ""},
+        {false, QPageLayout::Portrait, 1, 1, "kelo-no-such-printer", false, "Cannot print on "},
+    };
+    for (const auto& c : cases) {
+        const auto trace = ::testing::Message() << "flag " << c.landscape << ", chosen " << c.chosen << ", pages "
+                                                << c.from << "-" << c.to << " " << c.printer;
+        ::unlink(output.c_str());
+        view->m_bLandscape = c.landscape;
+        std::optional<QPageLayout::Orientation> offered;
+        view->SetPrintChooser([&](QPrinter& printer, QWidget*) {
+            offered = printer.pageLayout().orientation();
+            if (*c.printer) {
+                printer.setOutputFormat(QPrinter::NativeFormat);
+                printer.setPrinterName(QString::fromLatin1(c.printer));
+            } else {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QString::fromStdString(output));
+            }
+            printer.setPageOrientation(c.chosen);
+            if (c.from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            return true;
+        });
+        const std::string box = PrintAndAnswerTheBox(*view);
+        EXPECT_EQ(box.substr(0, std::strlen(c.box)), c.box) << trace;
+        EXPECT_EQ(box.empty(), !*c.box) << trace << ": " << box;
+        ASSERT_TRUE(offered.has_value()) << trace;
+        EXPECT_EQ(*offered, c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait) << trace;
+        EXPECT_EQ(::access(output.c_str(), F_OK) == 0, c.printed) << trace;
+        if (c.printed) {
+            const GreyPage page = RenderPage(output, dir.PathOf("dialog"));
+            ASSERT_FALSE(page.pixels.empty()) << trace;
+            EXPECT_EQ(page.width > page.height, c.landscape) << trace;
+        }
+    }
 }
 
 TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
