@@ -1,6 +1,6 @@
-// The commands a view handles itself: display mode, refresh, fonts, hide
-// nulls, copy, bookmarks, search and the movement keys, with their update
-// handlers and the keys that reach the view.
+// The commands a view handles itself, one row each in its table: display
+// mode, refresh, fonts, hide nulls, copy, bookmarks, search and the movement
+// keys; and the keys that reach the view.
 
 #include "doc/KeloDoc.h"
 #include "platform/FontFactory.h"

@@ -409,7 +409,8 @@ TEST(CommandTable, RunsAndUpdatesByTheRowOfTheIdAndLeavesOtherIdsToTheNextTarget
     for (const int id : {11, 1, 3, 4, 2})
         table.Run(target, id);
     EXPECT_EQ(target.ran, (std::vector<int>{11, 1}));
-    for (const auto& [id, runs] : std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, false}, {10, true}})
+    const std::pair<int, bool> handled[] = {{1, true}, {2, true}, {3, false}, {4, false}, {10, true}};
+    for (const auto& [id, runs] : handled)
         EXPECT_EQ(table.Runs(id), runs) << id;
 
     CCommandUI ui;
