@@ -39,24 +39,8 @@ CKeloView* CChildFrame::ActiveView() const
     return m_splitter->ActivePane();
 }
 
-bool CChildFrame::HandlesCommand(int id) const
-{
-    return id == cmd::ID_WINDOW_SPLIT || id == cmd::ID_NEXT_PANE || id == cmd::ID_PREV_PANE;
-}
-
-void CChildFrame::OnCommand(int id)
-{
-    switch (id) {
-    case cmd::ID_WINDOW_SPLIT:
-        m_splitter->SplitAll();
-        break;
-    case cmd::ID_NEXT_PANE:
-        m_splitter->CyclePane(1);
-        break;
-    case cmd::ID_PREV_PANE:
-        m_splitter->CyclePane(-1);
-        break;
-    default:
-        break;
-    }
-}
+const CCommandTable<CChildFrame> CChildFrame::kCommands = {
+    {cmd::ID_WINDOW_SPLIT, [](CChildFrame& f, int) { f.m_splitter->SplitAll(); }, Table::Enabled, false},
+    {cmd::ID_NEXT_PANE, [](CChildFrame& f, int) { f.m_splitter->CyclePane(1); }, Table::Enabled, false},
+    {cmd::ID_PREV_PANE, [](CChildFrame& f, int) { f.m_splitter->CyclePane(-1); }, Table::Enabled, false},
+};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandTarget.h"
+#include "platform/CommandTableTarget.h"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@ class CViewGroup;
 struct ViewDefaults;
 
 // The window of one document inside the main window: a splitter of views.
-class CChildFrame final : public QWidget, public CCommandTarget {
+class CChildFrame final : public QWidget, public CCommandTableTarget<CChildFrame> {
     Q_OBJECT
 public:
     CChildFrame(CViewGroup& group, ViewDefaults& defaults, QWidget* parent = nullptr);
@@ -20,8 +20,8 @@ public:
     [[nodiscard]] CSplitterWindow& Splitter() const { return *m_splitter; }
     [[nodiscard]] CKeloView* ActiveView() const;
 
-    [[nodiscard]] bool HandlesCommand(int id) const override;
-    void OnCommand(int id) override;
+    // Split and the pane keys.
+    static const CCommandTable<CChildFrame> kCommands;
 
 private:
     CKeloView* MakeView(QWidget* parent);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <ranges>
 
 using namespace cmd;
 
@@ -81,6 +82,7 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
             CChildFrame* child = m_mainFrame ? m_mainFrame->ActiveChild() : nullptr;
             return {child ? child->ActiveView() : nullptr, child, m_mainFrame.get(), this};
         },
+        CCommandRouter::Tables{&CKeloView::kCommands, &CChildFrame::kCommands, &CMainFrame::kCommands, &kCommands},
         this);
     m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) {
         OpenDocumentPath(path);
@@ -264,68 +266,39 @@ CKeloView* CKeloApp::ActiveView() const
     return child ? child->ActiveView() : nullptr;
 }
 
-bool CKeloApp::HandlesCommand(int id) const
-{
-    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles)
-        return true;
-    switch (id) {
-    case ID_APP_ABOUT:
-    case ID_FILE_OPEN:
-    case ID_FILE_NEW:
-    case ID_APP_EXIT:
-    case ID_WINDOW_NEW:
-    case ID_FILE_PRINT_SETUP:
-    case ID_FILE_PRINT_PREVIEW:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CKeloApp::OnCommand(int id)
-{
-    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
-        const int index = id - ID_FILE_MRU_FILE1;
-        if (static_cast<size_t>(index) < m_recent.Entries().size())
-            OpenRecentFile(m_recent.Entries()[static_cast<size_t>(index)]);
-        return;
-    }
-    switch (id) {
-    case ID_APP_ABOUT:
-        OnAppAbout();
-        break;
-    case ID_FILE_OPEN:
-        OnFileOpen();
-        break;
-    case ID_FILE_NEW:
+const CCommandTable<CKeloApp> CKeloApp::kCommands =
+    Table{
+        {ID_APP_ABOUT, Table::Call<&CKeloApp::OnAppAbout>, Table::Enabled, false},
+        {ID_FILE_OPEN, Table::Call<&CKeloApp::OnFileOpen>, Table::Enabled, false},
         // A document exists only as a loaded file: New opens nothing.
-        break;
-    case ID_APP_EXIT:
-        m_mainFrame->close();
-        break;
-    case ID_WINDOW_NEW:
-        OnWindowNew();
-        break;
-    case ID_FILE_PRINT_SETUP:
-        RunPrintSetup(m_mainFrame.get());
-        break;
-    case ID_FILE_PRINT_PREVIEW:
-        OnFilePrintPreview();
-        break;
-    default:
-        break;
+        {ID_FILE_NEW, [](CKeloApp&, int) {}, Table::Enabled, false},
+        {ID_APP_EXIT, [](CKeloApp& a, int) { a.m_mainFrame->close(); }, Table::Enabled, false},
+        {ID_WINDOW_NEW, Table::Call<&CKeloApp::OnWindowNew>, EnabledWithActiveWindow, false},
+        {ID_FILE_PRINT_SETUP, [](CKeloApp& a, int) { RunPrintSetup(a.m_mainFrame.get()); }, Table::Enabled, false},
+        {ID_FILE_PRINT_PREVIEW, Table::Call<&CKeloApp::OnFilePrintPreview>, EnabledWithActiveWindow, false},
+        // Keys of the standard table whose commands would change a file:
+        // nothing runs them, and they show as off.
+        {ID_FILE_SAVE, nullptr, Table::Disabled, false},
+        {ID_EDIT_CUT, nullptr, Table::Disabled, false},
+        {ID_EDIT_PASTE, nullptr, Table::Disabled, false},
+        {ID_EDIT_UNDO, nullptr, Table::Disabled, false},
     }
+        .With(std::views::iota(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + res::kRecentFiles),
+              [](CKeloApp& a, int id) { a.OpenRecentEntry(id); }, EnabledWithRecentEntry, false);
+
+void CKeloApp::OpenRecentEntry(int id)
+{
+    const auto index = static_cast<size_t>(id - ID_FILE_MRU_FILE1);
+    if (index < m_recent.Entries().size())
+        OpenRecentFile(m_recent.Entries()[index]);
 }
 
-bool CKeloApp::OnUpdateCommand(CCommandUI& ui)
+void CKeloApp::EnabledWithActiveWindow(const CKeloApp& app, CCommandUI& ui)
 {
-    if (ui.id >= ID_FILE_MRU_FILE1 && ui.id < ID_FILE_MRU_FILE1 + res::kRecentFiles) {
-        ui.enabled = static_cast<size_t>(ui.id - ID_FILE_MRU_FILE1) < m_recent.Entries().size();
-        return true;
-    }
-    if (ui.id == ID_WINDOW_NEW || ui.id == ID_FILE_PRINT_PREVIEW) {
-        ui.enabled = m_mainFrame && m_mainFrame->ActiveChild() && !m_mainFrame->InPreview();
-        return true;
-    }
-    return false;
+    ui.enabled = app.m_mainFrame && app.m_mainFrame->ActiveChild() && !app.m_mainFrame->InPreview();
+}
+
+void CKeloApp::EnabledWithRecentEntry(const CKeloApp& app, CCommandUI& ui)
+{
+    ui.enabled = static_cast<size_t>(ui.id - ID_FILE_MRU_FILE1) < app.m_recent.Entries().size();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/RecentFileList.h"
-#include "platform/CommandTarget.h"
+#include "platform/CommandTableTarget.h"
 #include "platform/UserFeedback.h"
 #include "view/ViewDefaults.h"
 
@@ -24,7 +24,7 @@ class QMdiSubWindow;
 
 // The application: settings, the open documents and their windows, the main
 // window, and every way of opening a file.
-class CKeloApp final : public QObject, public CCommandTarget {
+class CKeloApp final : public QObject, public CCommandTableTarget<CKeloApp> {
     Q_OBJECT
 public:
     // Asks the user for files to open.
@@ -62,9 +62,9 @@ public:
     // operation has returned, unless replaced.
     void SetFeedback(CUserFeedback* feedback) { m_feedback = feedback; }
 
-    [[nodiscard]] bool HandlesCommand(int id) const override;
-    void OnCommand(int id) override;
-    bool OnUpdateCommand(CCommandUI& ui) override;
+    // Opening, the recent files, printer set-up, preview, new windows, About
+    // and Exit; and the keys of commands a viewer has none of, kept off.
+    static const CCommandTable<CKeloApp> kCommands;
 
     ViewDefaults m_viewDefaults;
     bool m_bMaximizeNew = true;
@@ -75,6 +75,12 @@ private:
     void ReleaseClosedDocuments();
     // Takes a copy: the entry it is given may leave the list.
     void OpenRecentFile(std::string path);
+    // The recent-file command's entry, when the list has one.
+    void OpenRecentEntry(int id);
+    // For the commands that work on the active window, not while it is
+    // previewed.
+    static void EnabledWithActiveWindow(const CKeloApp& app, CCommandUI& ui);
+    static void EnabledWithRecentEntry(const CKeloApp& app, CCommandUI& ui);
 
     std::unique_ptr<CMessageBoxFeedback> m_messageBoxes;
     CUserFeedback* m_feedback;

@@ -38,21 +38,22 @@ QString Text(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
 }
 
-bool IsCheckable(int id)
+void EnabledWithDocument(const CMainFrame& frame, CCommandUI& ui)
 {
-    switch (id) {
-    case ID_VIEW_RAW:
-    case ID_VIEW_HEX:
-    case ID_VIEW_TEXT:
-    case ID_VIEW_WRAP:
-    case ID_VIEW_HIDE_NULLS:
-    case ID_VIEW_UTF8:
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_STATUS_BAR:
-        return true;
-    default:
-        return false;
-    }
+    ui.enabled = frame.ActiveChild() != nullptr;
+}
+
+// The bars' switches: checked while the bar is shown.
+void ShowToolBarState(const CMainFrame& frame, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.checked = !frame.ToolBar()->isHidden();
+}
+
+void ShowStatusBarState(const CMainFrame& frame, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.checked = !frame.statusBar()->isHidden();
 }
 
 // Keeps a tool button from showing a tool tip: for commands whose string has
@@ -141,7 +142,6 @@ void CMainFrame::BuildActions()
         action->setText(text);
         action->setStatusTip(Text(res::Prompt(id)));
         action->setToolTip(Text(res::Tip(id)));
-        action->setCheckable(IsCheckable(id));
         action->setEnabled(false);
         if (keys.count(id)) {
             action->setShortcuts(keys[id]);
@@ -438,68 +438,16 @@ void CMainFrame::EndPreview()
     m_router.ScheduleUpdate();
 }
 
-bool CMainFrame::HandlesCommand(int id) const
-{
-    switch (id) {
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_STATUS_BAR:
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_ARRANGE:
-    case ID_FILE_CLOSE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CMainFrame::OnCommand(int id)
-{
-    switch (id) {
-    case ID_VIEW_TOOLBAR:
-        m_toolBar->setVisible(!m_toolBar->isVisible());
-        break;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        break;
-    case ID_WINDOW_CASCADE:
-        m_mdi->cascadeSubWindows();
-        break;
-    case ID_WINDOW_TILE_HORZ:
-        m_mdi->tileSubWindows();
-        break;
-    case ID_WINDOW_ARRANGE:
-        ArrangeIcons();
-        break;
-    case ID_FILE_CLOSE:
-        CloseActiveDocument();
-        break;
-    default:
-        break;
-    }
-}
-
-bool CMainFrame::OnUpdateCommand(CCommandUI& ui)
-{
-    switch (ui.id) {
-    case ID_VIEW_TOOLBAR:
-        ui.enabled = true;
-        ui.checked = !m_toolBar->isHidden();
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        ui.enabled = true;
-        ui.checked = !statusBar()->isHidden();
-        return true;
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_ARRANGE:
-    case ID_FILE_CLOSE:
-        ui.enabled = ActiveChild() != nullptr;
-        return true;
-    default:
-        return false;
-    }
-}
+const CCommandTable<CMainFrame> CMainFrame::kCommands = {
+    {ID_VIEW_TOOLBAR, [](CMainFrame& f, int) { f.m_toolBar->setVisible(!f.m_toolBar->isVisible()); },
+     ShowToolBarState, true},
+    {ID_VIEW_STATUS_BAR, [](CMainFrame& f, int) { f.statusBar()->setVisible(!f.statusBar()->isVisible()); },
+     ShowStatusBarState, true},
+    {ID_WINDOW_CASCADE, [](CMainFrame& f, int) { f.m_mdi->cascadeSubWindows(); }, EnabledWithDocument, false},
+    {ID_WINDOW_TILE_HORZ, [](CMainFrame& f, int) { f.m_mdi->tileSubWindows(); }, EnabledWithDocument, false},
+    {ID_WINDOW_ARRANGE, Table::Call<&CMainFrame::ArrangeIcons>, EnabledWithDocument, false},
+    {ID_FILE_CLOSE, Table::Call<&CMainFrame::CloseActiveDocument>, EnabledWithDocument, false},
+};
 
 // Lines the minimised document windows up along the bottom edge.
 void CMainFrame::ArrangeIcons()

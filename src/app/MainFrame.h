@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandTarget.h"
+#include "platform/CommandTableTarget.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -21,7 +21,7 @@ class QStackedWidget;
 
 // The main window: menus, tool bar, status bar and the area that holds the
 // document windows.
-class CMainFrame final : public QMainWindow, public CCommandTarget {
+class CMainFrame final : public QMainWindow, public CCommandTableTarget<CMainFrame> {
     Q_OBJECT
 public:
     // Opens a file by its bytes.
@@ -57,9 +57,8 @@ public:
     // or the page of the preview.
     void SetIdleMessage(const QString& text);
 
-    [[nodiscard]] bool HandlesCommand(int id) const override;
-    void OnCommand(int id) override;
-    bool OnUpdateCommand(CCommandUI& ui) override;
+    // The tool bar and status bar switches, the window arrangements and Close.
+    static const CCommandTable<CMainFrame> kCommands;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -5,7 +5,8 @@
 #include <QEvent>
 #include <QTimer>
 
-CCommandRouter::CCommandRouter(Route route, QObject* parent) : QObject(parent), m_route(std::move(route))
+CCommandRouter::CCommandRouter(Route route, Tables tables, QObject* parent)
+    : QObject(parent), m_route(std::move(route)), m_tables(std::move(tables))
 {
     // User input may change what is enabled: update after it is handled.
     QCoreApplication::instance()->installEventFilter(this);
@@ -24,9 +25,18 @@ QAction* CCommandRouter::Action(int id)
         return found->second;
     auto* action = new QAction(this);
     action->setData(id);
+    action->setCheckable(IsCheckable(id));
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_actions.emplace(id, action);
     return action;
+}
+
+bool CCommandRouter::IsCheckable(int id) const
+{
+    for (const CCommandCatalog* table : m_tables)
+        if (table->IsCheckable(id))
+            return true;
+    return false;
 }
 
 bool CCommandRouter::Execute(int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CommandTable.h"
 #include "platform/CommandTarget.h"
 
 #include <QObject>
@@ -17,12 +18,17 @@ class CCommandRouter final : public QObject {
     Q_OBJECT
 public:
     using Route = std::function<std::vector<CCommandTarget*>()>;
+    // The command tables of every kind of target the route may hold.
+    using Tables = std::vector<const CCommandCatalog*>;
 
-    CCommandRouter(Route route, QObject* parent);
+    CCommandRouter(Route route, Tables tables, QObject* parent);
     ~CCommandRouter() override;
 
-    // The one action of a command; triggering it runs the command.
+    // The one action of a command; triggering it runs the command. It is
+    // checkable where a table says the command is an on/off switch.
     QAction* Action(int id);
+    [[nodiscard]] const Tables& CommandTables() const { return m_tables; }
+    [[nodiscard]] bool IsCheckable(int id) const;
     [[nodiscard]] const std::map<int, QAction*>& Actions() const { return m_actions; }
 
     // Runs the command; false when nothing handled it.
@@ -43,6 +49,7 @@ protected:
 
 private:
     Route m_route;
+    Tables m_tables;
     std::map<int, QAction*> m_actions;
     bool m_updatePending = false;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/FileDisplay.h"
 #include "print/PrintJob.h"
-#include "platform/CommandTarget.h"
+#include "platform/CommandTableTarget.h"
 #include "platform/ViewWindow.h"
 #include "view/ViewDefaults.h"
 
@@ -21,7 +21,7 @@ class CScrollInput;
 
 // One window on a document: a scroll area whose viewport the file display
 // paints completely on every paint.
-class CKeloView : public QAbstractScrollArea, public CViewWindow, public CCommandTarget {
+class CKeloView : public QAbstractScrollArea, public CViewWindow, public CCommandTableTarget<CKeloView> {
     Q_OBJECT
 public:
     // Asks the user for a font, starting from the given one; none on Cancel.
@@ -46,10 +46,8 @@ public:
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
     void SetPrintChooser(PrintChooser chooser) { m_choosePrint = std::move(chooser); }
 
-    // CCommandTarget: the view's own commands.
-    [[nodiscard]] bool HandlesCommand(int id) const override;
-    void OnCommand(int id) override;
-    bool OnUpdateCommand(CCommandUI& ui) override;
+    // The view's own commands.
+    static const CCommandTable<CKeloView> kCommands;
 
     // The key code of a key press: the key plus 0x2000 for Shift, 0x4000 for
     // Ctrl and 0x1000 for Alt.
@@ -102,6 +100,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Changes the screen font's size, never below one point.
+    void StepScreenFont(int tenthsOfPoint);
+    void FlipHideNulls();
+    void FlipUtf8();
+    void FlipPrintSetting(bool& flag);
+    void FindAgain(bool forward);
     void ChooseScreenFont();
     void ChoosePrinterFont();
     void OnEditFind();

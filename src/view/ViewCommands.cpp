@@ -1,6 +1,6 @@
-// The commands a view handles itself: display mode, refresh, fonts, hide
-// nulls, copy, bookmarks, search and the movement keys, with their update
-// handlers and the keys that reach the view.
+// The commands a view handles itself, one row each in its table: display
+// mode, refresh, fonts, hide nulls, copy, bookmarks, search and the movement
+// keys; and the keys that reach the view.
 
 #include "doc/KeloDoc.h"
 #include "platform/FontFactory.h"
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <ranges>
 #include <utility>
 
 namespace {
@@ -46,28 +48,82 @@ constexpr Movement kMovements[] = {
     {ID_SCROLL_PAGE_RIGHT, false, ScrollCode::PageDown},
 };
 
-const Movement* MovementOf(int id)
+// Only the rows made from the tables ask: every id they ask for is there.
+const Movement& MovementOf(int id)
 {
-    for (const auto& m : kMovements)
-        if (m.id == id)
-            return &m;
-    return nullptr;
+    return *std::find_if(std::begin(kMovements), std::end(kMovements), [id](const Movement& m) { return m.id == id; });
 }
 
-std::optional<DisplayMode> ModeOf(int id)
+struct ModeCommand {
+    int id;
+    DisplayMode mode;
+};
+
+constexpr ModeCommand kModes[] = {
+    {ID_VIEW_RAW, DisplayMode::Raw},
+    {ID_VIEW_HEX, DisplayMode::Hex},
+    {ID_VIEW_TEXT, DisplayMode::Text},
+    {ID_VIEW_WRAP, DisplayMode::Wrap},
+};
+
+DisplayMode ModeOf(int id)
 {
-    switch (id) {
-    case ID_VIEW_RAW:
-        return DisplayMode::Raw;
-    case ID_VIEW_HEX:
-        return DisplayMode::Hex;
-    case ID_VIEW_TEXT:
-        return DisplayMode::Text;
-    case ID_VIEW_WRAP:
-        return DisplayMode::Wrap;
-    default:
-        return std::nullopt;
-    }
+    return std::find_if(std::begin(kModes), std::end(kModes), [id](const ModeCommand& m) { return m.id == id; })->mode;
+}
+
+void Move(CKeloView& view, int id)
+{
+    const Movement& m = MovementOf(id);
+    if (m.vertical)
+        view.m_pDisplay->VScroll(m.code, 0);
+    else
+        view.m_pDisplay->HScroll(m.code, 0);
+}
+
+void SetMode(CKeloView& view, int id)
+{
+    view.m_pDisplay->SetMode(ModeOf(id));
+    view.InvalidateAll();
+}
+
+void ShowMode(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.checked = view.m_pDisplay->m_nMode == ModeOf(ui.id);
+}
+
+// The view's own on/off switches: always enabled, checked while on.
+template <bool CKeloView::*Flag>
+void ShowSwitch(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.checked = view.*Flag;
+}
+
+void EnabledWithDocumentData(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = view.Document().Data() != nullptr;
+}
+
+void EnabledWithSelection(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = view.m_pDisplay->HasSelection();
+}
+
+void EnabledWithBookmarks(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = view.m_pDisplay->HasBookmarks();
+}
+
+void EnabledWithSearchText(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = !view.m_pDisplay->m_strFind.empty();
+}
+
+void ShowPane(const CKeloView&, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
 }
 
 // The font a chooser starts from: the face the font system draws for the
@@ -113,173 +169,69 @@ int VirtualKey(int qtKey)
 
 } // namespace
 
-bool CKeloView::HandlesCommand(int id) const
-{
-    switch (id) {
-    case ID_VIEW_RAW:
-    case ID_VIEW_HEX:
-    case ID_VIEW_TEXT:
-    case ID_VIEW_WRAP:
-    case ID_FILE_REFRESH:
-    case ID_VIEW_BIGGER_FONT:
-    case ID_VIEW_SMALLER_FONT:
-    case ID_VIEW_SCREEN_FONT:
-    case ID_VIEW_PRINTER_FONT:
-    case ID_VIEW_HIDE_NULLS:
-    case ID_VIEW_UTF8:
-    case ID_EDIT_COPY:
-    case ID_EDIT_TOGGLE_BOOKMARK:
-    case ID_EDIT_NEXT_BOOKMARK:
-    case ID_EDIT_PREV_BOOKMARK:
-    case ID_EDIT_CLEAR_BOOKMARKS:
-    case ID_EDIT_FIND:
-    case IDC_FIND_NEXT:
-    case IDC_FIND_PREVIOUS:
-    case ID_EDIT_FIND_NEXT_MARKED:
-    case ID_EDIT_GOTO:
-    case ID_VIEW_PROPERTIES:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case IDC_LANDSCAPE:
-    case IDC_IN_COLOUR:
-        return true;
-    default:
-        return MovementOf(id) != nullptr;
+const CCommandTable<CKeloView> CKeloView::kCommands =
+    Table{
+        {ID_FILE_REFRESH, [](CKeloView& v, int) { v.m_group.Refresh(); }, EnabledWithDocumentData, false},
+        {ID_VIEW_BIGGER_FONT, [](CKeloView& v, int) { v.StepScreenFont(kFontStep); }, Table::Enabled, false},
+        {ID_VIEW_SMALLER_FONT, [](CKeloView& v, int) { v.StepScreenFont(-kFontStep); }, Table::Enabled, false},
+        {ID_VIEW_SCREEN_FONT, Table::Call<&CKeloView::ChooseScreenFont>, Table::Enabled, false},
+        {ID_VIEW_PRINTER_FONT, Table::Call<&CKeloView::ChoosePrinterFont>, Table::Enabled, false},
+        {ID_VIEW_HIDE_NULLS, Table::Call<&CKeloView::FlipHideNulls>, ShowSwitch<&CKeloView::m_bHideNulls>, true},
+        {ID_VIEW_UTF8, Table::Call<&CKeloView::FlipUtf8>, ShowSwitch<&CKeloView::m_bUtf8>, true},
+        {ID_EDIT_COPY, [](CKeloView& v, int) { v.m_pDisplay->CopySelection(); }, EnabledWithSelection, false},
+        {ID_EDIT_TOGGLE_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->ToggleBookmark(); }, Table::Enabled, false},
+        {ID_EDIT_NEXT_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->NextBookmark(); }, EnabledWithBookmarks, false},
+        {ID_EDIT_PREV_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->PreviousBookmark(); }, EnabledWithBookmarks,
+         false},
+        {ID_EDIT_CLEAR_BOOKMARKS, [](CKeloView& v, int) { v.m_pDisplay->ClearBookmarks(); }, EnabledWithBookmarks,
+         false},
+        {ID_EDIT_FIND, Table::Call<&CKeloView::OnEditFind>, Table::Enabled, false},
+        {IDC_FIND_NEXT, [](CKeloView& v, int) { v.FindAgain(true); }, EnabledWithSearchText, false},
+        {IDC_FIND_PREVIOUS, [](CKeloView& v, int) { v.FindAgain(false); }, EnabledWithSearchText, false},
+        {ID_EDIT_FIND_NEXT_MARKED, Table::Call<&CKeloView::OnFindNextMarked>, EnabledWithSelection, false},
+        {ID_EDIT_GOTO, Table::Call<&CKeloView::OnEditGoto>, Table::Enabled, false},
+        {ID_VIEW_PROPERTIES, Table::Call<&CKeloView::OnViewProperties>, Table::Enabled, false},
+        {ID_FILE_PRINT, Table::Call<&CKeloView::OnFilePrint>, Table::Enabled, false},
+        {ID_FILE_PRINT_DIRECT, Table::Call<&CKeloView::OnFilePrint>, Table::Enabled, false},
+        {IDC_LANDSCAPE, [](CKeloView& v, int) { v.FlipPrintSetting(v.m_bLandscape); },
+         ShowSwitch<&CKeloView::m_bLandscape>, true},
+        {IDC_IN_COLOUR, [](CKeloView& v, int) { v.FlipPrintSetting(v.m_bInColour); },
+         ShowSwitch<&CKeloView::m_bInColour>, true},
     }
+        .With(kModes | std::views::transform(&ModeCommand::id), SetMode, ShowMode, true)
+        .With(kMovements | std::views::transform(&Movement::id), Move, Table::Enabled, false)
+        .With(std::views::iota(ID_INDICATOR_PANE1, ID_INDICATOR_PANE3 + 1), nullptr, ShowPane, false);
+
+void CKeloView::StepScreenFont(int tenthsOfPoint)
+{
+    m_nScreenSize = std::max(m_nScreenSize + tenthsOfPoint, kSmallestFont);
+    InvalidateAll();
 }
 
-void CKeloView::OnCommand(int id)
+void CKeloView::FlipHideNulls()
 {
-    if (const auto mode = ModeOf(id)) {
-        m_pDisplay->SetMode(*mode);
-        InvalidateAll();
-        return;
-    }
-    if (const Movement* m = MovementOf(id)) {
-        if (m->vertical)
-            m_pDisplay->VScroll(m->code, 0);
-        else
-            m_pDisplay->HScroll(m->code, 0);
-        return;
-    }
-    switch (id) {
-    case ID_FILE_REFRESH:
-        m_group.Refresh();
-        break;
-    case ID_VIEW_BIGGER_FONT:
-        m_nScreenSize += kFontStep;
-        InvalidateAll();
-        break;
-    case ID_VIEW_SMALLER_FONT:
-        m_nScreenSize = std::max(m_nScreenSize - kFontStep, kSmallestFont);
-        InvalidateAll();
-        break;
-    case ID_VIEW_SCREEN_FONT:
-        ChooseScreenFont();
-        break;
-    case ID_VIEW_PRINTER_FONT:
-        ChoosePrinterFont();
-        break;
-    case ID_VIEW_HIDE_NULLS:
-        m_bHideNulls = !m_bHideNulls;
-        m_group.UpdateAllViews();
-        break;
-    case ID_VIEW_UTF8:
-        m_bUtf8 = !m_bUtf8;
-        InvalidateAll();
-        break;
-    case ID_EDIT_COPY:
-        m_pDisplay->CopySelection();
-        break;
-    case ID_EDIT_TOGGLE_BOOKMARK:
-        m_pDisplay->ToggleBookmark();
-        break;
-    case ID_EDIT_NEXT_BOOKMARK:
-        m_pDisplay->NextBookmark();
-        break;
-    case ID_EDIT_PREV_BOOKMARK:
-        m_pDisplay->PreviousBookmark();
-        break;
-    case ID_EDIT_CLEAR_BOOKMARKS:
-        m_pDisplay->ClearBookmarks();
-        break;
-    case ID_EDIT_FIND:
-        OnEditFind();
-        break;
-    case IDC_FIND_NEXT:
-    case IDC_FIND_PREVIOUS:
-        m_pDisplay->m_bFindForward = id == IDC_FIND_NEXT;
-        Search();
-        break;
-    case ID_EDIT_FIND_NEXT_MARKED:
-        OnFindNextMarked();
-        break;
-    case ID_EDIT_GOTO:
-        OnEditGoto();
-        break;
-    case ID_VIEW_PROPERTIES:
-        OnViewProperties();
-        break;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-        OnFilePrint();
-        break;
-    case IDC_LANDSCAPE:
-    case IDC_IN_COLOUR:
-        (id == IDC_LANDSCAPE ? m_bLandscape : m_bInColour) ^= true;
-        m_group.UpdateAllViews();
-        emit PrintSettingsChanged();
-        break;
-    default:
-        break;
-    }
+    m_bHideNulls = !m_bHideNulls;
+    m_group.UpdateAllViews();
 }
 
-bool CKeloView::OnUpdateCommand(CCommandUI& ui)
+void CKeloView::FlipUtf8()
 {
-    if (const auto mode = ModeOf(ui.id)) {
-        ui.enabled = true;
-        ui.checked = m_pDisplay->m_nMode == *mode;
-        return true;
-    }
-    // The view's own switches: always enabled, checked while on.
-    const std::pair<int, bool CKeloView::*> switches[] = {{ID_VIEW_HIDE_NULLS, &CKeloView::m_bHideNulls},
-                                                          {ID_VIEW_UTF8, &CKeloView::m_bUtf8},
-                                                          {IDC_LANDSCAPE, &CKeloView::m_bLandscape},
-                                                          {IDC_IN_COLOUR, &CKeloView::m_bInColour}};
-    for (const auto& [id, flag] : switches) {
-        if (ui.id == id) {
-            ui.enabled = true;
-            ui.checked = this->*flag;
-            return true;
-        }
-    }
-    switch (ui.id) {
-    case ID_FILE_REFRESH:
-        ui.enabled = Document().Data() != nullptr;
-        return true;
-    case ID_EDIT_COPY:
-    case ID_EDIT_FIND_NEXT_MARKED:
-        ui.enabled = m_pDisplay->HasSelection();
-        return true;
-    case IDC_FIND_NEXT:
-    case IDC_FIND_PREVIOUS:
-        ui.enabled = !m_pDisplay->m_strFind.empty();
-        return true;
-    case ID_EDIT_NEXT_BOOKMARK:
-    case ID_EDIT_PREV_BOOKMARK:
-    case ID_EDIT_CLEAR_BOOKMARKS:
-        ui.enabled = m_pDisplay->HasBookmarks();
-        return true;
-    case ID_INDICATOR_PANE1:
-    case ID_INDICATOR_PANE2:
-    case ID_INDICATOR_PANE3:
-        ui.enabled = true;
-        ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
-        return true;
-    default:
-        return false;
-    }
+    m_bUtf8 = !m_bUtf8;
+    InvalidateAll();
+}
+
+// Landscape and In color: the page and the preview's check boxes follow.
+void CKeloView::FlipPrintSetting(bool& flag)
+{
+    flag = !flag;
+    m_group.UpdateAllViews();
+    emit PrintSettingsChanged();
+}
+
+void CKeloView::FindAgain(bool forward)
+{
+    m_pDisplay->m_bFindForward = forward;
+    Search();
 }
 
 void CKeloView::ChooseScreenFont()

@@ -21,6 +21,7 @@
 #include "platform/EscapedText.h"
 #include "platform/FontFactory.h"
 #include "platform/CommandRouter.h"
+#include "platform/CommandTable.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "support/RecordingFeedback.h"
@@ -391,6 +392,139 @@ TEST_F(ShellTest, NewAndSaveDoNothing)
     EXPECT_EQ(Windows(), 1);
     EXPECT_EQ(ReadFileBytes(path), "unchanged");
     EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST(CommandTable, RunsAndUpdatesByTheRowOfTheIdAndLeavesOtherIdsToTheNextTarget)
+{
+    struct Target {
+        std::vector<int> ran;
+        bool on = false;
+    };
+    using Table = CCommandTable<Target>;
+    const auto note = [](Target& t, int id) { t.ran.push_back(id); };
+    const Table table =
+        Table{
+            {1, note, Table::Enabled, false},
+            {2, [](Target& t, int) { t.on = !t.on; },
+             [](const Target& t, CCommandUI& ui) {
+                 ui.enabled = true;
+                 ui.checked = t.on;
+             },
+             true},
+            {3, nullptr, Table::Disabled, false},
+        }
+            .With(std::vector<int>{10, 11}, note, Table::Enabled, false);
+
+    Target target;
+    for (const int id : {11, 1, 3, 4, 2})
+        table.Run(target, id);
+    EXPECT_EQ(target.ran, (std::vector<int>{11, 1}));
+    const std::pair<int, bool> handled[] = {{1, true}, {2, true}, {3, false}, {4, false}, {10, true}};
+    for (const auto& [id, runs] : handled)
+        EXPECT_EQ(table.Runs(id), runs) << id;
+
+    CCommandUI ui;
+    ui.id = 2;
+    ASSERT_TRUE(table.Update(target, ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(ui.checked);
+    ui = {3, true, false, ""};
+    ASSERT_TRUE(table.Update(target, ui));
+    EXPECT_FALSE(ui.enabled);
+    ui = {4, false, false, ""};
+    EXPECT_FALSE(table.Update(target, ui)); // the next target's to answer
+
+    std::vector<int> ids;
+    for (const CCommandFacts& facts : table.Facts()) {
+        ids.push_back(facts.id);
+        EXPECT_EQ(facts.checkable, facts.id == 2) << facts.id;
+        EXPECT_EQ(facts.runs, facts.id != 3) << facts.id;
+        EXPECT_TRUE(facts.updates) << facts.id;
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 10, 11}));
+    EXPECT_TRUE(table.IsCheckable(2));
+    EXPECT_FALSE(table.IsCheckable(1));
+    EXPECT_FALSE(table.IsCheckable(4));
+}
+
+// Every command of the menus, the tool bar, the key table and the status bar
+// has a row, in exactly one target's table: a command nobody's table names
+// would only ever be greyed out, and of two rows the route would hide one.
+TEST_F(ShellTest, EveryCommandOfTheResourceTablesHasOneRowInOneTargetsTable)
+{
+    const auto& tables = app->Router().CommandTables();
+    const std::vector<const CCommandCatalog*> targets = {&CKeloView::kCommands, &CChildFrame::kCommands,
+                                                         &CMainFrame::kCommands, &CKeloApp::kCommands};
+    EXPECT_EQ(tables, targets); // the router makes actions from every target's table
+    std::map<int, int> rows;
+    for (const CCommandCatalog* table : tables) {
+        std::map<int, int> own;
+        for (const CCommandFacts& facts : table->Facts())
+            ++own[facts.id], ++rows[facts.id];
+        for (const auto& [id, count] : own)
+            EXPECT_EQ(count, 1) << id << " has two rows in one table";
+    }
+
+    std::map<int, std::string> used; // each command and where the resources use it
+    for (const auto& popups : {res::MainMenu(), res::DocumentMenu()})
+        for (const auto& popup : popups)
+            for (const auto& item : popup.items)
+                if (item.id)
+                    used.emplace(item.id, "menu " + std::string(popup.text));
+    for (const int id : res::ToolBar())
+        if (id)
+            used.emplace(id, "tool bar");
+    for (const auto& accelerator : res::Accelerators())
+        used.emplace(accelerator.id, "key table");
+    for (const int id : res::Indicators())
+        if (id)
+            used.emplace(id, "status bar");
+    for (int i = 0; i < res::kRecentFiles; ++i)
+        used.emplace(ID_FILE_MRU_FILE1 + i, "recent files");
+    for (const auto& [id, where] : used)
+        EXPECT_EQ(rows[id], 1) << id << " of the " << where;
+}
+
+// Every row that runs its command says when it may run, and exactly the on/off
+// switches set their check marks: the state comes from the target, not from
+// what the menu showed before.
+TEST_F(ShellTest, EveryCommandThatRunsHasAnUpdateAndExactlyTheSwitchesSetACheckMark)
+{
+    const auto checkRows = [this](CCommandTarget* target, const CCommandCatalog& table) {
+        ASSERT_NE(target, nullptr);
+        for (const CCommandFacts& facts : table.Facts()) {
+            EXPECT_EQ(target->HandlesCommand(facts.id), facts.runs) << facts.id;
+            if (facts.runs || facts.checkable) {
+                EXPECT_TRUE(facts.updates) << facts.id << " runs, or shows a check mark, with no update";
+            }
+            if (!facts.updates)
+                continue;
+            // The same update from opposite states must end in the same one.
+            CCommandUI fromOff{facts.id, false, false, ""};
+            CCommandUI fromOn{facts.id, true, true, ""};
+            ASSERT_TRUE(target->OnUpdateCommand(fromOff)) << facts.id;
+            ASSERT_TRUE(target->OnUpdateCommand(fromOn)) << facts.id;
+            EXPECT_EQ(fromOff.enabled, fromOn.enabled) << facts.id << " leaves the enabled state as it was";
+            // A switch's update sets the check mark; any other update leaves
+            // it alone, or the command would be a switch without a check mark.
+            if (facts.checkable) {
+                EXPECT_EQ(fromOff.checked, fromOn.checked) << facts.id << " leaves the check mark as it was";
+            } else {
+                EXPECT_TRUE(!fromOff.checked && fromOn.checked) << facts.id << " sets a check mark it does not show";
+            }
+            EXPECT_EQ(Action(facts.id)->isCheckable(), facts.checkable) << facts.id;
+        }
+    };
+    // Without a document window, and with one: updates may answer differently.
+    checkRows(&app->MainFrame(), CMainFrame::kCommands);
+    checkRows(app.get(), CKeloApp::kCommands);
+    ASSERT_NE(Open(File("text")), nullptr);
+    CChildFrame* child = app->MainFrame().ActiveChild();
+    ASSERT_NE(child, nullptr);
+    checkRows(child->ActiveView(), CKeloView::kCommands);
+    checkRows(child, CChildFrame::kCommands);
+    checkRows(&app->MainFrame(), CMainFrame::kCommands);
+    checkRows(app.get(), CKeloApp::kCommands);
 }
 
 TEST_F(ShellTest, TheFirstWindowIsMaximizedAndLaterOnesFollowTheActiveOne)
