@@ -8,7 +8,7 @@
 #include "app/OpenDialog.h"
 #include "app/ToolBarIcons.h"
 #include "doc/KeloDoc.h"
-#include "platform/CommandRouter.h"
+#include "platform/qt/CommandRouter.h"
 #include "print/PrintJob.h"
 #include "print/PrintPreview.h"
 #include "res/CommandIds.h"

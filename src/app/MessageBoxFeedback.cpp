@@ -1,6 +1,6 @@
 #include "app/MessageBoxFeedback.h"
 
-#include "platform/DisplayPath.h"
+#include "platform/qt/DisplayPath.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 #include "print/PrintJob.h"
 
 #include "engine/FileDisplay.h"
-#include "platform/FontFactory.h"
-#include "platform/OutputFileDevice.h"
-#include "platform/QtDeviceContext.h"
+#include "platform/qt/FontFactory.h"
+#include "platform/qt/OutputFileDevice.h"
+#include "platform/qt/QtDeviceContext.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>

@@ -1,8 +1,8 @@
 #include "view/KeloView.h"
 
 #include "doc/KeloDoc.h"
-#include "platform/FontFactory.h"
-#include "platform/QtDeviceContext.h"
+#include "platform/qt/FontFactory.h"
+#include "platform/qt/QtDeviceContext.h"
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
 

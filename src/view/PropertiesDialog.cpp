@@ -1,6 +1,6 @@
 #include "view/PropertiesDialog.h"
 
-#include "platform/DisplayPath.h"
+#include "platform/qt/DisplayPath.h"
 #include "platform/FileStatus.h"
 #include "platform/TimeText.h"
 #include "res/Resources.h"

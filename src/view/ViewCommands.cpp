@@ -3,7 +3,7 @@
 // keys; and the keys that reach the view.
 
 #include "doc/KeloDoc.h"
-#include "platform/FontFactory.h"
+#include "platform/qt/FontFactory.h"
 #include "res/CommandIds.h"
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"

@@ -9,7 +9,7 @@
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
 #include "view/PropertiesDialog.h"
-#include "platform/DisplayPath.h"
+#include "platform/qt/DisplayPath.h"
 #include "print/PrintJob.h"
 
 #include <QApplication>

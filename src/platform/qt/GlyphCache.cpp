@@ -1,4 +1,4 @@
-#include "platform/GlyphCache.h"
+#include "platform/qt/GlyphCache.h"
 
 #include "platform/GlyphTable.h"
 

@@ -1,4 +1,4 @@
-#include "platform/CommandRouter.h"
+#include "platform/qt/CommandRouter.h"
 
 #include <QAction>
 #include <QCoreApplication>

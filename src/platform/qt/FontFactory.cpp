@@ -1,4 +1,4 @@
-#include "platform/FontFactory.h"
+#include "platform/qt/FontFactory.h"
 
 #include <algorithm>
 

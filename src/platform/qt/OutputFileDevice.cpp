@@ -1,4 +1,4 @@
-#include "platform/OutputFileDevice.h"
+#include "platform/qt/OutputFileDevice.h"
 
 COutputFileDevice::COutputFileDevice(COutputFile& file) : m_file(file)
 {

@@ -1,4 +1,4 @@
-#include "platform/DisplayPath.h"
+#include "platform/qt/DisplayPath.h"
 
 #include "platform/EscapedText.h"
 

@@ -1,7 +1,7 @@
-#include "platform/QtDeviceContext.h"
+#include "platform/qt/QtDeviceContext.h"
 
-#include "platform/DisplayPath.h"
-#include "platform/GlyphCache.h"
+#include "platform/qt/DisplayPath.h"
+#include "platform/qt/GlyphCache.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
