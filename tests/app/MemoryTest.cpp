@@ -6,7 +6,7 @@
 #include "app/InstanceChannel.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
-#include "platform/CommandRouter.h"
+#include "platform/qt/CommandRouter.h"
 #include "res/CommandIds.h"
 #include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
