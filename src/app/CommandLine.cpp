@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 
-#include <cstring>
 
 namespace {
 
@@ -221,19 +220,6 @@ std::string CommandLine::HelpText()
            "was found; 2 for a usage error. --dump and the print switches end with 0 when they\n"
            "did their work, and with 1 and a message when FILE cannot be read or the page cannot\n"
            "be printed (no such printer, no printer installed, an output that cannot be written).\n";
-}
-
-bool RunsWithoutDisplay(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
-            break;
-        for (const char* word : {"--dump", "-dump", "--help", "-help", "-h", "--version", "-version", "-v"})
-            if (std::strcmp(a, word) == 0)
-                return true;
-    }
-    return false;
 }
 
 const char* VersionText()

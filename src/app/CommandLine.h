@@ -33,9 +33,5 @@ struct CommandLine {
     [[nodiscard]] static std::string UsageText();
 };
 
-// Whether the arguments ask for something that needs no display (a dump,
-// help, the version, or a usage error), so that no window system is started.
-[[nodiscard]] bool RunsWithoutDisplay(int argc, char** argv);
-
 // "Kelo Version 1.0 0e26".
 [[nodiscard]] const char* VersionText();

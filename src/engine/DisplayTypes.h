@@ -15,7 +15,6 @@ struct DisplayPosition {
     bool operator==(const DisplayPosition&) const = default;
 };
 
-// The half-open byte range [first, end); empty when end <= first.
 // A character drawn over the cells of a row's text: what a cell's byte cannot
 // show (UTF-8 text). Its cell counts from the column's first; a character of
 // no cells (a combining mark) sits at the cell after the one it marks, where
@@ -27,6 +26,7 @@ struct CellGlyph {
     bool operator==(const CellGlyph&) const = default;
 };
 
+// The half-open byte range [first, end); empty when end <= first.
 struct HighlightRange {
     std::int32_t first = 0;
     std::int32_t end = 0;
