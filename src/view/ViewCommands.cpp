@@ -208,7 +208,7 @@ void CKeloView::OnCommand(int id)
         break;
     case IDC_FIND_NEXT:
     case IDC_FIND_PREVIOUS:
-        m_pDisplay->m_bFindForward = id == IDC_FIND_NEXT;
+        m_pDisplay->SetSearchForward(id == IDC_FIND_NEXT);
         Search();
         break;
     case ID_EDIT_FIND_NEXT_MARKED:
