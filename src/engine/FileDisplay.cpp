@@ -334,8 +334,7 @@ void CFileDisplay::ShiftBy(std::int64_t count)
 void CFileDisplay::SetTop(std::int32_t offset)
 {
     offset = std::clamp(offset, 0, m_nLength);
-    // Counted on from the old top, as the layouts count it when they move the
-    // top, and not again from the start.
+    // Only the line feeds between the two tops are counted.
     m_pos.nLine =
         offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_memo.get());
     m_pos.nOffset = offset;

@@ -122,9 +122,9 @@ public:
     // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const std::function<void()>& busy = {}, std::int32_t stretch = kSearchStretch);
 
-    // The window's top to the offset, kept inside the data, with the number of
-    // the line that holds it; the shift stays. The next build takes the top on
-    // to the start of its row.
+    // The window's top to the offset, kept inside the data. Its line number is
+    // counted on from the old top's, as the layouts count it when they move;
+    // the shift stays. The next build takes the top on to the start of its row.
     void SetTop(std::int32_t offset);
 
     // The line number of the window's top at the last paint.
@@ -144,7 +144,7 @@ public:
 
     // The tab size as set, which may lie outside the sizes the layouts use.
     [[nodiscard]] int TabSize() const { return m_nTabSize; }
-    // A layout there is already is built again with the new size.
+    // Rows built already are built again with the new size.
     void SetTabSize(int size);
     // The tab size as the layouts use it.
     [[nodiscard]] int EffectiveTabSize() const;
