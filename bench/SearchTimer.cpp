@@ -52,8 +52,7 @@ int main(int argc, char** argv)
     NoWindow window;
     CFileDisplay display(&window);
     display.SetData(bytes.data(), length, CFileStatus{});
-    display.m_bIgnoreCase = ignoreCase;
-    display.m_bFindForward = !backward;
+    display.SetSearchOptions({!backward, ignoreCase});
     display.SetPattern(argv[2]);
     display.RebuildLayout();
     if (backward)

@@ -6,12 +6,10 @@
 
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
-#include "engine/LineStepping.h"
 #include "platform/TextGridDeviceContext.h"
 #include "platform/UserFeedback.h"
 #include "platform/ViewWindow.h"
 
-#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -91,11 +89,7 @@ private:
     // was normalised to.
     void MoveTopAfter(const CDisplayRow& last, const CLineLayout& layout)
     {
-        const std::int32_t next = last.offset + last.count - ShiftOf(layout);
-        DisplayPosition& pos = m_display.m_pos;
-        pos.nLine = LineNumberAfter(m_display.m_pData, m_display.m_nLength, pos.nLine, pos.nOffset, next);
-        pos.nOffset = next;
-        pos.nShift = layout.m_nShift;
+        m_display.SetTop(last.offset + last.count - ShiftOf(layout));
     }
 
     GridWindow m_window;
@@ -110,12 +104,11 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
 {
     display.SetUtf8(options.utf8); // before the data: the mode is chosen with it
     display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
-    if (options.mode)
-        display.m_nMode = *options.mode;
-    display.m_nTabSize = options.tabSize;
+    display.SetTabSize(options.tabSize);
     display.SetHideNulls(options.hideNulls);
-    display.m_pos.nOffset = std::clamp(options.top, 0, doc.Length());
-    display.m_pos.nLine = LineNumberAt(doc.Data(), doc.Length(), display.m_pos.nOffset);
+    if (options.mode)
+        display.SetMode(*options.mode);
+    display.SetTop(options.top);
     window.Clear(0xFFFFFF);
     display.DrawWindow(window);
 }

@@ -130,6 +130,17 @@ void CFileDisplay::SetMode(DisplayMode mode)
     RebuildLayout();
 }
 
+void CFileDisplay::SetTabSize(int size)
+{
+    if (size == m_nTabSize)
+        return;
+    m_nTabSize = size;
+    // The rows of text were laid out with the old size.
+    if (m_pLayout)
+        RebuildLayout();
+    Invalidate();
+}
+
 int CFileDisplay::EffectiveTabSize() const
 {
     return std::clamp(m_nTabSize, 1, 99);
@@ -318,6 +329,16 @@ void CFileDisplay::ShiftBy(std::int64_t count)
     const std::int64_t shift = std::int64_t{m_pos.nShift} + count;
     m_pos.nShift = static_cast<std::int32_t>(std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF));
     m_pLayout->Move(m_pos, 0);
+}
+
+void CFileDisplay::SetTop(std::int32_t offset)
+{
+    offset = std::clamp(offset, 0, m_nLength);
+    // Only the line feeds between the two tops are counted.
+    m_pos.nLine =
+        offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_memo.get());
+    m_pos.nOffset = offset;
+    Invalidate();
 }
 
 std::int32_t CFileDisplay::TopOffset() const

@@ -29,6 +29,12 @@ constexpr int Bottom = 7;
 constexpr int EndScroll = 8;
 } // namespace ScrollCode
 
+// How a search steps: its direction and whether case counts.
+struct SearchOptions {
+    bool forward = true;
+    bool ignoreCase = true;
+};
+
 // Everything one window shows of a document: the bytes (not owned), the mode,
 // the position, selection, search hit, bookmarks and settings, and the layout
 // rebuilt from them for every paint.
@@ -100,14 +106,26 @@ public:
     [[nodiscard]] std::string GetPattern() const { return m_strFind; }
     // A new pattern: the next search starts from the window's top.
     void SetPattern(const std::string& text);
+    [[nodiscard]] SearchOptions GetSearchOptions() const { return {m_bFindForward, m_bIgnoreCase}; }
+    // The pattern and the last hit stay: the next step goes on from the hit.
+    void SetSearchOptions(const SearchOptions& options)
+    {
+        m_bFindForward = options.forward;
+        m_bIgnoreCase = options.ignoreCase;
+    }
+    void SetSearchForward(bool forward) { m_bFindForward = forward; }
     // A long scan goes in stretches of this many candidates.
     static constexpr std::int32_t kSearchStretch = 32 << 20;
-    // One step from the last hit (or the top) in the direction of
-    // m_bFindForward, without wrapping round; on a hit the window shows it at
-    // the top. False when nothing further matches: nothing moves then. `busy`
-    // is called between the stretches of a long scan, each of `stretch`
-    // candidates.
+    // One step from the last hit (or the top) in the options' direction,
+    // without wrapping round; on a hit the window shows it at the top. False
+    // when nothing further matches: nothing moves then. `busy` is called
+    // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const std::function<void()>& busy = {}, std::int32_t stretch = kSearchStretch);
+
+    // The window's top to the offset, kept inside the data. Its line number is
+    // counted on from the old top's, as the layouts count it when they move;
+    // the shift stays. The next build takes the top on to the start of its row.
+    void SetTop(std::int32_t offset);
 
     // The line number of the window's top at the last paint.
     [[nodiscard]] std::int32_t GetTopLine() const;
@@ -124,6 +142,10 @@ public:
     void PreviousBookmark();
     void ClearBookmarks();
 
+    // The tab size as set, which may lie outside the sizes the layouts use.
+    [[nodiscard]] int TabSize() const { return m_nTabSize; }
+    // Rows built already are built again with the new size.
+    void SetTabSize(int size);
     // The tab size as the layouts use it.
     [[nodiscard]] int EffectiveTabSize() const;
 
@@ -140,17 +162,12 @@ public:
     std::int32_t m_nLength = 0;
     DisplayMode m_nMode = DisplayMode::Raw;
     std::string m_strFind;
-    bool m_bFindForward = true;
     std::int32_t m_nFoundOffset = 0;
     std::int32_t m_nFoundLength = 0;
-    bool m_bIgnoreCase = true;
-    int m_nTabSize = 8;
     std::int32_t m_nSelAnchor = -1;
     std::int32_t m_nSelEnd = -1;
     BookmarkSet m_bookmarks;
     DisplayPosition m_pos;
-    bool m_bHideNulls = false;
-    bool m_bUtf8 = false;
 
 private:
     void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
@@ -178,6 +195,12 @@ private:
     // The lines of the data, counted the first time a layout of lines needs
     // them: the width of its line-number column depends on the last one.
     [[nodiscard]] std::int64_t LineCount();
+
+    bool m_bFindForward = true;
+    bool m_bIgnoreCase = true;
+    int m_nTabSize = 8;
+    bool m_bHideNulls = false;
+    bool m_bUtf8 = false;
 
     // Of the current data.
     std::unique_ptr<CLineFeedMemo> m_memo;

@@ -230,7 +230,7 @@ void CKeloView::FlipPrintSetting(bool& flag)
 
 void CKeloView::FindAgain(bool forward)
 {
-    m_pDisplay->m_bFindForward = forward;
+    m_pDisplay->SetSearchForward(forward);
     Search();
 }
 

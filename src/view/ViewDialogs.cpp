@@ -30,12 +30,11 @@ void CKeloView::OnEditFind()
 {
     CFindDlg dialog(window());
     dialog.m_strFind = m_pDisplay->GetPattern();
-    dialog.m_bIgnoreCase = m_pDisplay->m_bIgnoreCase ? 1 : 0;
+    dialog.m_bIgnoreCase = m_pDisplay->GetSearchOptions().ignoreCase ? 1 : 0;
     const int result = dialog.exec();
     if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS)
         return;
-    m_pDisplay->m_bFindForward = result == IDC_FIND_NEXT;
-    m_pDisplay->m_bIgnoreCase = dialog.m_bIgnoreCase != 0;
+    m_pDisplay->SetSearchOptions({result == IDC_FIND_NEXT, dialog.m_bIgnoreCase != 0});
     m_pDisplay->SetPattern(dialog.m_strFind);
     Search();
     InvalidateAll();
@@ -44,7 +43,7 @@ void CKeloView::OnEditFind()
 // The pattern is the selection up to its first NUL byte.
 void CKeloView::OnFindNextMarked()
 {
-    m_pDisplay->m_bFindForward = true;
+    m_pDisplay->SetSearchForward(true);
     const std::string selected = m_pDisplay->SelectedText();
     m_pDisplay->SetPattern(selected.substr(0, selected.find('\0')));
     Search();
@@ -79,10 +78,10 @@ void CKeloView::OnViewProperties()
 {
     CPropertiesDlg dialog(window());
     dialog.SetFileStatus(Document().Status());
-    dialog.m_nTabSize = m_pDisplay->m_nTabSize;
+    dialog.m_nTabSize = m_pDisplay->TabSize();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_pDisplay->m_nTabSize = dialog.m_nTabSize;
+    m_pDisplay->SetTabSize(dialog.m_nTabSize);
     InvalidateAll();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/LineFeedIndex.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
+#include "support/LayoutGrid.h"
 #include "support/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,8 @@ TEST_F(FileDisplayTest, StartsEmptyInRawModeWithoutALayout)
     EXPECT_EQ(display.m_pos, (DisplayPosition{0, 0, 1}));
     EXPECT_EQ(display.m_nSelAnchor, -1);
     EXPECT_EQ(display.m_nSelEnd, -1);
-    EXPECT_EQ(display.m_nTabSize, 8);
-    EXPECT_TRUE(display.m_bIgnoreCase);
+    EXPECT_EQ(display.TabSize(), 8);
+    EXPECT_TRUE(display.GetSearchOptions().ignoreCase);
     EXPECT_EQ(display.m_nFoundLength, 0);
     EXPECT_TRUE(display.m_bookmarks.empty());
     EXPECT_TRUE(display.m_strFind.empty());
@@ -182,13 +183,13 @@ TEST_F(FileDisplayTest, RebuildAppliesEverySettingToTheNewLayout)
     display.m_nFoundLength = 3;
     display.m_nSelAnchor = 9;
     display.m_nSelEnd = 4;
-    display.m_bHideNulls = true;
+    display.SetHideNulls(true);
     for (const auto& [setting, used] : {std::pair{0, 1}, {150, 99}, {4, 4}}) {
-        display.m_nTabSize = setting;
+        display.SetTabSize(setting);
         display.SetMode(DisplayMode::Text);
         const auto& layout = static_cast<const CLineLayout&>(*display.m_pLayout);
         EXPECT_EQ(display.EffectiveTabSize(), used);
-        EXPECT_EQ(display.m_nTabSize, setting); // the setting itself is kept
+        EXPECT_EQ(display.TabSize(), setting); // the setting itself is kept
         EXPECT_EQ(layout.m_chNull, 0x20);
         EXPECT_TRUE(layout.m_rows[2]->bookmarked);
         EXPECT_FALSE(layout.m_rows[1]->bookmarked);
@@ -197,10 +198,99 @@ TEST_F(FileDisplayTest, RebuildAppliesEverySettingToTheNewLayout)
         EXPECT_TRUE(layout.m_ranges[2].IsEmpty());
     }
     display.m_nSelEnd = -1;
-    display.m_bHideNulls = false;
+    display.SetHideNulls(false);
     display.RebuildLayout();
     EXPECT_TRUE(display.m_pLayout->m_ranges[kSelectionSlot].IsEmpty());
     EXPECT_EQ(display.m_pLayout->m_chNull, 0x00);
+}
+
+// A new tab size lays the rows out again at once, where there are rows: a
+// paint, or the next page of a dump, never shows the old size's rows.
+TEST_F(FileDisplayTest, SetTabSizeBuildsTheLayoutAgain)
+{
+    const std::string text = "a\tb\n";
+    display.SetData(Bytes(text), Len(text), CFileStatus{});
+    display.SetTabSize(4);
+    EXPECT_EQ(display.m_pLayout, nullptr); // no rows yet: none are built
+    EXPECT_EQ(display.TabSize(), 4);
+    display.SetTabSize(8);
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        display.SetMode(mode);
+        Paint();
+        const auto shown = [&] { return grid::Render(*display.m_pLayout, window.client.right, window.client.bottom); };
+        const grid::Screen before = shown();
+        const int repaints = window.invalidations;
+        const CLineLayout* const layout = display.m_pLayout.get();
+        display.SetTabSize(8); // the same size: nothing to do
+        EXPECT_EQ(display.m_pLayout.get(), layout);
+        EXPECT_EQ(window.invalidations, repaints);
+
+        display.SetTabSize(4);
+        const grid::Screen after = shown();
+        EXPECT_EQ(window.invalidations, repaints + 1);
+        EXPECT_EQ(after.text[1].find('a'), before.text[1].find('a'));
+        EXPECT_EQ(after.text[1].find('b') + 4, before.text[1].find('b')) << static_cast<int>(mode);
+        display.SetTabSize(8);
+    }
+}
+
+// SetTop clamps the offset to the data and keeps the line number right,
+// whether it moves forwards or backwards, with or without rows built. The next
+// paint takes the top to the start of its row and counts the same line.
+TEST_F(FileDisplayTest, SetTopKeepsTheLineNumberOfTheOffset)
+{
+    const std::string text = "first\nsecond line\n" + std::string(200, 'x') + "\nlast line\nend";
+    const std::int32_t length = Len(text);
+    const auto lineAt = [&](std::int32_t offset) {
+        return 1 + static_cast<std::int32_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> from; // an earlier SetTop
+        std::int32_t offset;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"inside a line", {}, 9, 9},
+        {"at the start of a line", {}, 6, 6},
+        {"inside a line that wraps", {}, 19 + 150, 19 + 150},
+        {"on the last byte", {}, length - 1, length - 1},
+        {"past the end", {}, length + 1000, length},
+        {"far past the end", {}, 0x7FFFFFFF, length},
+        {"negative", {}, -7, 0},
+        {"back from further down", length - 2, 9, 9},
+        {"back to the start", 19 + 150, 0, 0},
+        {"back from past the end", 0x7FFFFFFF, 19 + 10, 19 + 10},
+    };
+    display.SetData(Bytes(text), length, CFileStatus{});
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap, DisplayMode::Raw, DisplayMode::Hex}) {
+        for (const bool painted : {false, true}) {
+            for (const Case& c : cases) {
+                const std::string what = std::string(c.what) + " in mode " + std::to_string(static_cast<int>(mode)) +
+                                         (painted ? ", painted first" : "");
+                display.m_pos = {};
+                display.SetMode(mode);
+                if (painted)
+                    Paint();
+                else
+                    display.DeleteLayout(); // as before the first paint
+                if (c.from)
+                    display.SetTop(*c.from);
+                display.m_pos.nShift = 3;
+                const int repaints = window.invalidations;
+                display.SetTop(c.offset);
+                EXPECT_EQ(display.m_pos, (DisplayPosition{c.expected, 3, lineAt(c.expected)})) << what;
+                EXPECT_EQ(window.invalidations, repaints + 1) << what;
+                display.m_pos.nShift = 0;
+                Paint();
+                const std::int32_t top = display.m_pLayout->m_nTopOffset;
+                EXPECT_LE(top, c.expected) << what;
+                EXPECT_EQ(display.m_pos.nOffset, top) << what;
+                EXPECT_EQ(display.GetTopLine(), lineAt(top)) << what;
+                EXPECT_EQ(display.m_pos.nLine, lineAt(top)) << what;
+            }
+        }
+    }
 }
 
 TEST_F(FileDisplayTest, ReloadBringsAPositionBeyondTheNewEndBackInside)

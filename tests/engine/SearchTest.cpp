@@ -41,7 +41,7 @@ protected:
     // One step; the hit, or -1 when the step failed.
     std::int32_t Step(bool forward)
     {
-        display.m_bFindForward = forward;
+        display.SetSearchForward(forward);
         if (!display.Search())
             return -1;
         Paint();
@@ -84,11 +84,11 @@ TEST_F(SearchTest, CaseFoldsOnlyWhenAsked)
 {
     Show("xx ABC aBc abc");
     display.SetPattern("abc");
-    display.m_bIgnoreCase = true;
+    display.SetSearchOptions({true, true});
     EXPECT_EQ(Step(true), 3);
     EXPECT_EQ(Step(true), 7);
     display.SetPattern("abc");
-    display.m_bIgnoreCase = false;
+    display.SetSearchOptions({true, false});
     EXPECT_EQ(Step(true), 11);
 }
 
@@ -165,7 +165,7 @@ TEST_F(LocaleSearchTest, UnderCUtf8AccentedBytesMatchOnlyThemselves)
 {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     Show("xx CAF\xC9 caf\xE9 CAF\xE9");
-    display.m_bIgnoreCase = true;
+    display.SetSearchOptions({true, true});
     display.SetPattern("caf\xE9");
     EXPECT_EQ(Step(true), 8);
     EXPECT_EQ(Step(true), 13);
@@ -182,7 +182,7 @@ TEST_F(LocaleSearchTest, UnderLatin1AccentedCapitalsFold)
     if (!latin1)
         GTEST_SKIP() << "no Latin-1 locale is installed";
     Show("xx CAF\xC9 caf\xE9");
-    display.m_bIgnoreCase = true;
+    display.SetSearchOptions({true, true});
     display.SetPattern("caf\xE9");
     EXPECT_EQ(Step(true), 3);
 }
@@ -228,8 +228,7 @@ TEST(SearchAgreesWithThePlainScan, OnRandomDataAndPatterns)
             const bool ignoreCase = pick(1) == 1;
             const int start = pick(length);
             display.SetPattern(pattern);
-            display.m_bFindForward = forward;
-            display.m_bIgnoreCase = ignoreCase;
+            display.SetSearchOptions({forward, ignoreCase});
             display.m_nFoundOffset = start;
             display.m_pos = {0, 0, 1};
             const std::int32_t expected =
@@ -284,8 +283,7 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
                 CFileDisplay display(&window);
                 display.SetData(Bytes(data), length, CFileStatus{});
                 display.SetPattern(c.pattern);
-                display.m_bFindForward = forward;
-                display.m_bIgnoreCase = c.ignoreCase;
+                display.SetSearchOptions({forward, c.ignoreCase});
                 int hits = 0;
                 // A hit at 0 counts as none, and the walk back ends there.
                 for (std::int32_t s = forward ? 0 : length; forward || s > 0;) {

@@ -127,11 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
         case 4:
             display.SetPattern(in.ConsumeRandomLengthString(12));
             break;
-        case 5:
-            display.m_bFindForward = in.ConsumeBool();
-            display.m_bIgnoreCase = in.ConsumeBool();
+        case 5: {
+            const bool forward = in.ConsumeBool();
+            const bool ignoreCase = in.ConsumeBool();
+            display.SetSearchOptions({forward, ignoreCase});
             (void)display.Search();
             break;
+        }
         case 6:
             display.ToggleBookmark();
             break;
@@ -155,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             display.CopySelection();
             break;
         case 13:
-            display.m_nTabSize = in.PickValueInArray({0, -5, 1, 4, 8, 99, 1000});
+            display.SetTabSize(in.PickValueInArray({0, -5, 1, 4, 8, 99, 1000}));
             break;
         case 14:
             display.SetHideNulls(in.ConsumeBool());

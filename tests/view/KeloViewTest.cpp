@@ -393,7 +393,7 @@ TEST_F(KeloViewTest, TheFindDialogShowsTheBytesItSearchesFor)
     });
     EXPECT_EQ(view->Display().GetPattern(), "Hi");
     EXPECT_EQ(view->Display().m_nFoundOffset, 3);
-    EXPECT_TRUE(view->Display().m_bFindForward);
+    EXPECT_TRUE(view->Display().GetSearchOptions().forward);
 
     // Escape and Cancel change nothing; the dialog opens on the pattern.
     WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
@@ -767,13 +767,13 @@ TEST_F(KeloViewTest, PropertiesShowTheFileAndKeepTheTabSizeOfThePane)
         QTest::keyClick(tab, Qt::Key_Return);
     });
     EXPECT_TRUE(refused);
-    EXPECT_EQ(view->Display().m_nTabSize, 0);
+    EXPECT_EQ(view->Display().TabSize(), 0);
     EXPECT_EQ(view->Display().EffectiveTabSize(), 1);
 
     // Another pane of the same document keeps its own.
     CKeloView other(*group, defaults);
     other.OnInitialUpdate();
-    EXPECT_EQ(other.Display().m_nTabSize, 8);
+    EXPECT_EQ(other.Display().TabSize(), 8);
 }
 
 // A failed refresh is reported while the views may still paint (a message box
