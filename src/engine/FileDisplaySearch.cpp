@@ -1,4 +1,4 @@
-// Search and Goto of a file display.
+// Search of a file display.
 
 #include "engine/FileDisplay.h"
 
@@ -67,26 +67,4 @@ bool CFileDisplay::Search(const std::function<void()>& busy, std::int32_t stretc
     m_pLayout->Move(m_pos, 0);
     Invalidate();
     return true;
-}
-
-std::int32_t CFileDisplay::GetTopLine() const
-{
-    return m_pLayout ? m_pLayout->m_nTopLine : m_pos.nLine;
-}
-
-void CFileDisplay::GotoLine(std::int32_t n)
-{
-    EnsureLayout();
-    switch (m_nMode) {
-    case DisplayMode::Raw:
-    case DisplayMode::Hex:
-        m_pLayout->GoTo(m_pos, n);
-        break;
-    case DisplayMode::Text:
-    case DisplayMode::Wrap:
-        // The start of line n, however many rows the lines before it wrap
-        // into; line 1 for anything below it.
-        m_pLayout->GoTo(m_pos, std::max(n, 1) - 1);
-        break;
-    }
 }

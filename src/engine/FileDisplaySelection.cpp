@@ -1,4 +1,5 @@
-// The selection and the bookmarks of a file display.
+// The selection of a file display: made with the mouse and the keys, kept
+// on whole characters in UTF-8 text, and copied.
 
 #include "engine/FileDisplay.h"
 
@@ -96,19 +97,6 @@ void CFileDisplay::CopySelection()
     (void)m_pView->SetClipboardText(SelectedText());
 }
 
-bool CFileDisplay::GetCellInfo(int x, int y, Rect& cell, std::string& text) const
-{
-    const Rect client = m_pView->ClientRect();
-    if (!m_pLayout || x < client.left || x >= client.right || y < client.top || y >= client.bottom)
-        return false;
-    return m_pLayout->GetCellInfo(x, y, cell, text);
-}
-
-std::string CFileDisplay::GetPaneText(int pane)
-{
-    return std::to_string(pane);
-}
-
 void CFileDisplay::ExtendSelection(int delta)
 {
     if (!HasSelection())
@@ -130,45 +118,5 @@ void CFileDisplay::ExtendSelection(int delta)
         if (m_nSelEnd == before)
             break; // at an end of the data
     }
-    Invalidate();
-}
-
-void CFileDisplay::ToggleBookmark()
-{
-    const std::int32_t top = TopOffset();
-    if (!m_bookmarks.erase(top))
-        m_bookmarks.insert(top);
-    Invalidate();
-}
-
-void CFileDisplay::NextBookmark()
-{
-    if (!HasBookmarks())
-        return;
-    auto next = m_bookmarks.upper_bound(TopOffset());
-    if (next == m_bookmarks.end())
-        next = m_bookmarks.begin();
-    MoveToBookmark(*next);
-}
-
-void CFileDisplay::PreviousBookmark()
-{
-    if (!HasBookmarks())
-        return;
-    const auto atOrAfter = m_bookmarks.lower_bound(TopOffset());
-    const auto previous = atOrAfter == m_bookmarks.begin() ? std::prev(m_bookmarks.end()) : std::prev(atOrAfter);
-    MoveToBookmark(*previous);
-}
-
-void CFileDisplay::ClearBookmarks()
-{
-    m_bookmarks.clear();
-    Invalidate();
-}
-
-void CFileDisplay::MoveToBookmark(std::int32_t offset)
-{
-    EnsureLayout();
-    m_pLayout->MoveTo(m_pos, offset);
     Invalidate();
 }
