@@ -2,7 +2,6 @@
 
 #include "engine/FileDisplay.h"
 
-#include <algorithm>
 #include <iterator>
 
 void CFileDisplay::ToggleBookmark()
