@@ -5,9 +5,9 @@
 #include <string>
 
 // A window of one-pixel cells, as large as the grid it is drawn into.
-class GridWindow final : public CViewWindow {
+class CGridWindow final : public CViewWindow {
 public:
-    GridWindow(int cols, int rows) : m_cols(cols), m_rows(rows) {}
+    CGridWindow(int cols, int rows) : m_cols(cols), m_rows(rows) {}
     [[nodiscard]] Rect ClientRect() const override { return Rect{0, 0, m_cols, m_rows}; }
     void InvalidateAll() override {}
     void SetScrollBar(ScrollBarKind, const ScrollBarState&) override {}

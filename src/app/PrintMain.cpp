@@ -61,12 +61,12 @@ int PrintPage(int argc, char** argv, const CommandLine& line)
     QApplication application(argc, argv);
     std::setlocale(LC_ALL, "");
 
-    StreamFeedback feedback(std::cerr);
+    CStreamFeedback feedback(std::cerr);
     CKeloDoc doc(feedback);
     if (!doc.OnOpenDocument(line.files.front()))
         return 1;
     // The page starts where a window of the dump's size would have its top.
-    GridWindow window(line.dump.cols, kWindowRows);
+    CGridWindow window(line.dump.cols, kWindowRows);
     CTextGridDeviceContext grid(line.dump.cols, kWindowRows);
     CFileDisplay display(&window);
     ApplyDumpOptions(display, doc, line.dump, grid);

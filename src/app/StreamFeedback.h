@@ -8,9 +8,9 @@
 
 // Load failures as one line on a stream, for the programs without a window.
 // The path is escaped: a name may hold bytes that a terminal would obey.
-class StreamFeedback final : public CUserFeedback {
+class CStreamFeedback final : public CUserFeedback {
 public:
-    explicit StreamFeedback(std::ostream& err) : m_err(err) {}
+    explicit CStreamFeedback(std::ostream& err) : m_err(err) {}
     void ReportLoadFailure(const std::string& path, const std::string& cause) override
     {
         m_err << "kelo: cannot open " << EscapedText(path) << ": " << cause << '\n';

@@ -92,7 +92,7 @@ private:
         m_display.SetTop(last.offset + last.count - ShiftOf(layout));
     }
 
-    GridWindow m_window;
+    CGridWindow m_window;
     CTextGridDeviceContext m_grid;
     CFileDisplay m_display;
 };
@@ -115,7 +115,7 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
 
 int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err)
 {
-    StreamFeedback feedback(err);
+    CStreamFeedback feedback(err);
     CKeloDoc doc(feedback);
     if (!doc.OnOpenDocument(path))
         return 1;

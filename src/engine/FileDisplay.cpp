@@ -23,7 +23,7 @@ constexpr int kMostBuildsToSettle = 3;
 } // namespace
 
 CFileDisplay::CFileDisplay(CViewWindow* view)
-    : m_pView(view), m_memo(std::make_unique<CLineFeedMemo>()), m_rowMemo(std::make_unique<CWrappedRowMemo>())
+    : m_pView(view), m_pMemo(std::make_unique<CLineFeedMemo>()), m_pRowMemo(std::make_unique<CWrappedRowMemo>())
 {
 }
 
@@ -35,18 +35,18 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, con
     m_pData = data;
     m_nLength = data ? std::max(length, 0) : 0;
     m_status = status;
-    m_memo = std::make_unique<CLineFeedMemo>();
+    m_pMemo = std::make_unique<CLineFeedMemo>();
     // An index that does not cover exactly these bytes is not theirs.
     if (lineFeeds && lineFeeds->Covered() == m_nLength)
-        m_memo->SetIndex(lineFeeds);
-    m_rowMemo = std::make_unique<CWrappedRowMemo>();
+        m_pMemo->SetIndex(lineFeeds);
+    m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     m_nLineCount = -1;
 }
 
 std::int64_t CFileDisplay::LineCount()
 {
     if (m_nLineCount < 0)
-        m_nLineCount = CountLines(m_pData, m_nLength, m_memo.get());
+        m_nLineCount = CountLines(m_pData, m_nLength, m_pMemo.get());
     return m_nLineCount;
 }
 
@@ -56,7 +56,7 @@ void CFileDisplay::SetUtf8(bool on)
         return;
     m_bUtf8 = on;
     // The checkpoints of long lines' rows were counted the other way.
-    m_rowMemo = std::make_unique<CWrappedRowMemo>();
+    m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     Invalidate();
 }
 
@@ -87,7 +87,7 @@ void CFileDisplay::KeepPositionInsideData()
 {
     m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
     m_pos.nShift = std::max(m_pos.nShift, 0);
-    m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_memo.get());
+    m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_pMemo.get());
 }
 
 // A selection left wholly beyond a shorter file shows nothing and copies
@@ -156,8 +156,8 @@ void CFileDisplay::RebuildLayout()
     DeleteLayout();
     layout->m_chNull = m_bHideNulls ? 0x20 : 0x00;
     layout->m_bUtf8 = m_bUtf8;
-    layout->m_pMemo = m_memo.get();
-    layout->m_pRowMemo = m_rowMemo.get();
+    layout->m_pMemo = m_pMemo.get();
+    layout->m_pRowMemo = m_pRowMemo.get();
     // Only lines show line numbers: the byte modes never count them.
     if (m_nMode == DisplayMode::Text || m_nMode == DisplayMode::Wrap)
         layout->m_nLineCount = LineCount();
@@ -336,7 +336,7 @@ void CFileDisplay::SetTop(std::int32_t offset)
     offset = std::clamp(offset, 0, m_nLength);
     // Only the line feeds between the two tops are counted.
     m_pos.nLine =
-        offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_memo.get());
+        offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_pMemo.get());
     m_pos.nOffset = offset;
     Invalidate();
 }

@@ -52,7 +52,6 @@ public:
     // The hand-over after the file was read again: keeps the mode.
     void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
                 const CLineFeedIndex* lineFeeds = nullptr);
-    // Hex when the first 1000 bytes look binary, otherwise Wrap.
     // Hex for binary data, else Wrap; with utf8, UTF-8 characters count as text.
     [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length, bool utf8 = false);
     void SetMode(DisplayMode mode);
@@ -203,7 +202,7 @@ private:
     bool m_bUtf8 = false;
 
     // Of the current data.
-    std::unique_ptr<CLineFeedMemo> m_memo;
-    std::unique_ptr<CWrappedRowMemo> m_rowMemo;
+    std::unique_ptr<CLineFeedMemo> m_pMemo;
+    std::unique_ptr<CWrappedRowMemo> m_pRowMemo;
     std::int64_t m_nLineCount = -1; // -1 until counted
 };
