@@ -276,29 +276,29 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
             bound[key] = id;
         }
     const std::vector<std::pair<QKeySequence, int>> expected = {
-        {QKeySequence("Ctrl+C"), 57634},      {QKeySequence("Ctrl+F"), 57636},      {QKeySequence("Ctrl+G"), 32781},
-        {QKeySequence("Ctrl+H"), 32772},      {QKeySequence("Ctrl+N"), 57600},      {QKeySequence("Ctrl+O"), 57601},
-        {QKeySequence("Ctrl+P"), 57607},      {QKeySequence("Ctrl+R"), 32771},      {QKeySequence("Ctrl+S"), 57603},
-        {QKeySequence("Ctrl+V"), 57637},      {QKeySequence("Alt+Backspace"), 57643},
-        {QKeySequence("Shift+Del"), 57635},   {QKeySequence("Down"), 32806},        {QKeySequence("Ctrl+Down"), 32806},
-        {QKeySequence("End"), 32804},         {QKeySequence("Ctrl+End"), 32802},    {QKeySequence("F2"), 32797},
-        {QKeySequence("Ctrl+F2"), 32796},     {QKeySequence("Shift+F2"), 32799},    {QKeySequence("Ctrl+Shift+F2"), 32798},
-        {QKeySequence("F3"), 1004},           {QKeySequence("Ctrl+F3"), 32800},     {QKeySequence("Shift+F3"), 1005},
-        {QKeySequence("F5"), 32785},          {QKeySequence("F6"), 57680},          {QKeySequence("Shift+F6"), 57681},
-        {QKeySequence("Home"), 32803},        {QKeySequence("Ctrl+Home"), 32801},   {QKeySequence("Ctrl+Ins"), 57634},
-        {QKeySequence("Shift+Ins"), 57637},   {QKeySequence("Left"), 32809},        {QKeySequence("Ctrl+Left"), 32811},
-        {QKeySequence("PgDown"), 32808},      {QKeySequence("Ctrl+PgDown"), 32808}, {QKeySequence("PgUp"), 32807},
-        {QKeySequence("Ctrl+PgUp"), 32807},   {QKeySequence("Alt+Return"), 32795},  {QKeySequence("Right"), 32810},
-        {QKeySequence("Ctrl+Right"), 32812},  {QKeySequence("Up"), 32805},          {QKeySequence("Ctrl+W"), 32774},
-        {QKeySequence("Ctrl+X"), 32773},
-        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus), 32790},
+        {QKeySequence("Ctrl+C"), ID_EDIT_COPY},      {QKeySequence("Ctrl+F"), ID_EDIT_FIND},      {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
+        {QKeySequence("Ctrl+H"), ID_VIEW_HEX},      {QKeySequence("Ctrl+N"), ID_FILE_NEW},      {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
+        {QKeySequence("Ctrl+P"), ID_FILE_PRINT},      {QKeySequence("Ctrl+R"), ID_VIEW_RAW},      {QKeySequence("Ctrl+S"), ID_FILE_SAVE},
+        {QKeySequence("Ctrl+V"), ID_EDIT_PASTE},      {QKeySequence("Alt+Backspace"), ID_EDIT_UNDO},
+        {QKeySequence("Shift+Del"), ID_EDIT_CUT},   {QKeySequence("Down"), ID_SCROLL_LINE_DOWN},        {QKeySequence("Ctrl+Down"), ID_SCROLL_LINE_DOWN},
+        {QKeySequence("End"), ID_SCROLL_RIGHT_EDGE},         {QKeySequence("Ctrl+End"), ID_SCROLL_BOTTOM},    {QKeySequence("F2"), ID_EDIT_NEXT_BOOKMARK},
+        {QKeySequence("Ctrl+F2"), ID_EDIT_TOGGLE_BOOKMARK},     {QKeySequence("Shift+F2"), ID_EDIT_PREV_BOOKMARK},    {QKeySequence("Ctrl+Shift+F2"), ID_EDIT_CLEAR_BOOKMARKS},
+        {QKeySequence("F3"), IDC_FIND_NEXT},           {QKeySequence("Ctrl+F3"), ID_EDIT_FIND_NEXT_MARKED},     {QKeySequence("Shift+F3"), IDC_FIND_PREVIOUS},
+        {QKeySequence("F5"), ID_FILE_REFRESH},          {QKeySequence("F6"), ID_NEXT_PANE},          {QKeySequence("Shift+F6"), ID_PREV_PANE},
+        {QKeySequence("Home"), ID_SCROLL_LEFT_EDGE},        {QKeySequence("Ctrl+Home"), ID_SCROLL_TOP},   {QKeySequence("Ctrl+Ins"), ID_EDIT_COPY},
+        {QKeySequence("Shift+Ins"), ID_EDIT_PASTE},   {QKeySequence("Left"), ID_SCROLL_LINE_LEFT},        {QKeySequence("Ctrl+Left"), ID_SCROLL_PAGE_LEFT},
+        {QKeySequence("PgDown"), ID_SCROLL_PAGE_DOWN},      {QKeySequence("Ctrl+PgDown"), ID_SCROLL_PAGE_DOWN}, {QKeySequence("PgUp"), ID_SCROLL_PAGE_UP},
+        {QKeySequence("Ctrl+PgUp"), ID_SCROLL_PAGE_UP},   {QKeySequence("Alt+Return"), ID_VIEW_PROPERTIES},  {QKeySequence("Right"), ID_SCROLL_LINE_RIGHT},
+        {QKeySequence("Ctrl+Right"), ID_SCROLL_PAGE_RIGHT},  {QKeySequence("Up"), ID_SCROLL_LINE_UP},          {QKeySequence("Ctrl+W"), ID_VIEW_WRAP},
+        {QKeySequence("Ctrl+X"), ID_VIEW_TEXT},
+        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus), ID_VIEW_BIGGER_FONT},
         // Decided beyond the table: Ctrl+Up like Up, Smaller font on Ctrl+-, Bigger on Ctrl++ and Ctrl+=.
-        {QKeySequence("Ctrl+Up"), 32805},     {QKeySequence("Ctrl+-"), 32791},      {QKeySequence("Ctrl++"), 32790},
-        {QKeySequence("Ctrl+="), 32790},
-        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), 32791},
+        {QKeySequence("Ctrl+Up"), ID_SCROLL_LINE_UP},     {QKeySequence("Ctrl+-"), ID_VIEW_SMALLER_FONT},      {QKeySequence("Ctrl++"), ID_VIEW_BIGGER_FONT},
+        {QKeySequence("Ctrl+="), ID_VIEW_BIGGER_FONT},
+        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), ID_VIEW_SMALLER_FONT},
         // Beyond the table too: UTF-8 text on Ctrl+U.
-        {QKeySequence("Ctrl+U"), 32821},
-        {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), 32795},
+        {QKeySequence("Ctrl+U"), ID_VIEW_UTF8},
+        {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), ID_VIEW_PROPERTIES},
     };
     for (const auto& [key, id] : expected) {
         ASSERT_EQ(bound.count(key), 1u) << key.toString().toStdString();
@@ -306,6 +306,37 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
     }
     EXPECT_EQ(bound.size(), expected.size());
     EXPECT_EQ(bound.count(QKeySequence("Esc")), 0u); // Escape reaches the view
+}
+
+// The numbers behind the command names: the settings keep some of them (the
+// display mode), and the menus, keys and targets' tables meet on them.
+TEST(CommandIds, KeepTheirNumbers)
+{
+    const std::vector<std::pair<int, int>> ids = {
+        {ID_SEPARATOR, 0}, {IDC_FIND_NEXT, 1004}, {IDC_FIND_PREVIOUS, 1005}, {IDC_LANDSCAPE, 1016},
+        {IDC_IN_COLOUR, 1017}, {ID_VIEW_RAW, 32771}, {ID_VIEW_HEX, 32772}, {ID_VIEW_TEXT, 32773},
+        {ID_VIEW_WRAP, 32774}, {ID_EDIT_GOTO, 32781}, {ID_FILE_REFRESH, 32785}, {ID_VIEW_BIGGER_FONT, 32790},
+        {ID_VIEW_SMALLER_FONT, 32791}, {ID_VIEW_SCREEN_FONT, 32793}, {ID_VIEW_PRINTER_FONT, 32794},
+        {ID_VIEW_PROPERTIES, 32795}, {ID_EDIT_TOGGLE_BOOKMARK, 32796}, {ID_EDIT_NEXT_BOOKMARK, 32797},
+        {ID_EDIT_CLEAR_BOOKMARKS, 32798}, {ID_EDIT_PREV_BOOKMARK, 32799}, {ID_EDIT_FIND_NEXT_MARKED, 32800},
+        {ID_SCROLL_TOP, 32801}, {ID_SCROLL_BOTTOM, 32802}, {ID_SCROLL_LEFT_EDGE, 32803},
+        {ID_SCROLL_RIGHT_EDGE, 32804}, {ID_SCROLL_LINE_UP, 32805}, {ID_SCROLL_LINE_DOWN, 32806},
+        {ID_SCROLL_PAGE_UP, 32807}, {ID_SCROLL_PAGE_DOWN, 32808}, {ID_SCROLL_LINE_LEFT, 32809},
+        {ID_SCROLL_LINE_RIGHT, 32810}, {ID_SCROLL_PAGE_LEFT, 32811}, {ID_SCROLL_PAGE_RIGHT, 32812},
+        {ID_VIEW_HIDE_NULLS, 32820}, {ID_VIEW_UTF8, 32821}, {ID_FILE_NEW, 57600}, {ID_FILE_OPEN, 57601},
+        {ID_FILE_CLOSE, 57602}, {ID_FILE_SAVE, 57603}, {ID_FILE_PRINT_SETUP, 57606}, {ID_FILE_PRINT, 57607},
+        {ID_FILE_PRINT_DIRECT, 57608}, {ID_FILE_PRINT_PREVIEW, 57609}, {ID_FILE_MRU_FILE1, 57616},
+        {ID_FILE_MRU_LAST, 57631}, {ID_EDIT_COPY, 57634}, {ID_EDIT_CUT, 57635}, {ID_EDIT_FIND, 57636},
+        {ID_EDIT_PASTE, 57637}, {ID_EDIT_UNDO, 57643}, {ID_WINDOW_NEW, 57648}, {ID_WINDOW_ARRANGE, 57649},
+        {ID_WINDOW_CASCADE, 57650}, {ID_WINDOW_TILE_HORZ, 57651}, {ID_WINDOW_SPLIT, 57653}, {ID_APP_ABOUT, 57664},
+        {ID_APP_EXIT, 57665}, {ID_NEXT_PANE, 57680}, {ID_PREV_PANE, 57681}, {ID_PREVIEW_CLOSE, 58112},
+        {ID_PREVIEW_NUMPAGE, 58113}, {ID_PREVIEW_NEXT, 58114}, {ID_PREVIEW_PREV, 58115}, {ID_PREVIEW_PRINT, 58116},
+        {ID_PREVIEW_ZOOMIN, 58117}, {ID_PREVIEW_ZOOMOUT, 58118}, {ID_VIEW_TOOLBAR, 59392},
+        {ID_VIEW_STATUS_BAR, 59393}, {ID_INDICATOR_PANE1, 59142}, {ID_INDICATOR_PANE2, 59143},
+        {ID_INDICATOR_PANE3, 59144}, {AFX_IDS_APP_TITLE, 57344}, {AFX_IDS_IDLEMESSAGE, 57345},
+    };
+    for (const auto& [id, number] : ids)
+        EXPECT_EQ(id, number);
 }
 
 // Every key that the main window or any window inside it binds, from every
