@@ -4,18 +4,23 @@
 
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
+#include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
 #include "support/TempFiles.h"
+#include "view/KeloView.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 #include <unistd.h>
 
 // Read by AddressSanitizer as it starts, where a build has it.
@@ -46,10 +51,20 @@ TEST(Memory, FiftyWindowsOnALargeFileGiveTheirMemoryBack)
     app.MainFrame().show();
     const auto openAndClose = [&] {
         ASSERT_NE(app.OpenDocumentPath(path), nullptr);
-        QTest::qWait(5);
-        for (QMdiSubWindow* w : app.MainFrame().MdiArea().subWindowList())
+        // The window is shown: its view painted once.
+        PaintWatch painted(*app.ActiveView()->viewport());
+        ASSERT_TRUE(painted.AwaitPaint());
+        std::vector<QPointer<QMdiSubWindow>> closing;
+        for (QMdiSubWindow* w : app.MainFrame().MdiArea().subWindowList()) {
+            closing.emplace_back(w);
             w->close();
-        QTest::qWait(5);
+        }
+        // The windows are deleted once events run, and their document is
+        // released in a zero timer armed as they go.
+        ASSERT_TRUE(AwaitCondition([&] {
+            return std::all_of(closing.begin(), closing.end(), [](const auto& w) { return w.isNull(); });
+        }));
+        ASSERT_TRUE(AwaitQueuedWork());
     };
     openAndClose(); // the first one sets up what stays: fonts, glyphs, Qt's caches
     const long before = ResidentKiB();
