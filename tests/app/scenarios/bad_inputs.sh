@@ -32,8 +32,7 @@ for entry in "${cases[@]}"; do
   grep -qF "Cannot open $bad:" <<< "$text" || fail "the warning for $bad does not name it: $text"
   grep -qF "$cause" <<< "$text" || fail "the warning for $bad does not say '$cause': $text"
   dismiss_warnings
-  for _ in $(seq 300); do kill -0 "$kelo_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$kelo_pid" 2> /dev/null && fail "the warning for $bad did not end the program"
+  wait_until ended "$kelo_pid" || fail "the warning for $bad did not end the program"
   wait "$kelo_pid"
   status=$?
   [ "$status" -eq 1 ] || fail "$bad ended with status $status, not 1"

@@ -14,14 +14,14 @@ focus '^Find$'
 xdotool type --delay 30 'needle'
 keys Return
 wait_for_no_title '^Find$' || keys Escape
-red_rows=""
-for _ in $(seq 30); do
+# The rows of the first ten that show red, in $red_rows; whether any does.
+red_shown() {
   red_rows=""
   for row in $(seq 0 9); do
     [ "$("$probe_bin" count FF0000 "$VIEW_LEFT" "$(row_top "$row")" 2000 "$CELL_H")" -gt 0 ] && red_rows+="$row "
   done
-  [ -n "$red_rows" ] && break
-  sleep 0.1
-done
+  [ -n "$red_rows" ]
+}
+wait_until red_shown
 [ "$red_rows" = "4 " ] || fail "red in rows '$red_rows', not in row 4 alone"
 finish
