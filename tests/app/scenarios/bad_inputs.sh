@@ -60,7 +60,7 @@ for entry in "$work/two"$'\n'"lines|^Kelo - \\[two\\\\nlines\\]$" "$work/caf"$'\
   name=${entry%|*} title=${entry##*|}
   start_kelo --new-instance "$name"
   wait_for_title "$title" || fail "'$name' does not open as '$title'"
-  xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for '$name'"
+  title_shown '^Kelo$' && fail "a warning for '$name'"
   exit_kelo
 done
 finish

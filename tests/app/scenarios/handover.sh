@@ -35,7 +35,7 @@ for i in $(seq "$senders"); do
 done
 # The warning stays in front of the window that the hand-overs raised: most
 # of its face shows the dialog's own grey, not the window behind it.
-box=$(xdotool search --onlyvisible --name '^Kelo$' | head -n 1)
+box=$(visible_windows --name '^Kelo$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$box")"
 face() { "$probe_bin" count efefef "$X" "$Y" "$WIDTH" "$HEIGHT"; }
 face_shown() { [ "$(face)" -gt $((WIDTH * HEIGHT / 2)) ]; }
@@ -45,7 +45,7 @@ wait_until face_shown || fail "the warning is behind the window ($(face) of $((W
 # key for the main window pressed after an answer is dropped while a warning
 # is left and switches the view to Hex once none is; as every failure came
 # in while the first warning was up, none can come after that.
-visible_warnings() { xdotool search --onlyvisible --name '^Kelo$' 2> /dev/null; }
+visible_warnings() { visible_windows --name '^Kelo$'; }
 warning_gone() { ! visible_warnings | grep -qx "$1"; }
 hex_or_warning() { mode_is hex || title_shown '^Kelo$'; }
 answered=0

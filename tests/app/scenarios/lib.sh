@@ -77,15 +77,31 @@ show() {
   focus '^Kelo - '
 }
 
-# Whether a visible window's title matches.
-title_shown() { xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
-title_gone() { ! title_shown "$1"; }
+# The visible windows that match, one id a line: --name PATTERN for a title,
+# and --pid PID for the windows of a process. xdotool ends with an X error
+# when a window it looks at goes meanwhile, as Kelo's windows do while it
+# starts and ends; then it looks again. False when it never got through.
+visible_windows() {
+  local found
+  for _ in $(seq 100); do
+    found=$(xdotool search --all --onlyvisible "$@" 2> "$work/xdotool.err")
+    if ! grep -q 'X Error' "$work/xdotool.err"; then
+      [ -z "$found" ] || echo "$found"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Whether a visible window's title matches, or none does.
+title_shown() { [ -n "$(visible_windows --name "$1")" ]; }
+title_gone() { visible_windows --name "$1" > "$work/windows" && [ ! -s "$work/windows" ]; }
 
 # Waits until a visible window's title matches.
 wait_for_title() { wait_until title_shown "$1"; }
 
 # Whether a visible window of the process (its pid) has a title that matches.
-window_of_shown() { xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1; }
+window_of_shown() { [ -n "$(visible_windows --pid "$1" --name "$2")" ]; }
 wait_for_window_of() { wait_until window_of_shown "$1" "$2"; }
 
 wait_for_no_title() { wait_until title_gone "$1"; }
@@ -93,7 +109,7 @@ wait_for_no_title() { wait_until title_gone "$1"; }
 # Gives the keyboard to the first visible window whose title matches.
 focus() {
   local window
-  window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  window=$(visible_windows --name "$1" | head -n 1)
   [ -n "$window" ] || fail "no window '$1' to focus"
   xdotool windowfocus --sync "$window" 2> /dev/null
 }
@@ -191,7 +207,7 @@ warning_text() {
 # Presses Return on the warning boxes.
 dismiss_warnings() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
+  for w in $(visible_windows --name '^Kelo$'); do
     xdotool windowfocus --sync "$w" 2> /dev/null
     xdotool key Return
   done

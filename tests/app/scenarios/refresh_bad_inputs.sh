@@ -38,7 +38,7 @@ for change in deleted folder; do
   text=$(warning_text) || fail "F5 on a $change file gives no warning"
   grep -qF "Cannot open $work/moving.txt:" <<< "$text" || fail "the warning does not name the file: $text"
   grep -qF "$cause" <<< "$text" || fail "the warning for a $change file does not say '$cause': $text"
-  main=$(xdotool search --onlyvisible --name '^Kelo - ' | head -n 1)
+  main=$(visible_windows --name '^Kelo - ' | head -n 1)
   for size in "900 700" "700 500" "1000 800"; do
     length=$(header_length)
     # shellcheck disable=SC2086
@@ -62,7 +62,7 @@ shows_empty "cut to 0 bytes"
 # The refresh is painted: had it failed, it would have said so on standard
 # error before, as it reported the failure.
 grep -q '^kelo: Cannot open' "$work/kelo.log" && fail "a failure reported for an empty file"
-xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for an empty file"
+title_shown '^Kelo$' && fail "a warning for an empty file"
 printf 'second version\n' > "$work/moving.txt"
 keys F5
 wait_for_row 0 14 'second version'
