@@ -45,10 +45,12 @@ wait_until() {
 # scenarios can run side by side. No window manager: kelo must not need one.
 # -noreset: a server that resets when its last client leaves drops a client
 # that is connecting meanwhile, as a Kelo starting while an xdotool ends.
+# -r: no key repeats, which a key held down would bring where xdotool is kept
+# waiting between pressing and letting go on a busy machine.
 # The arguments go to the server.
 readonly screen_width=1280 screen_height=1024
 start_x() {
-  Xvfb -displayfd 3 -noreset -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -r -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
   xpid=$!
   wait_until test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
   export DISPLAY=":$(head -n 1 "$work/display")"
