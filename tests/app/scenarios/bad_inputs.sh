@@ -45,6 +45,7 @@ grep -qF "Cannot open $work/gone\\x1b[31mred: The file does not exist." <<< "$te
   fail "the warning does not show the escape byte escaped: $text"
 grep -q $'\e' "$work/kelo.log" && fail "an escape byte of a name reached standard error"
 dismiss_warnings
+wait_until ended "$kelo_pid" || fail "the warning for a name with an escape byte did not end the program"
 wait "$kelo_pid"
 
 # Names a user may well have: a newline, bytes that are not UTF-8 (both shown
