@@ -8,9 +8,11 @@
 #include "app/MainFrame.h"
 #include "platform/qt/CommandRouter.h"
 #include "res/CommandIds.h"
+#include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
 #include "support/TempFiles.h"
+#include "view/KeloView.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -18,14 +20,17 @@
 #include <QMdiArea>
 #include <QLocalSocket>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
+#include <vector>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -120,10 +125,20 @@ TEST(Memory, FiftyWindowsOnALargeFileGiveTheirMemoryBack)
     app.MainFrame().show();
     const auto openAndClose = [&] {
         ASSERT_NE(app.OpenDocumentPath(path), nullptr);
-        QTest::qWait(5);
-        for (QMdiSubWindow* w : app.MainFrame().MdiArea().subWindowList())
+        // The window is shown: its view painted once.
+        PaintWatch painted(*app.ActiveView()->viewport());
+        ASSERT_TRUE(painted.AwaitPaint());
+        std::vector<QPointer<QMdiSubWindow>> closing;
+        for (QMdiSubWindow* w : app.MainFrame().MdiArea().subWindowList()) {
+            closing.emplace_back(w);
             w->close();
-        QTest::qWait(5);
+        }
+        // The windows are deleted once events run, and their document is
+        // released in a zero timer armed as they go.
+        ASSERT_TRUE(AwaitCondition([&] {
+            return std::all_of(closing.begin(), closing.end(), [](const auto& w) { return w.isNull(); });
+        }));
+        ASSERT_TRUE(AwaitQueuedWork());
     };
     openAndClose(); // the first one sets up what stays: fonts, glyphs, Qt's caches
     const long before = ResidentKiB();

@@ -24,6 +24,7 @@
 #include "platform/CommandTable.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
 #include "support/TempFiles.h"
@@ -60,6 +61,7 @@
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QSplitter>
@@ -83,8 +85,10 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,14 +114,15 @@ std::vector<std::string> Describe(QMenu* menu)
     return out;
 }
 
-// Drags a splitter bar by the distance and lets it go.
+// Drags a splitter bar by the distance and lets it go. The splitter judges
+// the panes in a zero timer it arms when the bar is let go: that has run.
 void DragBar(QSplitterHandle* handle, QPoint by)
 {
     const QPoint from = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
     QTest::mouseMove(handle, from + by);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
-    QTest::qWait(20);
+    EXPECT_TRUE(AwaitQueuedWork());
 }
 
 // Answers the program's warning boxes as they come up: keeps the whole text of
@@ -130,9 +135,7 @@ public:
     // Lets events run until n boxes have been answered; false when they never came.
     bool WaitFor(size_t n)
     {
-        for (int i = 0; i < 1000 && texts.size() < n; ++i)
-            QTest::qWait(10);
-        return texts.size() >= n;
+        return AwaitCondition([&] { return texts.size() >= n; });
     }
 
     std::function<void()> whileUp;
@@ -370,7 +373,9 @@ TEST_F(ShellTest, NoKeyOfTheTableIsBoundTwiceAnywhereInTheMainWindow)
     app->Router().Execute(ID_VIEW_HEX);
     CKeloView* view = app->ActiveView();
     view->setFocus();
-    QTest::qWait(20);
+    // The key is a shortcut of the main window: it works once that is active
+    // and the view has the keyboard.
+    ASSERT_TRUE(AwaitCondition([&] { return view->hasFocus(); }));
     QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(view->Display().m_nMode, DisplayMode::Wrap);
     EXPECT_EQ(Windows(), 2);
@@ -689,7 +694,9 @@ TEST_F(ShellTest, RecentFilesKeepTenAndReopen)
 
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
         delete w;
-    QTest::qWait(1);
+    // Their documents are released, and the menus follow, in zero timers
+    // armed as the windows went.
+    ASSERT_TRUE(AwaitQueuedWork());
     EXPECT_EQ(Windows(), 0);
     app->Router().Execute(ID_FILE_MRU_FILE1 + 9);
     EXPECT_EQ(Windows(), 1);
@@ -812,7 +819,9 @@ TEST_F(ShellTest, ARecentFileThatNoLongerOpensLeavesTheList)
     ::unlink(gone.c_str());
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
         delete w;
-    QTest::qWait(1);
+    // Their documents are released, and the menus follow, in zero timers
+    // armed as the windows went.
+    ASSERT_TRUE(AwaitQueuedWork());
     ASSERT_EQ(app->RecentFiles().Entries().front(), gone);
     app->Router().Execute(ID_FILE_MRU_FILE1);
     EXPECT_EQ(feedback.reports.size(), 1u);
@@ -1102,7 +1111,10 @@ TEST_F(ShellTest, SplitPanesAreSeparateViewsOfTheSameDocument)
         EXPECT_EQ(&pane->Document(), doc);
         EXPECT_EQ(std::count(panes.begin(), panes.end(), pane), 1);
     }
-    QTest::qWait(20);
+    // A page is the rows of the pane's last paint: its first, at its size
+    // after the split (no event has run since).
+    PaintWatch painted(*panes[0]->viewport());
+    ASSERT_TRUE(painted.AwaitPaint());
     panes[0]->setFocus();
     app->Router().Execute(ID_SCROLL_PAGE_DOWN);
     EXPECT_GT(panes[0]->Display().m_pos.nLine, 1);
@@ -1132,7 +1144,6 @@ TEST_F(ShellTest, ThePaneDraggedAwayIsTheOneRemoved)
     CChildFrame* child = app->MainFrame().ActiveChild();
     CSplitterWindow& splitter = child->Splitter();
     app->Router().Execute(ID_WINDOW_SPLIT);
-    QTest::qWait(20);
     const auto panes = splitter.Panes();
     ASSERT_EQ(panes.size(), 4u);
     auto* outer = splitter.findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
@@ -1146,7 +1157,6 @@ TEST_F(ShellTest, ThePaneDraggedAwayIsTheOneRemoved)
     DragBar(row->handle(1), QPoint(-row->width(), 0));
     EXPECT_EQ(splitter.Columns(), 1);
     ASSERT_EQ(splitter.Panes(), (std::vector<CKeloView*>{panes[3]}));
-    QTest::qWait(20);
     EXPECT_GT(panes[3]->height(), splitter.height() / 2);
     EXPECT_GT(panes[3]->width(), splitter.width() / 2);
 }
@@ -1158,7 +1168,9 @@ TEST_F(ShellTest, SplitBoxesSplitWhereTheyAreDraggedTo)
     app->MainFrame().show();
     Open(File("lines", std::string(3000, 'x')));
     CSplitterWindow& splitter = app->MainFrame().ActiveChild()->Splitter();
-    QTest::qWait(20);
+    // The window as it is shown: painted once, with its scroll bars set.
+    PaintWatch painted(*splitter.Panes().front()->viewport());
+    ASSERT_TRUE(painted.AwaitPaint());
     CSplitBox* rows = splitter.RowSplitBox();
     CSplitBox* columns = splitter.ColumnSplitBox();
     ASSERT_NE(rows, nullptr);
@@ -1178,12 +1190,15 @@ TEST_F(ShellTest, SplitBoxesSplitWhereTheyAreDraggedTo)
     const QPoint start = rows->rect().center();
     const int target = splitter.height() / 3;
     const QPoint end = rows->mapFrom(&splitter, QPoint(0, target));
+    const QPointer<CSplitBox> reporting(rows);
     QTest::mousePress(rows, Qt::LeftButton, {}, start);
     QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), end.y()), rows->mapToGlobal(QPointF(start.x(), end.y())),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rows, &move);
     QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(start.x(), end.y()));
-    QTest::qWait(20);
+    // The split is made as the box is let go; the box goes once its own
+    // mouse handling is over.
+    EXPECT_TRUE(AwaitCondition([&] { return reporting.isNull(); }));
     EXPECT_EQ(splitter.Rows(), 2);
     auto* outer = splitter.findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_NEAR(outer->sizes()[0], target, 2);
@@ -1219,7 +1234,9 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
     app->MainFrame().show();
     Open(File("marks", text));
     CKeloView* first = app->ActiveView();
-    QTest::qWait(20);
+    // Scrolling steps through the rows of the first paint.
+    PaintWatch firstPainted(*first->viewport());
+    ASSERT_TRUE(firstPainted.AwaitPaint());
     for (int id : {ID_EDIT_COPY, ID_EDIT_FIND_NEXT_MARKED, ID_EDIT_NEXT_BOOKMARK, ID_EDIT_PREV_BOOKMARK,
                    ID_EDIT_CLEAR_BOOKMARKS})
         EXPECT_FALSE(State(id).enabled) << id;
@@ -1230,8 +1247,10 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
     EXPECT_TRUE(State(ID_EDIT_FIND_NEXT_MARKED).enabled);
 
     app->Router().Execute(ID_SCROLL_PAGE_DOWN);
-    QTest::qWait(20);
+    // A bookmark marks the top row painted: the page down's.
+    ASSERT_TRUE(firstPainted.AwaitPaint());
     const std::int32_t marked = first->Display().m_pLayout->m_nTopOffset;
+    EXPECT_GT(marked, 0);
     app->Router().Execute(ID_EDIT_TOGGLE_BOOKMARK);
     EXPECT_EQ(first->Display().m_bookmarks, (BookmarkSet{marked}));
     for (int id : {ID_EDIT_NEXT_BOOKMARK, ID_EDIT_PREV_BOOKMARK, ID_EDIT_CLEAR_BOOKMARKS})
@@ -1242,9 +1261,10 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
 
     // A second window on the file has bookmarks of its own.
     app->Router().Execute(ID_WINDOW_NEW);
-    QTest::qWait(20);
     CKeloView* second = app->ActiveView();
     ASSERT_NE(second, first);
+    PaintWatch secondPainted(*second->viewport());
+    ASSERT_TRUE(secondPainted.AwaitPaint());
     EXPECT_FALSE(State(ID_EDIT_NEXT_BOOKMARK).enabled);
     EXPECT_FALSE(State(ID_EDIT_COPY).enabled);
     app->Router().Execute(ID_EDIT_TOGGLE_BOOKMARK);
@@ -1270,12 +1290,13 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     app->MainFrame().show();
     Open(File("preview", std::string(3000, 'p')));
     CKeloView* view = app->ActiveView();
-    QTest::qWait(20);
     EXPECT_TRUE(State(ID_FILE_PRINT_PREVIEW).enabled);
     app->Router().Execute(ID_FILE_PRINT_PREVIEW);
     auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
     ASSERT_NE(preview, nullptr);
-    QTest::qWait(50);
+    // Escape is a key of the preview: it works once the main window is
+    // active and the preview has the keyboard.
+    ASSERT_TRUE(AwaitCondition([&] { return preview->hasFocus(); }));
     EXPECT_TRUE(preview->isVisible());
     EXPECT_FALSE(app->MainFrame().MdiArea().isVisible());
     EXPECT_FALSE(app->MainFrame().menuBar()->isVisible());
@@ -1298,13 +1319,14 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     EXPECT_EQ(preview->Pages().viewMode(), QPrintPreviewWidget::FacingPagesView);
     EXPECT_EQ(pages->text(), "&One Page");
 
+    const QPointer<CPrintPreview> left(preview);
     QTest::keyClick(&preview->Pages(), Qt::Key_Escape);
-    QTest::qWait(20);
     EXPECT_EQ(app->MainFrame().Preview(), nullptr);
     EXPECT_TRUE(app->MainFrame().MdiArea().isVisible());
     EXPECT_TRUE(app->MainFrame().menuBar()->isVisible());
     EXPECT_TRUE(view->m_bLandscape);
     EXPECT_EQ(Action(ID_FILE_PRINT)->shortcut(), QKeySequence("Ctrl+P")); // the keys are back
+    EXPECT_TRUE(AwaitCondition([&] { return left.isNull(); })) << "the preview left is deleted";
 
     // The next preview opens on one page again; another window keeps portrait.
     app->Router().Execute(ID_FILE_PRINT_PREVIEW);
@@ -1312,8 +1334,9 @@ TEST_F(ShellTest, ThePreviewShowsThePageAndKeepsTheFlagsWithItsView)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->Pages().viewMode(), QPrintPreviewWidget::SinglePageView);
     EXPECT_EQ(preview->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    const QPointer<CPrintPreview> closed(preview);
     QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE)), Qt::LeftButton);
-    QTest::qWait(20);
+    EXPECT_TRUE(AwaitCondition([&] { return closed.isNull(); })) << "the preview closed is deleted";
     app->Router().Execute(ID_WINDOW_NEW);
     EXPECT_NE(app->ActiveView(), view);
     EXPECT_FALSE(app->ActiveView()->m_bLandscape);
@@ -1584,7 +1607,9 @@ TEST_F(ShellTest, ANameThatIsNotUtf8OpensAndIsShownWhole)
     EXPECT_EQ(Windows(), 2);
     for (QMdiSubWindow* w : app->MainFrame().MdiArea().subWindowList())
         delete w;
-    QTest::qWait(1);
+    // Their documents are released, and the menus follow, in zero timers
+    // armed as the windows went.
+    ASSERT_TRUE(AwaitQueuedWork());
     app->Router().Execute(ID_FILE_MRU_FILE1 + 1);
     ASSERT_EQ(Windows(), 1);
     EXPECT_EQ(app->MainFrame().ActiveChild()->Group().Document().PathName(), path);
@@ -1747,6 +1772,23 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
     EXPECT_EQ(CInstanceChannel::Encode("/home", {"a"}), Message("KELO\0/home\0a\0\0"));
 }
 
+// Whether the other end has closed the connection: the system tells at once,
+// before the socket's own events have run.
+bool HungUp(const QLocalSocket& socket)
+{
+    pollfd state {static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
+    return socket.state() != QLocalSocket::ConnectedState ||
+           (::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLRDHUP)) != 0);
+}
+
+// Whether the other end has read every byte sent on the connection.
+bool ReadByThePeer(const QLocalSocket& socket)
+{
+    int unread = -1;
+    return socket.bytesToWrite() == 0 &&
+           ::ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
+}
+
 // Garbage, oversized and half-sent messages change nothing and do not block
 // the running Kelo; a good one is answered and handed on.
 TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
@@ -1757,17 +1799,17 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     CInstanceChannel channel;
     std::vector<std::vector<std::string>> handed;
     ASSERT_TRUE(channel.Listen(address, [&](const std::vector<std::string>& files) { handed.push_back(files); }));
-    // Whether the channel still holds the connection a while after the bytes;
-    // a dropped one goes within two seconds however busy the machine is.
+    // Whether the channel still holds the connection once it has read every
+    // byte of it: it drops a connection, or keeps it, in the same step as it
+    // reads, and it runs in this thread.
     const auto send = [&](const QByteArray& bytes) {
         QLocalSocket socket;
         socket.connectToServer(name);
         EXPECT_TRUE(socket.waitForConnected(1000));
         socket.write(bytes);
         socket.flush();
-        for (int i = 0; i < 200 && socket.state() == QLocalSocket::ConnectedState; ++i)
-            QTest::qWait(10);
-        return socket.state() == QLocalSocket::ConnectedState;
+        EXPECT_TRUE(AwaitCondition([&] { return HungUp(socket) || ReadByThePeer(socket); }));
+        return !HungUp(socket);
     };
     EXPECT_FALSE(send("GET / HTTP/1.0\r\n\r\n"));              // dropped at once
     EXPECT_FALSE(send(QByteArray("KELO\0/", 6) + QByteArray(CInstanceChannel::kMostMessageBytes + 10, 'a')));
@@ -1775,16 +1817,13 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     EXPECT_TRUE(handed.empty());
 
     // The server answers in this thread: the sender lets events run while it waits.
-    bool answered = false;
     QLocalSocket socket;
     socket.connectToServer(name);
     ASSERT_TRUE(socket.waitForConnected(1000));
     socket.write(CInstanceChannel::Encode("/work", {"file.txt"}));
     socket.flush();
-    for (int i = 0; i < 100 && !answered; ++i) {
-        QTest::qWait(10);
-        answered = socket.bytesAvailable() > 0 && socket.read(1) == QByteArray(1, '\x06');
-    }
+    const bool answered = AwaitCondition([&] { return socket.bytesAvailable() > 0; }) &&
+                          socket.read(1) == QByteArray(1, '\x06');
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
@@ -2069,9 +2108,7 @@ pid_t StartChild(const std::function<int()>& steps)
 int AwaitChild(pid_t child)
 {
     int status = 0;
-    for (int i = 0; i < 6000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
-        QTest::qWait(10);
-    if (::waitpid(child, &status, WNOHANG) == 0) {
+    if (!AwaitCondition([&] { return ::waitpid(child, &status, WNOHANG) != 0; }, 60000)) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
@@ -2121,8 +2158,7 @@ int OpenSockets()
 // Lets this process's events run until it has that many sockets open.
 void AwaitOpenSockets(int count)
 {
-    for (int i = 0; i < 1000 && OpenSockets() != count; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(AwaitCondition([count] { return OpenSockets() == count; })) << OpenSockets() << " sockets, not " << count;
 }
 
 // Near the end of its descriptors, the channel drops the oldest connection
@@ -2182,15 +2218,20 @@ TEST(InstanceChannel, KeepsListeningWhenDescriptorsRunOut)
     // Not a descriptor to spare and nothing to drop: the start waits until
     // there are descriptors again.
     {
+        const auto* accepting = channel.findChild<QSocketNotifier*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(accepting, nullptr);
+        ASSERT_TRUE(AwaitCondition([&] { return accepting->isEnabled(); })); // not resting from before
         LoweredDescriptorLimit limit(LowestFreeDescriptor());
         const bool lowered = limit.Lowered();
         const pid_t child = CrowdThenHandOver(address, message, 0, held, go);
         const bool told = child > 0 && ::read(held[0], &word, 1) == 1 && ::write(go[1], "g", 1) == 1;
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(50);
+        // The channel rests once it has met the start's connection and found
+        // no descriptor to take it with: then the start was not taken.
+        const bool rested = AwaitCondition([&] { return !accepting->isEnabled(); });
         const std::size_t handedMeanwhile = handed.size();
         limit.Restore();
         ASSERT_TRUE(lowered && told);
+        EXPECT_TRUE(rested);
         EXPECT_EQ(handedMeanwhile, 2u);
         EXPECT_EQ(AwaitChild(child), 0);
     }
@@ -2328,7 +2369,10 @@ TEST_F(ShellTest, TheWarningOfAFailedRefreshOpensAfterTheViewsHaveTheirNewBytes)
     app->Router().Execute(ID_WINDOW_NEW);
     ASSERT_EQ(Windows(), 2);
     app->MainFrame().Children()[1]->ActiveView()->Display().SetMode(DisplayMode::Wrap);
-    QTest::qWait(20);
+    // The refresh takes the bytes from under Wrap rows that have been painted
+    // (the first window, behind the maximized second, paints none).
+    PaintWatch painted(*app->MainFrame().Children()[1]->ActiveView()->viewport());
+    ASSERT_TRUE(painted.AwaitPaint());
     ASSERT_EQ(::unlink(path.c_str()), 0);
 
     WarningBoxes boxes;
@@ -2401,17 +2445,18 @@ TEST_F(ShellTest, FailuresHandedOverWhileAWarningIsUpComeInOneBoxAfterIt)
             senders.back()->connectToServer(QString::fromStdString(dir.PathOf("channel")));
             senders.back()->write(CInstanceChannel::Encode(dir.Path(), {"gone-" + std::to_string(i)}));
         }
-        for (int i = 0; i < 1000 && handled < kSenders; ++i)
-            QTest::qWait(10);
+        EXPECT_TRUE(AwaitCondition([&] { return handled == kSenders; }));
         for (const auto& sender : senders) {
-            for (int i = 0; i < 200 && sender->bytesAvailable() == 0; ++i)
-                QTest::qWait(10);
+            EXPECT_TRUE(AwaitCondition([&] { return sender->bytesAvailable() > 0; }));
             answered += sender->read(1) == QByteArray(1, '\x06');
         }
     };
     EXPECT_EQ(app->OpenDocumentPath(dir.PathOf("gone-first")), nullptr);
     ASSERT_TRUE(boxes.WaitFor(2));
-    QTest::qWait(50);
+    // A box comes up from the zero timer that a failure arms, and every
+    // failure was in while the first box was up: a box after the second would
+    // have been armed by now, and would come up before this marker runs.
+    ASSERT_TRUE(AwaitQueuedWork());
     EXPECT_EQ(handled, kSenders);
     EXPECT_EQ(answered, kSenders);
     EXPECT_EQ(boxes.deepest, 1);
@@ -2465,7 +2510,9 @@ TEST_F(ShellTest, Utf8TextIsAFlagOfOneWindowThatNewWindowsTakeOver)
     EXPECT_EQ(a->Display().m_nMode, DisplayMode::Hex); // off: the bytes are binary to the detection
     app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList()[1]);
     b->setFocus();
-    QTest::qWait(20);
+    // Ctrl+U is a shortcut of the main window: it works once that is active
+    // and the view has the keyboard.
+    ASSERT_TRUE(AwaitCondition([&] { return b->hasFocus(); }));
     EXPECT_FALSE(State(ID_VIEW_UTF8).checked);
     QTest::keyClick(b, Qt::Key_U, Qt::ControlModifier);
     EXPECT_TRUE(b->m_bUtf8);
@@ -2489,8 +2536,13 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     app->MainFrame().show();
     Open(File("keys", text));
     CKeloView* view = app->ActiveView();
+    PaintWatch painted(*view->viewport());
     view->setFocus();
-    QTest::qWait(20);
+    // The keys are shortcuts of the main window, which work once it is active
+    // and the view has the keyboard; they move through the rows of the
+    // view's first paint.
+    ASSERT_TRUE(AwaitCondition([&] { return view->hasFocus(); }));
+    ASSERT_TRUE(painted.AwaitPaint());
     const auto line = [&] { return view->Display().m_pos.nLine; };
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(line(), 2);

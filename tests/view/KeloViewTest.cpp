@@ -6,6 +6,7 @@
 #include "platform/qt/GlyphCache.h"
 #include "platform/GlyphTable.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
 #include "view/ElidedLabel.h"
@@ -356,9 +357,8 @@ TEST_F(KeloViewTest, TheToolTipDescribesTheByteUnderThePointer)
     const QPoint gutter = CellCentre(*view, view->Display().m_nVisibleCols - 1, 1);
     QHelpEvent none(QEvent::ToolTip, gutter, view->viewport()->mapToGlobal(gutter));
     QApplication::sendEvent(view->viewport(), &none);
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
-        QTest::qWait(10);
-    EXPECT_FALSE(QToolTip::isVisible());
+    // The tip hides on a timer of its own.
+    EXPECT_TRUE(AwaitCondition([] { return !QToolTip::isVisible(); }));
 }
 
 // Runs a command of the view whose modal dialog `answer` then works with,

@@ -32,8 +32,7 @@ for entry in "${cases[@]}"; do
   grep -qF "Cannot open $bad:" <<< "$text" || fail "the warning for $bad does not name it: $text"
   grep -qF "$cause" <<< "$text" || fail "the warning for $bad does not say '$cause': $text"
   dismiss_warnings
-  for _ in $(seq 300); do kill -0 "$kelo_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$kelo_pid" 2> /dev/null && fail "the warning for $bad did not end the program"
+  wait_until ended "$kelo_pid" || fail "the warning for $bad did not end the program"
   wait "$kelo_pid"
   status=$?
   [ "$status" -eq 1 ] || fail "$bad ended with status $status, not 1"
@@ -46,6 +45,7 @@ grep -qF "Cannot open $work/gone\\x1b[31mred: The file does not exist." <<< "$te
   fail "the warning does not show the escape byte escaped: $text"
 grep -q $'\e' "$work/kelo.log" && fail "an escape byte of a name reached standard error"
 dismiss_warnings
+wait_until ended "$kelo_pid" || fail "the warning for a name with an escape byte did not end the program"
 wait "$kelo_pid"
 
 # Names a user may well have: a newline, bytes that are not UTF-8 (both shown
@@ -61,7 +61,7 @@ for entry in "$work/two"$'\n'"lines|^Kelo - \\[two\\\\nlines\\]$" "$work/caf"$'\
   name=${entry%|*} title=${entry##*|}
   start_kelo --new-instance "$name"
   wait_for_title "$title" || fail "'$name' does not open as '$title'"
-  xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for '$name'"
+  title_shown '^Kelo$' && fail "a warning for '$name'"
   exit_kelo
 done
 finish

@@ -7,13 +7,16 @@ head -c 65536 /dev/zero > "$work/zeros.bin"
 show zeros.bin
 wait_for_mode hex || fail "zeros.bin opens in $(mode_shown) mode"
 marked() { "$probe_bin" count C0C0FF "$VIEW_LEFT" "$(row_top 0)" 2000 1; }
-[ "$(marked)" -eq 0 ] || fail "a bookmark is shown before one is set"
+top_marked() { [ "$(marked)" -gt 0 ]; }
+top_unmarked() { [ "$(marked)" -eq 0 ]; }
+top_unmarked || fail "a bookmark is shown before one is set"
+# Each key changes what the top row shows: the change is waited for.
 keys ctrl+F2
-[ "$(marked)" -gt 0 ] || fail "Ctrl+F2 shows no bookmark on the top row"
+wait_until top_marked || fail "Ctrl+F2 shows no bookmark on the top row"
 keys Next Next
-[ "$(marked)" -eq 0 ] || fail "the bookmark is still on the top row after PgDn"
+wait_until top_unmarked || fail "the bookmark is still on the top row after PgDn"
 keys F2
-[ "$(marked)" -gt 0 ] || fail "F2 does not come back to the bookmark"
+wait_until top_marked || fail "F2 does not come back to the bookmark"
 keys ctrl+shift+F2
-[ "$(marked)" -eq 0 ] || fail "Ctrl+Shift+F2 leaves the bookmark"
+wait_until top_unmarked || fail "Ctrl+Shift+F2 leaves the bookmark"
 finish

@@ -17,11 +17,10 @@ done
 # Clicks the first byte of row 0, presses the keys and copies: what reached
 # the clipboard, in hexadecimal.
 copy_after() {
-  printf 'stale' | xclip -selection clipboard -loops 1 2> /dev/null &
-  sleep 0.1
+  make_stale clipboard
   xdotool mousemove $((VIEW_LEFT + 4)) "$(row_middle 0)" click 1
   xdotool key --delay 20 "$@" ctrl+c
-  sleep 0.3
+  wait_until selection_changed clipboard
   xclip -o -selection clipboard 2> /dev/null | od -An -tx1
 }
 # With NumLock on, Qt offers the key to the plain arrow's shortcut as well.

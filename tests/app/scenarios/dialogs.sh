@@ -34,16 +34,15 @@ eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name
 [ "$X" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] && [ $((Y + HEIGHT)) -le "$screen_height" ] ||
   fail "Properties are ${WIDTH}x$HEIGHT at $X,$Y: not on the screen"
 # The path is the dialog's first line, from its left margin.
-printf 'stale' | xclip -selection clipboard -loops 1 2> /dev/null &
-sleep 0.1
+make_stale primary
+make_stale clipboard
 xdotool mousemove $((X + 12)) $((Y + 18)) mousedown 1 mousemove $((X + WIDTH / 2)) $((Y + 18)) \
   mousemove $((X + WIDTH - 2)) $((Y + 18)) mouseup 1
-sleep 0.3
-[ "$(xclip -o -selection primary 2> /dev/null)" = "$long" ] ||
+wait_until selection_is primary "$long" ||
   fail "a drag over the path selects '$(xclip -o -selection primary 2> /dev/null)'"
 focus '^Properties$'
 keys ctrl+c
-[ "$(xclip -o -selection clipboard 2> /dev/null)" = "$long" ] ||
+wait_until selection_is clipboard "$long" ||
   fail "Ctrl+C copies '$(xclip -o -selection clipboard 2> /dev/null)' of the path"
 keys Escape
 wait_for_no_title '^Properties$' || fail "Escape leaves Properties open"

@@ -35,22 +35,31 @@ for i in $(seq "$senders"); do
 done
 # The warning stays in front of the window that the hand-overs raised: most
 # of its face shows the dialog's own grey, not the window behind it.
-box=$(xdotool search --onlyvisible --name '^Kelo$' | head -n 1)
+box=$(visible_windows --name '^Kelo$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$box")"
-face=$("$probe_bin" count efefef "$X" "$Y" "$WIDTH" "$HEIGHT")
-[ "$face" -gt $((WIDTH * HEIGHT / 2)) ] || fail "the warning is behind the window ($face of $((WIDTH * HEIGHT)) pixels show it)"
-for _ in $(seq "$senders"); do
-  shown=""
-  for _ in $(seq 30); do
-    shown=$(xdotool search --onlyvisible --name '^Kelo$' 2> /dev/null | wc -l)
-    [ "$shown" -gt 0 ] && break
-    sleep 0.1
-  done
-  [ "$shown" -eq 0 ] && break
-  [ "$shown" -eq 1 ] || fail "$shown warnings are up at once"
+face() { "$probe_bin" count efefef "$X" "$Y" "$WIDTH" "$HEIGHT"; }
+face_shown() { [ "$(face)" -gt $((WIDTH * HEIGHT / 2)) ]; }
+wait_until face_shown || fail "the warning is behind the window ($(face) of $((WIDTH * HEIGHT)) pixels show it)"
+# The warnings are answered one at a time until none is left. Kelo shows the
+# next one as soon as one is answered, before it takes another event, so a
+# key for the main window pressed after an answer is dropped while a warning
+# is left and switches the view to Hex once none is; as every failure came
+# in while the first warning was up, none can come after that.
+visible_warnings() { visible_windows --name '^Kelo$'; }
+warning_gone() { ! visible_warnings | grep -qx "$1"; }
+hex_or_warning() { mode_is hex || title_shown '^Kelo$'; }
+answered=0
+while title_shown '^Kelo$'; do
+  shown=$(visible_warnings)
+  [ "$(wc -l <<< "$shown")" -eq 1 ] || fail "$(wc -l <<< "$shown") warnings are up at once"
+  answered=$((answered + 1))
+  [ "$answered" -le "$senders" ] || fail "more warnings than failures"
   dismiss_warnings
+  wait_until warning_gone "$shown" || fail "the answered warning stays"
+  focus '^Kelo - '
+  keys ctrl+h
+  wait_until hex_or_warning || fail "the main window takes no key, and no warning is up"
 done
-wait_for_no_title '^Kelo$' || fail "the warnings do not go"
 reported=$(grep -c "^kelo: Cannot open $work/gone-" "$work/kelo.log")
 [ "$reported" -eq "$senders" ] || fail "$reported of $senders failures reported"
 kill -0 "$first" || fail "the first Kelo ended"
@@ -72,8 +81,7 @@ pids+=("$piped")
 wait_for_window_of "$piped" '^Kelo$' || fail "the start did not report its own pipe"
 grep -qF 'Cannot open /dev/stdin:' "$work/kelo.log" || fail "the report does not name /dev/stdin: $(cat "$work/kelo.log")"
 dismiss_warnings
-for _ in $(seq 300); do kill -0 "$piped" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$piped" 2> /dev/null && fail "the start with a pipe did not end after its report"
+wait_until ended "$piped" || fail "the start with a pipe did not end after its report"
 kelo_pid=$first
 
 # 400 connections that send nothing, against 256 descriptors: a later start
@@ -85,7 +93,7 @@ perl -MIO::Socket::UNIX -e 'my @held; for (1 .. 400) { push @held, IO::Socket::U
   $| = 1; print scalar(@held), "\n"; sleep 60' "$socket" > "$work/held" &
 holder=$!
 pids+=("$holder")
-for _ in $(seq 300); do [ -s "$work/held" ] && break; sleep 0.1; done
+wait_until test -s "$work/held"
 [ "$(cat "$work/held")" = 400 ] || fail "only $(cat "$work/held") connections were taken"
 timeout 60 "$kelo" "$work/three.txt" || fail "the start did not hand three.txt over to the crowded Kelo"
 wait_for_window_of "$first" '^Kelo - \[three\.txt\]$' || fail "the running Kelo did not open three.txt"

@@ -42,8 +42,7 @@ as_other perl -MIO::Socket::UNIX -MIO::Select -e '
   }' "${listened[@]}" > "$work/received" 2> "$work/listener.log" &
 pids+=("$!")
 for socket in "${listened[@]}"; do
-  for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
-  [ -S "$socket" ] || fail "the other user could not listen at $socket: $(cat "$work/listener.log")"
+  wait_until test -S "$socket" || fail "the other user could not listen at $socket: $(cat "$work/listener.log")"
 done
 
 export TMPDIR="$shared"

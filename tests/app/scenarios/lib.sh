@@ -29,17 +29,40 @@ export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
 
+# Runs the command until it succeeds. Every wait of the scenarios is one: it
+# ends as soon as what it waits for is there, and gives up after 30 seconds,
+# which a sanitizer build on a loaded machine may need; nothing waits for a
+# fixed time.
+wait_until() {
+  for _ in $(seq 300); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether selection $1 (clipboard, primary) reads $2.
+selection_is() { [ "$(xclip -o -selection "$1" 2> /dev/null)" = "$2" ]; }
+selection_changed() { ! selection_is "$1" stale; }
+# Puts 'stale' on selection $1, served until another owner takes it, and
+# waits until it reads back, so that what is read later is the new owner's.
+make_stale() {
+  printf 'stale' | xclip -selection "$1" 2> /dev/null
+  wait_until selection_is "$1" stale || fail "the $1 selection cannot be set"
+}
+
 # An X server on a free display, told by the server itself, so that
 # scenarios can run side by side. No window manager: kelo must not need one.
 # -noreset: a server that resets when its last client leaves drops a client
 # that is connecting meanwhile, as a Kelo starting while an xdotool ends.
+# -r: no key repeats, which a key held down would bring where xdotool is kept
+# waiting between pressing and letting go on a busy machine.
 # The arguments go to the server.
 readonly screen_width=1280 screen_height=1024
 start_x() {
-  Xvfb -displayfd 3 -noreset -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -r -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
   xpid=$!
-  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  wait_until test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
@@ -66,59 +89,60 @@ show() {
   focus '^Kelo - '
 }
 
-# Waits until a visible window's title matches. Sanitizer builds on a slow
-# machine start slowly: up to 30 seconds.
-wait_for_title() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits until a visible window of the process (its pid) has a title that matches.
-wait_for_window_of() {
-  for _ in $(seq 300); do
-    xdotool search --all --onlyvisible --pid "$1" --name "$2" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_for_no_title() {
+# The visible windows that match, one id a line: --name PATTERN for a title,
+# and --pid PID for the windows of a process. xdotool ends with an X error
+# when a window it looks at goes meanwhile, as Kelo's windows do while it
+# starts and ends; then it looks again. False when it never got through.
+visible_windows() {
+  local found
   for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
-    sleep 0.1
+    found=$(xdotool search --all --onlyvisible "$@" 2> "$work/xdotool.err")
+    if ! grep -q 'X Error' "$work/xdotool.err"; then
+      [ -z "$found" ] || echo "$found"
+      return 0
+    fi
   done
   return 1
 }
+
+# Whether a visible window's title matches, or none does.
+title_shown() { [ -n "$(visible_windows --name "$1")" ]; }
+title_gone() { visible_windows --name "$1" > "$work/windows" && [ ! -s "$work/windows" ]; }
+
+# Waits until a visible window's title matches.
+wait_for_title() { wait_until title_shown "$1"; }
+
+# Whether a visible window of the process (its pid) has a title that matches.
+window_of_shown() { [ -n "$(visible_windows --pid "$1" --name "$2")" ]; }
+wait_for_window_of() { wait_until window_of_shown "$1" "$2"; }
+
+wait_for_no_title() { wait_until title_gone "$1"; }
 
 # Gives the keyboard to the first visible window whose title matches.
 focus() {
   local window
-  window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  window=$(visible_windows --name "$1" | head -n 1)
   [ -n "$window" ] || fail "no window '$1' to focus"
   xdotool windowfocus --sync "$window" 2> /dev/null
 }
 
+# Presses the keys; the caller waits for what they do. Kelo takes the X
+# events in the order they were sent, so the keys of one call and of the
+# next reach it in turn.
 keys() {
   xdotool key --delay 30 "$@"
-  sleep 0.3
 }
 
 # Finds the view on the screen by its light-yellow header row and sets
 # VIEW_LEFT, HEADER_TOP, CELL_H (the row height), DATA_TOP, and VIEW_BOTTOM,
 # the last pixel line of the view, where a column stays light yellow to the
 # end (Text and Wrap mode's line numbers). A repaint may still be on its way:
-# a few tries.
+# it waits for one.
+view_shown() { "$probe_bin" header > /dev/null 2>&1; }
+view_gone() { ! view_shown; }
 find_view() {
-  local found=""
-  for _ in $(seq 50); do
-    found=$("$probe_bin" header) && [ -n "$found" ] && break
-    sleep 0.1
-  done
-  [ -n "$found" ] || fail "no view with a header row is shown"
-  read -r VIEW_LEFT HEADER_TOP CELL_H VIEW_BOTTOM <<< "$found"
+  wait_until view_shown || fail "no view with a header row is shown"
+  read -r VIEW_LEFT HEADER_TOP CELL_H VIEW_BOTTOM <<< "$("$probe_bin" header)"
   DATA_TOP=$((HEADER_TOP + CELL_H))
 }
 
@@ -144,61 +168,65 @@ mode_shown() {
   fi
 }
 
+mode_is() { [ "$(mode_shown)" = "$1" ]; }
+
 # Waits until the view shows MODE.
-wait_for_mode() {
-  for _ in $(seq 50); do
-    [ "$(mode_shown)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
+wait_for_mode() { wait_until mode_is "$1"; }
+
+# Whether the clipboard holds the marker that copy_row puts there.
+clipboard_holds_marker() {
+  timeout 20 xclip -o -selection clipboard 2> /dev/null | cmp -s - <(printf 'copy_row marker')
 }
+clipboard_taken_over() { ! clipboard_holds_marker; }
 
 # Copies N bytes from the start of data row K (a click on its offset, then
-# Shift+Right) and prints them as they reached the X clipboard.
+# Shift+Right) and prints them as they reached the X clipboard: nothing when
+# no copy came.
 copy_row() {
   local row=$1 n=$2 rights=()
   for _ in $(seq $((n - 1))); do rights+=(shift+Right); done
-  # A copy that copies nothing must not read back the last one.
-  printf 'stale' | xclip -selection clipboard -loops 1 2> /dev/null &
-  sleep 0.1
+  # A marker on the clipboard first, which xclip holds until another program
+  # takes the clipboard: the copy is there once Kelo has taken it over, and a
+  # copy that copies nothing does not read back the last one.
+  printf 'copy_row marker' | xclip -selection clipboard 2> /dev/null
+  wait_until clipboard_holds_marker || { echo "copy_row: the clipboard does not take the marker" >&2; return 1; }
   xdotool mousemove $((VIEW_LEFT + 4)) "$(row_middle "$row")" click 1
   [ ${#rights[@]} -gt 0 ] && xdotool key --delay 20 "${rights[@]}"
   xdotool key ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard > "$work/copied" 2> /dev/null
-  printf stale | cmp -s - "$work/copied" || cat "$work/copied"
+  wait_until clipboard_taken_over || return 0
+  timeout 20 xclip -o -selection clipboard 2> /dev/null
+}
+
+# Whether copy_row K N gives TEXT; what it gave is in $copied.
+row_starts_with() {
+  copied=$(copy_row "$1" "$2")
+  [ "$copied" = "$3" ]
 }
 
 # Waits until copy_row K N gives TEXT.
 wait_for_row() {
-  local got=""
-  for _ in $(seq 20); do
-    got=$(copy_row "$1" "$2")
-    [ "$got" = "$3" ] && return 0
-    sleep 0.2
-  done
-  fail "row $1 starts with '$got', not '$3'"
+  wait_until row_starts_with "$@" || fail "row $1 starts with '$copied', not '$3'"
 }
 
 # Waits for the warning box titled "Kelo" and prints what Kelo wrote beside
 # it on standard error: the same text, one line.
 warning_text() {
   wait_for_title '^Kelo$' || return 1
-  for _ in $(seq 50); do
-    grep -q '^kelo: Cannot open' "$work/kelo.log" && break
-    sleep 0.1
-  done
+  wait_until grep -q '^kelo: Cannot open' "$work/kelo.log"
   grep '^kelo: Cannot open' "$work/kelo.log" | tail -n 1
 }
 
 # Presses Return on the warning boxes.
 dismiss_warnings() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^Kelo$'); do
+  for w in $(visible_windows --name '^Kelo$'); do
     xdotool windowfocus --sync "$w" 2> /dev/null
     xdotool key Return
   done
 }
+
+# Whether the process has ended.
+ended() { ! kill -0 "$1" 2> /dev/null; }
 
 # File > Exit closes the Kelo that is running, which must end with 0 and, in
 # a sanitizer build, without a report (leaks included).
@@ -207,8 +235,7 @@ exit_kelo() {
   focus '^Kelo'
   keys alt+f
   keys x
-  for _ in $(seq 300); do kill -0 "$kelo_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$kelo_pid" 2> /dev/null && fail "File > Exit leaves Kelo running"
+  wait_until ended "$kelo_pid" || fail "File > Exit leaves Kelo running"
   wait "$kelo_pid"
   local status=$?
   [ "$status" -eq 0 ] || { cat "$work/kelo.log" >&2; fail "Kelo ended with $status after File > Exit"; }

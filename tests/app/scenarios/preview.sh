@@ -13,15 +13,11 @@ bar_before=$(menu_bar)
 focus '^Kelo - '
 keys alt+f
 keys v
-gone=""
-for _ in $(seq 100); do
-  "$probe_bin" header > /dev/null || { gone=yes; break; }
-  sleep 0.1
-done
-[ -n "$gone" ] || fail "the view is still shown: no preview"
+wait_until view_gone || fail "the view is still shown: no preview"
 # The preview draws the page white on a darker background.
-white=$("$probe_bin" count FFFFFF 0 0 "$screen_width" "$screen_height")
-[ "$white" -gt 20000 ] || fail "the preview shows no page ($white white pixels)"
+white() { "$probe_bin" count FFFFFF 0 0 "$screen_width" "$screen_height"; }
+page_shown() { [ "$(white)" -gt 20000 ]; }
+wait_until page_shown || fail "the preview shows no page ($(white) white pixels)"
 focus '^Kelo'
 keys Escape
 find_view

@@ -12,5 +12,5 @@ grep -q "page.txt" <<< "$text" || fail "the page header does not name the file"
 grep -q 'printed line 001' <<< "$text" || fail "the page does not start at the top"
 grep -q 'printed line 040' <<< "$text" || fail "the page is cut short"
 grep -q 'printed line 300' <<< "$text" && fail "the page holds more than a page"
-xdotool search --onlyvisible --name '^Kelo' > /dev/null 2>&1 && fail "--print-pdf showed a window"
+title_shown '^Kelo' && fail "--print-pdf showed a window"
 finish

@@ -29,9 +29,10 @@ copy_row 0 4 > /dev/null
 keys F5 ctrl+F2 Next F2
 keys alt+f
 keys v
-sleep 1
+wait_until view_gone || fail "File > Print Preview shows no preview"
 focus '^Kelo'
 keys Escape
+find_view
 timeout 60 "$kelo" "$files/other.txt" || fail "the second start failed"
 wait_for_title '^Kelo - \[other\.txt\]$' || fail "other.txt is not shown"
 strace -f -qq -e trace=open,openat,openat2,creat -o "$work/print.log" \

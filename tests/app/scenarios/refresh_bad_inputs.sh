@@ -16,11 +16,16 @@ open_moving() {
   wait_for_row 0 13 'first version'
 }
 
+# An empty file shows the header row alone: no row of data in any mode.
+no_rows_shown() { mode_is none; }
 shows_empty() {
-  local got
-  got=$(copy_row 0 5)
-  [ -z "$got" ] || fail "$1: the window shows '$got', not an empty file"
+  wait_until no_rows_shown || fail "$1: the window shows rows in $(mode_shown) mode, not an empty file"
 }
+
+# Pixels of the header row's colour along its top pixel line: as many as the
+# view is wide.
+header_length() { "$probe_bin" count FFFFC0 0 "$HEADER_TOP" "$screen_width" 1; }
+header_length_is_not() { [ "$(header_length)" -ne "$1" ]; }
 
 for change in deleted folder; do
   open_moving
@@ -33,11 +38,13 @@ for change in deleted folder; do
   text=$(warning_text) || fail "F5 on a $change file gives no warning"
   grep -qF "Cannot open $work/moving.txt:" <<< "$text" || fail "the warning does not name the file: $text"
   grep -qF "$cause" <<< "$text" || fail "the warning for a $change file does not say '$cause': $text"
-  main=$(xdotool search --onlyvisible --name '^Kelo - ' | head -n 1)
+  main=$(visible_windows --name '^Kelo - ' | head -n 1)
   for size in "900 700" "700 500" "1000 800"; do
+    length=$(header_length)
     # shellcheck disable=SC2086
     xdotool windowsize "$main" $size
-    sleep 0.3
+    # Kelo has painted the view at its new width behind the warning.
+    wait_until header_length_is_not "$length" || fail "the view is not painted at $size behind the warning"
   done
   kill -0 "$kelo_pid" || fail "Kelo ended when its window was resized behind the warning for a $change file"
   dismiss_warnings
@@ -51,8 +58,11 @@ done
 open_moving
 : > "$work/moving.txt"
 keys F5
-xdotool search --onlyvisible --name '^Kelo$' > /dev/null 2>&1 && fail "a warning for an empty file"
 shows_empty "cut to 0 bytes"
+# The refresh is painted: had it failed, it would have said so on standard
+# error before, as it reported the failure.
+grep -q '^kelo: Cannot open' "$work/kelo.log" && fail "a failure reported for an empty file"
+title_shown '^Kelo$' && fail "a warning for an empty file"
 printf 'second version\n' > "$work/moving.txt"
 keys F5
 wait_for_row 0 14 'second version'

@@ -18,12 +18,12 @@ ink() {
 }
 shown=$(ink)
 [ "$shown" -gt 500 ] || fail "the characters are not drawn ($shown pixels of ink)"
+no_ink() { [ "$(ink)" -lt 50 ]; }
+inked() { [ "$(ink)" -gt 500 ]; }
 keys ctrl+u
-for _ in $(seq 30); do [ "$(ink)" -lt 50 ] && break; sleep 0.1; done
-[ "$(ink)" -lt 50 ] || fail "Ctrl+U leaves $(ink) pixels of ink: the bytes from 0x80 up are not blanks"
+wait_until no_ink || fail "Ctrl+U leaves $(ink) pixels of ink: the bytes from 0x80 up are not blanks"
 keys ctrl+u
-for _ in $(seq 30); do [ "$(ink)" -gt 500 ] && break; sleep 0.1; done
-[ "$(ink)" -gt 500 ] || fail "a second Ctrl+U does not bring the characters back"
+wait_until inked || fail "a second Ctrl+U does not bring the characters back"
 # A click takes the first character whole and Shift+Right the next one:
 # Copy gives their six bytes. Without UTF-8 Text the same keys take two bytes.
 wait_for_row 0 2 $'\xe6\x97\xa5\xe6\x9c\xac'
