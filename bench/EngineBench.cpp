@@ -14,8 +14,6 @@
 #include "platform/LineFeedIndex.h"
 #include "platform/ViewWindow.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +22,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -138,10 +138,7 @@ void BM_Step(benchmark::State& state)
 
 class CNullDeviceContext final : public CDeviceContext {
 public:
-    void TextOut(int, int, const unsigned char* text, int count) override
-    {
-        benchmark::DoNotOptimize(text[count - 1]);
-    }
+    void TextOut(int, int, const unsigned char* text, int count) override { benchmark::DoNotOptimize(text[count - 1]); }
     [[nodiscard]] ::Size TextExtent(const unsigned char*, int count) override { return {count * 8, 16}; }
     void FillSolidRect(const Rect&, Colour) override {}
     void SetBkColor(Colour) override {}
@@ -217,9 +214,12 @@ void BM_BuildAndPaint(benchmark::State& state)
 const std::vector<unsigned char>& JapaneseText()
 {
     static const std::vector<unsigned char> data = [] {
-        const std::string words[] = {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xe3\x81\xae",
-                                     "\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88", "\xe6\x9d\xb1\xe4\xba\xac",
-                                     " 2026 ", "\xe3\x80\x82"};
+        const std::string words[] = {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                                     "\xe3\x81\xae",
+                                     "\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
+                                     "\xe6\x9d\xb1\xe4\xba\xac",
+                                     " 2026 ",
+                                     "\xe3\x80\x82"};
         std::vector<unsigned char> d;
         std::uint32_t seed = 7;
         while (d.size() < (std::size_t{16} << 20)) {
@@ -250,7 +250,8 @@ void BM_Utf8Paint(benchmark::State& state)
     CNullDeviceContext dc;
     for (auto _ : state)
         benchmark::DoNotOptimize(PaintWindow(mode, d, start, &memo, &rowMemo, true, dc));
-    state.SetLabel(std::string(state.range(0) == 0 ? "japanese" : "log") + (mode == DisplayMode::Text ? " text" : " wrap"));
+    state.SetLabel(std::string(state.range(0) == 0 ? "japanese" : "log") +
+                   (mode == DisplayMode::Text ? " text" : " wrap"));
 }
 
 // Ctrl+End from the start and Ctrl+Home from the end, as a window makes them:
@@ -393,6 +394,12 @@ BENCHMARK(BM_WidthChange)
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndPaint)->Name("BuildAndPaint")->Apply(PaintArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Utf8Paint)->Name("Utf8Paint")->Args({0, 3})->Args({0, 4})->Args({1, 3})->Args({1, 4})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Utf8Paint)
+    ->Name("Utf8Paint")
+    ->Args({0, 3})
+    ->Args({0, 4})
+    ->Args({1, 3})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

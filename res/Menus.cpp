@@ -6,8 +6,13 @@ namespace {
 using namespace cmd;
 
 constexpr MenuItem kMainFile[] = {
-    {ID_FILE_OPEN, "&Open...\tCtrl+O"}, {0, ""}, {ID_FILE_PRINT_SETUP, "P&rint Setup..."}, {0, ""},
-    {ID_FILE_MRU_FILE1, "Recent File"}, {0, ""}, {ID_APP_EXIT, "E&xit"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {0, ""},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+    {0, ""},
+    {ID_FILE_MRU_FILE1, "Recent File"},
+    {0, ""},
+    {ID_APP_EXIT, "E&xit"},
 };
 constexpr MenuItem kMainView[] = {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}};
 constexpr MenuItem kHelp[] = {{ID_APP_ABOUT, "&About Kelo..."}};
@@ -61,7 +66,7 @@ constexpr MenuItem kDocView[] = {
     {ID_VIEW_PROPERTIES, "Properties\tAlt+Enter"},
 };
 constexpr MenuItem kDocWindow[] = {
-    {ID_WINDOW_NEW, "&New Window"},   {ID_WINDOW_CASCADE, "&Cascade"}, {ID_WINDOW_TILE_HORZ, "&Tile"},
+    {ID_WINDOW_NEW, "&New Window"},        {ID_WINDOW_CASCADE, "&Cascade"}, {ID_WINDOW_TILE_HORZ, "&Tile"},
     {ID_WINDOW_ARRANGE, "&Arrange Icons"}, {ID_WINDOW_SPLIT, "S&plit"},
 };
 
@@ -70,16 +75,34 @@ constexpr Popup kDocument[] = {
 };
 
 constexpr int kToolBar[] = {
-    ID_FILE_OPEN, ID_FILE_PRINT, 0, ID_FILE_REFRESH, ID_EDIT_COPY, 0, ID_VIEW_RAW, ID_VIEW_HEX, ID_VIEW_TEXT,
-    ID_VIEW_WRAP, 0, ID_VIEW_BIGGER_FONT, ID_VIEW_SMALLER_FONT, ID_VIEW_HIDE_NULLS, 0, ID_EDIT_GOTO, ID_EDIT_FIND,
-    IDC_FIND_PREVIOUS, IDC_FIND_NEXT, 0, ID_APP_ABOUT,
+    ID_FILE_OPEN,
+    ID_FILE_PRINT,
+    0,
+    ID_FILE_REFRESH,
+    ID_EDIT_COPY,
+    0,
+    ID_VIEW_RAW,
+    ID_VIEW_HEX,
+    ID_VIEW_TEXT,
+    ID_VIEW_WRAP,
+    0,
+    ID_VIEW_BIGGER_FONT,
+    ID_VIEW_SMALLER_FONT,
+    ID_VIEW_HIDE_NULLS,
+    0,
+    ID_EDIT_GOTO,
+    ID_EDIT_FIND,
+    IDC_FIND_PREVIOUS,
+    IDC_FIND_NEXT,
+    0,
+    ID_APP_ABOUT,
 };
 
 constexpr PreviewItem kPreviewToolBar[] = {
-    {ID_PREVIEW_PRINT, "&Print...", false},   {ID_PREVIEW_NEXT, "&Next Page", false},
-    {ID_PREVIEW_PREV, "Pre&v Page", false},   {ID_PREVIEW_NUMPAGE, "&Two Page", false},
-    {ID_PREVIEW_ZOOMIN, "Zoom &In", false},   {ID_PREVIEW_ZOOMOUT, "Zoom &Out", false},
-    {ID_PREVIEW_CLOSE, "&Close", false},      {IDC_LANDSCAPE, "Landscape", true},
+    {ID_PREVIEW_PRINT, "&Print...", false}, {ID_PREVIEW_NEXT, "&Next Page", false},
+    {ID_PREVIEW_PREV, "Pre&v Page", false}, {ID_PREVIEW_NUMPAGE, "&Two Page", false},
+    {ID_PREVIEW_ZOOMIN, "Zoom &In", false}, {ID_PREVIEW_ZOOMOUT, "Zoom &Out", false},
+    {ID_PREVIEW_CLOSE, "&Close", false},    {IDC_LANDSCAPE, "Landscape", true},
     {IDC_IN_COLOUR, "In color", true},
 };
 

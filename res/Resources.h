@@ -117,7 +117,7 @@ namespace res {
 struct ToolImage {
     int id;
     std::string_view label;
-    unsigned colour;           // 0xRRGGBB
+    unsigned colour;            // 0xRRGGBB
     std::string_view themeName; // empty: always the drawn square
 };
 [[nodiscard]] std::span<const ToolImage> ToolImages();

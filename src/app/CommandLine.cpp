@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 
-
 namespace {
 
 const char* const kVersion = "Kelo Version 1.0 0e26";
@@ -12,9 +11,8 @@ const char* const kVersion = "Kelo Version 1.0 0e26";
 std::optional<long long> ParseInteger(const QString& text)
 {
     bool ok = false;
-    const long long value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                                ? text.mid(2).toLongLong(&ok, 16)
-                                : text.toLongLong(&ok, 10);
+    const long long value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
+                                                                                      : text.toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;
@@ -173,7 +171,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
         return ParseWindow(parser, o, Action::Dump, "--dump");
     for (const auto* dumpOnly : {&o.mode, &o.cols, &o.rows, &o.top, &o.tab, &o.hideNulls, &o.landscape, &o.inColour})
         if (parser.isSet(*dumpOnly))
-            return UsageError("--" + dumpOnly->names().constFirst().toStdString() + " belongs with --dump or a print switch");
+            return UsageError("--" + dumpOnly->names().constFirst().toStdString() +
+                              " belongs with --dump or a print switch");
     line.newInstance = parser.isSet(o.newInstance);
     line.dump.utf8 = parser.isSet(o.utf8);
     for (const QString& file : parser.positionalArguments())
@@ -193,8 +192,7 @@ std::string CommandLine::UsageText()
 
 std::string CommandLine::HelpText()
 {
-    return std::string(kVersion) +
-           ": a read-only viewer for text and binary files.\n\n" + UsageText() +
+    return std::string(kVersion) + ": a read-only viewer for text and binary files.\n\n" + UsageText() +
            "\n"
            "  FILE...          open the files, in the running Kelo if there is one\n"
            "  --new-instance   start a Kelo of its own\n"

@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
+
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 #include <xcb/xcb.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,8 +114,7 @@ CDisplayProbe::CDisplayProbe()
 
 CDisplayProbe::CDisplayProbe(Lookup environment)
     : CDisplayProbe(
-          std::move(environment), [this](const std::string& address) { return ConnectX(address); },
-          &ReachWaylandWithQt)
+          std::move(environment), [this](const std::string& address) { return ConnectX(address); }, &ReachWaylandWithQt)
 {
 }
 

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include <sys/resource.h>
+
 #include <unistd.h>
 
 namespace {
@@ -27,14 +28,16 @@ constexpr rlim_t kSpareDescriptors = 16;
 
 bool IsAmongTheLast(int descriptor)
 {
-    rlimit limit {};
+    rlimit limit{};
     return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
            static_cast<rlim_t>(descriptor) + kSpareDescriptors >= limit.rlim_cur;
 }
 
 } // namespace
 
-CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent) {}
+CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent)
+{
+}
 
 CInstanceChannel::~CInstanceChannel()
 {
@@ -45,8 +48,9 @@ std::optional<std::string> CInstanceChannel::Address(std::ostream& problems)
 {
     const PrivateFolder folder = PrivateFolder::ForThisUser();
     if (folder.path.empty()) {
-        problems << "kelo: " << folder.problem << "; this start neither hands its files to a running Kelo nor takes "
-                                                  "those of later starts\n";
+        problems << "kelo: " << folder.problem
+                 << "; this start neither hands its files to a running Kelo nor takes "
+                    "those of later starts\n";
         return std::nullopt;
     }
     return folder.path + "/kelo.socket";

@@ -84,9 +84,8 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
         },
         CCommandRouter::Tables{&CKeloView::kCommands, &CChildFrame::kCommands, &CMainFrame::kCommands, &kCommands},
         this);
-    m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) {
-        OpenDocumentPath(path);
-    });
+    m_mainFrame =
+        std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) { OpenDocumentPath(path); });
 
     bool opened = files.empty();
     for (const std::string& file : files)
@@ -171,16 +170,17 @@ void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)
 CChildFrame* CKeloApp::NewChildFrame(CViewGroup& group)
 {
     auto* child = new CChildFrame(group, m_viewDefaults);
-    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { ReleaseClosedDocuments(); }); });
+    connect(child, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { ReleaseClosedDocuments(); }); });
     return child;
 }
 
 // A document whose last window closed is closed too.
 void CKeloApp::ReleaseClosedDocuments()
 {
-    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                                  [](const auto& group) { return group->Views().empty(); }),
-                   m_groups.end());
+    m_groups.erase(
+        std::remove_if(m_groups.begin(), m_groups.end(), [](const auto& group) { return group->Views().empty(); }),
+        m_groups.end());
     if (m_router)
         m_router->ScheduleUpdate();
 }
@@ -283,8 +283,9 @@ const CCommandTable<CKeloApp> CKeloApp::kCommands =
         {ID_EDIT_PASTE, nullptr, Table::Disabled, false},
         {ID_EDIT_UNDO, nullptr, Table::Disabled, false},
     }
-        .With(std::views::iota(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + res::kRecentFiles),
-              [](CKeloApp& a, int id) { a.OpenRecentEntry(id); }, EnabledWithRecentEntry, false);
+        .With(
+            std::views::iota(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + res::kRecentFiles),
+            [](CKeloApp& a, int id) { a.OpenRecentEntry(id); }, EnabledWithRecentEntry, false);
 
 void CKeloApp::OpenRecentEntry(int id)
 {

@@ -4,7 +4,9 @@
 #include <QStyleOption>
 #include <QWidget>
 
-CKeptIconStyle::CKeptIconStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+CKeptIconStyle::CKeptIconStyle(const QString& baseStyle) : QProxyStyle(baseStyle)
+{
+}
 
 // The style the user chose (-style, QT_STYLE_OVERRIDE) or the desktop's stays
 // the one that draws.

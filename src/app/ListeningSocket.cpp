@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+
 #include <unistd.h>
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kProbeMs = 1000;
 
 bool Bind(const CUnixSocket& socket, const std::string& path)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG; // read by the caller, as after a failed bind
@@ -60,7 +61,9 @@ CListeningSocket CListeningSocket::Listen(const std::string& path)
 }
 
 CListeningSocket::CListeningSocket(CListeningSocket&& other) noexcept
-    : m_socket(std::move(other.m_socket)), m_path(std::exchange(other.m_path, {})), m_device(other.m_device),
+    : m_socket(std::move(other.m_socket)),
+      m_path(std::exchange(other.m_path, {})),
+      m_device(other.m_device),
       m_inode(other.m_inode)
 {
 }
@@ -77,7 +80,10 @@ CListeningSocket& CListeningSocket::operator=(CListeningSocket&& other) noexcept
     return *this;
 }
 
-CListeningSocket::~CListeningSocket() { RemoveFile(); }
+CListeningSocket::~CListeningSocket()
+{
+    RemoveFile();
+}
 
 void CListeningSocket::RemoveFile()
 {

@@ -22,8 +22,8 @@
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -124,8 +124,8 @@ void CMainFrame::BuildActions()
                     texts[item.id] = Text(item.text);
     std::map<int, QList<QKeySequence>> keys;
     for (const auto& accelerator : res::Accelerators())
-        keys[accelerator.id].append(QKeySequence(QKeyCombination(
-            Qt::KeyboardModifiers(accelerator.modifiers), static_cast<Qt::Key>(accelerator.key))));
+        keys[accelerator.id].append(QKeySequence(
+            QKeyCombination(Qt::KeyboardModifiers(accelerator.modifiers), static_cast<Qt::Key>(accelerator.key))));
 
     std::map<int, bool> ids;
     for (const auto& [id, text] : texts)
@@ -257,7 +257,8 @@ void CMainFrame::UpdateRecentFiles()
         QAction* action = m_router.Action(ID_FILE_MRU_FILE1 + i);
         action->setStatusTip(Text(res::Prompt(ID_FILE_MRU_FILE1 + i)));
         if (static_cast<size_t>(i) < entries.size()) {
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuEntryName(DisplayPath(entries[static_cast<size_t>(i)]))));
+            action->setText(
+                QStringLiteral("&%1 %2").arg(i + 1).arg(MenuEntryName(DisplayPath(entries[static_cast<size_t>(i)]))));
             action->setVisible(true);
         } else {
             action->setText(Text("Recent File"));
@@ -439,8 +440,8 @@ void CMainFrame::EndPreview()
 }
 
 const CCommandTable<CMainFrame> CMainFrame::kCommands = {
-    {ID_VIEW_TOOLBAR, [](CMainFrame& f, int) { f.m_toolBar->setVisible(!f.m_toolBar->isVisible()); },
-     ShowToolBarState, true},
+    {ID_VIEW_TOOLBAR, [](CMainFrame& f, int) { f.m_toolBar->setVisible(!f.m_toolBar->isVisible()); }, ShowToolBarState,
+     true},
     {ID_VIEW_STATUS_BAR, [](CMainFrame& f, int) { f.statusBar()->setVisible(!f.statusBar()->isVisible()); },
      ShowStatusBarState, true},
     {ID_WINDOW_CASCADE, [](CMainFrame& f, int) { f.m_mdi->cascadeSubWindows(); }, EnabledWithDocument, false},

@@ -45,7 +45,10 @@ public:
     void UpdateIndicators();
     [[nodiscard]] QLabel* IndicatorPane(int index) const { return m_indicators[static_cast<size_t>(index)]; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
-    [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const { return document ? m_documentMenu : m_mainMenu; }
+    [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const
+    {
+        return document ? m_documentMenu : m_mainMenu;
+    }
 
     // The print preview takes the place of the document windows, the menus and
     // the tool bar until it ends.

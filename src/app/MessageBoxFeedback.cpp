@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <utility>
 
-CMessageBoxFeedback::CMessageBoxFeedback(Owner owner) : m_owner(std::move(owner)) {}
+CMessageBoxFeedback::CMessageBoxFeedback(Owner owner) : m_owner(std::move(owner))
+{
+}
 
 void CMessageBoxFeedback::ReportLoadFailure(const std::string& path, const std::string& cause)
 {

@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace {
 
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+bool IsAbsolute(const char* path)
+{
+    return path && path[0] == '/';
+}
 
 std::string Octal(mode_t mode)
 {

@@ -8,7 +8,9 @@ namespace {
 constexpr auto kGroup = "Recent File List";
 } // namespace
 
-CRecentFileList::CRecentFileList(int size, CSettingsFile file) : m_size(size), m_file(std::move(file)) {}
+CRecentFileList::CRecentFileList(int size, CSettingsFile file) : m_size(size), m_file(std::move(file))
+{
+}
 
 void CRecentFileList::Load()
 {

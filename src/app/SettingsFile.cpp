@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+
 #include <sys/stat.h>
 
 namespace {
@@ -24,7 +25,9 @@ QString Text(std::string_view s)
 
 } // namespace
 
-CSettingsFile::CSettingsFile(QString path) : m_path(std::move(path)) {}
+CSettingsFile::CSettingsFile(QString path) : m_path(std::move(path))
+{
+}
 
 QString CSettingsFile::DefaultPath()
 {

@@ -1,9 +1,9 @@
 #include "app/SplitBox.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRubberBand>
 #include <QStyle>
-#include <QPainter>
 #include <qdrawutil.h>
 
 namespace {

@@ -3,7 +3,6 @@
 #include "app/GridWindow.h"
 #include "app/RowTextWriter.h"
 #include "app/StreamFeedback.h"
-
 #include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "platform/TextGridDeviceContext.h"

@@ -6,9 +6,12 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+
 #include <unistd.h>
 
-CUnixSocket::CUnixSocket(CUnixSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+CUnixSocket::CUnixSocket(CUnixSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1))
+{
+}
 
 CUnixSocket& CUnixSocket::operator=(CUnixSocket&& other) noexcept
 {
@@ -29,11 +32,14 @@ CUnixSocket::~CUnixSocket()
     errno = error;
 }
 
-int CUnixSocket::Release() { return std::exchange(m_fd, -1); }
+int CUnixSocket::Release()
+{
+    return std::exchange(m_fd, -1);
+}
 
 CUnixSocket CUnixSocket::Connect(const std::string& path, int timeoutMs)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path)
         return {};
@@ -42,7 +48,7 @@ CUnixSocket CUnixSocket::Connect(const std::string& path, int timeoutMs)
     if (!socket.IsOpen())
         return {};
     // Connecting to a full queue, sending and reading block no longer than this.
-    const timeval patience {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const timeval patience{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     for (const int option : {SO_SNDTIMEO, SO_RCVTIMEO})
         ::setsockopt(socket.m_fd, SOL_SOCKET, option, &patience, sizeof patience);
     if (::connect(socket.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
@@ -52,7 +58,7 @@ CUnixSocket CUnixSocket::Connect(const std::string& path, int timeoutMs)
 
 std::optional<uid_t> CUnixSocket::PeerUser() const
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof credentials;
     if (::getsockopt(m_fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
         return std::nullopt;

@@ -38,8 +38,7 @@ std::optional<std::vector<std::string>> NamesToHandOver(const std::vector<std::s
 
 int RunViewer(int argc, char** argv, const CommandLine& line)
 {
-    const std::optional<std::string> address =
-        line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
+    const std::optional<std::string> address = line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
     const auto handed = address ? NamesToHandOver(line.files) : std::nullopt;
 
     CDisplayProbe probe;

@@ -22,9 +22,13 @@ private:
 
 } // namespace
 
-CKeloDoc::CKeloDoc(CUserFeedback& feedback) : CKeloDoc(feedback, Io{}) {}
+CKeloDoc::CKeloDoc(CUserFeedback& feedback) : CKeloDoc(feedback, Io{})
+{
+}
 
-CKeloDoc::CKeloDoc(CUserFeedback& feedback, Io io) : m_feedback(feedback), m_io(std::move(io)) {}
+CKeloDoc::CKeloDoc(CUserFeedback& feedback, Io io) : m_feedback(feedback), m_io(std::move(io))
+{
+}
 
 bool CKeloDoc::OnOpenDocument(const std::string& path)
 {
@@ -55,9 +59,8 @@ bool CKeloDoc::LoadFile(const std::string& path)
     }
     // The line feeds are counted as the bytes arrive, while they are in the cache.
     auto lineFeeds = std::make_unique<CLineFeedIndex>();
-    const auto read = file.ReadAll(block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int32_t n) {
-        lineFeeds->Append(bytes, n);
-    });
+    const auto read = file.ReadAll(
+        block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int32_t n) { lineFeeds->Append(bytes, n); });
     m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a

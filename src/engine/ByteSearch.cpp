@@ -202,7 +202,7 @@ bool HasAvx2()
 // candidate no block covered.
 template <class Filter>
 __attribute__((always_inline)) inline std::int32_t ForwardBlocks(const unsigned char* data, std::int32_t& p,
-                                                                  std::int32_t last, const Matcher& matcher)
+                                                                 std::int32_t last, const Matcher& matcher)
 {
     const Filter filter(matcher);
     for (; p + Filter::kWidth - 1 <= last; p += Filter::kWidth) {
@@ -218,7 +218,7 @@ __attribute__((always_inline)) inline std::int32_t ForwardBlocks(const unsigned 
 // Over whole blocks of candidates from p backwards, the highest first.
 template <class Filter>
 __attribute__((always_inline)) inline std::int32_t BackwardBlocks(const unsigned char* data, std::int32_t& p,
-                                                                   std::int32_t first, const Matcher& matcher)
+                                                                  std::int32_t first, const Matcher& matcher)
 {
     const Filter filter(matcher);
     for (; p - (Filter::kWidth - 1) >= first; p -= Filter::kWidth) {

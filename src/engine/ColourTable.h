@@ -18,11 +18,11 @@ public:
 // The pairs by what they are used for.
 namespace ColourPair {
 constexpr int White = 2;
-constexpr int Header = 3;        // light yellow: header row, offsets, line numbers, separator
-constexpr int Gutter = 4;        // grey: gutter column and rows past the end
-constexpr int CharBlock = 5;     // light green: even 256-byte blocks, character column
-constexpr int HexBlock = 6;      // light red: even 256-byte blocks, hex column
-constexpr int Bookmark = 7;      // light blue: bookmarked offsets, even lines in Text mode
-constexpr int WrapLine = 8;      // light cyan: even lines in Wrap mode
+constexpr int Header = 3;         // light yellow: header row, offsets, line numbers, separator
+constexpr int Gutter = 4;         // grey: gutter column and rows past the end
+constexpr int CharBlock = 5;      // light green: even 256-byte blocks, character column
+constexpr int HexBlock = 6;       // light red: even 256-byte blocks, hex column
+constexpr int Bookmark = 7;       // light blue: bookmarked offsets, even lines in Text mode
+constexpr int WrapLine = 8;       // light cyan: even lines in Wrap mode
 constexpr int FirstHighlight = 9; // red search hit, then green selection, blue, cyan
 } // namespace ColourPair

@@ -16,9 +16,13 @@ std::optional<std::int32_t> CColumn::CharToByte(const CDisplayRow&, int) const
     return std::nullopt;
 }
 
-void CColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char*) const {}
+void CColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char*) const
+{
+}
 
-void CColumn::FormatRow(CDisplayRow&, const unsigned char*, std::int32_t, unsigned char*) {}
+void CColumn::FormatRow(CDisplayRow&, const unsigned char*, std::int32_t, unsigned char*)
+{
+}
 
 int CColumn::ColourIndex(const CDisplayRow& row, int piece) const
 {

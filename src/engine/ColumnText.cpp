@@ -24,7 +24,8 @@ void PutNumber(unsigned char* buffer, int width, int base, long long value)
     *--p = ' ';
     // Hexadecimal shows the bits as unsigned, as %llx does.
     const bool negative = value < 0 && base != 16;
-    unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long v =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     int digits = 0;
     if (base == 16) {
         do {

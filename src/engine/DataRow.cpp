@@ -31,8 +31,7 @@ std::optional<std::int32_t> CDataRow::OffsetAt(int position) const
     return OffsetThroughColumns(position);
 }
 
-void CDataRow::Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
-                     const HighlightRange* highlights)
+void CDataRow::Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift, const HighlightRange* highlights)
 {
     pc.fillGaps = false;
     for (const auto& column : layout->m_columns)

@@ -33,6 +33,6 @@ private:
                      const HighlightRange* highlights);
 
     std::vector<std::int32_t> m_charMap; // start columns of bytes 0 .. size - 1
-    std::int32_t m_tail = 0;              // start column of every later byte
+    std::int32_t m_tail = 0;             // start column of every later byte
     std::vector<CellGlyph> m_glyphs;
 };

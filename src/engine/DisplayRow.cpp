@@ -8,14 +8,18 @@ int CDisplayRow::ColourIndex(const CColumn* column, int piece) const
     return column ? column->ColourIndex(*this, piece) : colourIndex;
 }
 
-void CDisplayRow::SetCharColumns(const std::int32_t*, std::int32_t, std::int32_t) {}
+void CDisplayRow::SetCharColumns(const std::int32_t*, std::int32_t, std::int32_t)
+{
+}
 
 std::int32_t CDisplayRow::CharColumn(std::int32_t i) const
 {
     return i;
 }
 
-void CDisplayRow::SetGlyphs(const std::vector<CellGlyph>&) {}
+void CDisplayRow::SetGlyphs(const std::vector<CellGlyph>&)
+{
+}
 
 const std::vector<CellGlyph>& CDisplayRow::Glyphs() const
 {

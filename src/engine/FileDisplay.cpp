@@ -1,14 +1,13 @@
 #include "engine/FileDisplay.h"
 
 #include "engine/CharWidth.h"
-
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
-#include "engine/WrappedRowMemo.h"
-#include "platform/LineFeedIndex.h"
 #include "engine/PaintContext.h"
+#include "engine/WrappedRowMemo.h"
 #include "platform/DeviceContext.h"
+#include "platform/LineFeedIndex.h"
 #include "platform/ViewWindow.h"
 
 #include <algorithm>

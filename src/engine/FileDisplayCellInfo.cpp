@@ -1,7 +1,6 @@
 // What a file display tells about a cell (its tool tip) and its status panes.
 
 #include "engine/FileDisplay.h"
-
 #include "platform/ViewWindow.h"
 
 bool CFileDisplay::GetCellInfo(int x, int y, Rect& cell, std::string& text) const

@@ -1,7 +1,6 @@
 // The printed page of a file display.
 
 #include "engine/FileDisplay.h"
-
 #include "engine/PaintContext.h"
 #include "platform/ClippedDeviceContext.h"
 #include "platform/DeviceContext.h"
@@ -18,8 +17,8 @@ void DrawHeader(CPaintContext& pc, const std::string& header)
     if (header.empty())
         return;
     pc.cdc->TextLine(pc.x, pc.y, header);
-    const Size extent = pc.cdc->TextExtent(reinterpret_cast<const unsigned char*>(header.data()),
-                                           static_cast<int>(header.size()));
+    const Size extent =
+        pc.cdc->TextExtent(reinterpret_cast<const unsigned char*>(header.data()), static_cast<int>(header.size()));
     pc.ExtendPainted(extent.cx, extent.cy);
 }
 
@@ -27,8 +26,8 @@ void DrawHeader(CPaintContext& pc, const std::string& header)
 
 std::string CFileDisplay::PageHeader() const
 {
-    return m_status.m_szFullName + " (" + std::to_string(m_status.m_size) + "  " +
-           FormatFileTime(m_status.m_mtime) + ")";
+    return m_status.m_szFullName + " (" + std::to_string(m_status.m_size) + "  " + FormatFileTime(m_status.m_mtime) +
+           ")";
 }
 
 void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour)

@@ -1,8 +1,7 @@
 // Search of a file display.
 
-#include "engine/FileDisplay.h"
-
 #include "engine/ByteSearch.h"
+#include "engine/FileDisplay.h"
 
 #include <algorithm>
 
@@ -40,8 +39,8 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
         return -1;
     for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= stretch) {
         const std::int64_t from = std::max<std::int64_t>(to - stretch + 1, 0);
-        const std::int32_t hit = SearchBackward(m_pData, static_cast<std::int32_t>(from),
-                                                static_cast<std::int32_t>(to), m_strFind, folding);
+        const std::int32_t hit =
+            SearchBackward(m_pData, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), m_strFind, folding);
         if (hit >= 0)
             return hit;
         if (busy)

@@ -1,9 +1,8 @@
 // The selection of a file display: made with the mouse and the keys, kept
 // on whole characters in UTF-8 text, and copied.
 
-#include "engine/FileDisplay.h"
-
 #include "engine/CharacterUnit.h"
+#include "engine/FileDisplay.h"
 #include "platform/ViewWindow.h"
 
 #include <algorithm>

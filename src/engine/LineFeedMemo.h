@@ -21,10 +21,7 @@ public:
     [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
 
     // Whether [from, to) is known to hold no line feed.
-    [[nodiscard]] bool KnownFree(std::int32_t from, std::int32_t to) const
-    {
-        return m_first <= from && to <= m_end;
-    }
+    [[nodiscard]] bool KnownFree(std::int32_t from, std::int32_t to) const { return m_first <= from && to <= m_end; }
 
 private:
     void Learn(std::int32_t from, std::int32_t to);

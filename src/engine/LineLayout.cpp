@@ -1,7 +1,6 @@
 #include "engine/LineLayout.h"
 
 #include "engine/DataRow.h"
-
 #include "engine/GutterColumn.h"
 #include "engine/LineStepping.h"
 #include "engine/PaintContext.h"
@@ -153,9 +152,13 @@ void CLineLayout::SetGeometry(int visibleCols, int visibleRows, int charWidth, i
     m_rows.reserve(static_cast<size_t>(m_nVisibleRows) + 1);
 }
 
-void CLineLayout::BuildColumns() {}
+void CLineLayout::BuildColumns()
+{
+}
 
-void CLineLayout::BuildRows() {}
+void CLineLayout::BuildRows()
+{
+}
 
 int CLineLayout::Paint(CPaintContext& pc)
 {
@@ -167,7 +170,9 @@ int CLineLayout::Paint(CPaintContext& pc)
     return m_nRows;
 }
 
-void CLineLayout::SetTabSize(int) {}
+void CLineLayout::SetTabSize(int)
+{
+}
 
 std::optional<CLineLayout::CellRef> CLineLayout::CellAt(int x, int y) const
 {

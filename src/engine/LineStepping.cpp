@@ -36,7 +36,6 @@ const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32
     return at >= 0 ? data + at : nullptr;
 }
 
-
 std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
 {
     return byte == TAB ? cells + kWrapTabStop - cells % kWrapTabStop : cells + 1;
@@ -98,15 +97,16 @@ std::int32_t FindUneven(const unsigned char* data, std::int32_t from, std::int32
 
 // The end of the row from i, and the cells it fills. Runs of bytes that are
 // neither tabs nor line feeds are measured, not stepped through.
-std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i,
-                    std::int32_t& cells, bool utf8)
+std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int32_t& cells,
+                    bool utf8)
 {
     cells = 0;
     std::int32_t j = i;
     while (j < length) {
         // One byte more than the row has room for tells whether the run overflows it.
         const std::int32_t room = std::max(w - cells, 0);
-        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - j, room + std::int64_t{1}));
+        const std::int32_t window =
+            static_cast<std::int32_t>(std::min<std::int64_t>(length - j, room + std::int64_t{1}));
         const std::int32_t special = FindTabOrLineFeed(data, j, j + window, utf8);
         if (special - j > room) {
             cells = w;
@@ -139,8 +139,8 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
 
 // Forward by k rows from the row start i. Stretches without tabs go by whole
 // rows of w bytes; only rows that hold a tab are laid out byte by byte.
-std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                         std::int32_t i, std::int64_t k, CLineFeedMemo* memo, bool utf8)
+std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int64_t k,
+                         CLineFeedMemo* memo, bool utf8)
 {
     // The next line feed and tab at or after i; a row of bytes never takes
     // more than w of them, so nothing beyond i + k * w matters, and that bound
@@ -181,8 +181,8 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 // start over [lineStart, end), which holds no line feed. A row starts at end
 // when the byte there (a line feed, or the end of the data taken as one) no
 // longer fits the row before it.
-std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t lineStart, std::int32_t end, CWrappedRowMemo* rowMemo, bool utf8)
+std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
+                             std::int32_t end, CWrappedRowMemo* rowMemo, bool utf8)
 {
     if (end - lineStart < CWrappedRowMemo::kLongLine)
         rowMemo = nullptr;
@@ -232,9 +232,8 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
 
 // Forward by k rows from the start of a line, from the memo's nearest
 // checkpoint where the line is long.
-std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::int32_t w,
-                           std::int32_t lineStart, std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo,
-                           bool utf8)
+std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
+                           std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo, bool utf8)
 {
     if (rowMemo) {
         const auto known = rowMemo->AtOrBeforeRow(lineStart, w, k);
@@ -256,8 +255,8 @@ std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int
     return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
 }
 
-std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a,
-                           std::int32_t b, CLineFeedMemo* memo)
+std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b,
+                           CLineFeedMemo* memo)
 {
     a = Clamp(a, length);
     b = Clamp(b, length);
@@ -291,8 +290,8 @@ std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::i
     return static_cast<std::int32_t>(std::min<std::int64_t>(line, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line,
-                             std::int32_t from, std::int32_t to, CLineFeedMemo* memo)
+std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line, std::int32_t from,
+                             std::int32_t to, CLineFeedMemo* memo)
 {
     constexpr std::int32_t kLastLine = std::numeric_limits<std::int32_t>::max();
     const std::int64_t next = std::int64_t{line} + CountNewlines(data, length, from, to, memo);
@@ -303,8 +302,8 @@ std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std
     return LineNumberAt(data, length, to, memo);
 }
 
-std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
-                       std::int32_t n, CLineFeedMemo* memo)
+std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n,
+                       CLineFeedMemo* memo)
 {
     start = Clamp(start, length);
     std::int32_t i = start;
@@ -333,9 +332,8 @@ std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::
     return RowEnd(data, length, std::max(w, 1), Clamp(i, length), cells, utf8);
 }
 
-std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo,
-                             bool utf8)
+std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
+                             std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo, bool utf8)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);

@@ -14,8 +14,8 @@ class CWrappedRowMemo;
 // over long stretches without line feeds.
 
 // The number of line feeds in [a, b); negated when a > b, then counting [b, a).
-[[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length,
-                                         std::int32_t a, std::int32_t b, CLineFeedMemo* memo = nullptr);
+[[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b,
+                                         CLineFeedMemo* memo = nullptr);
 
 // The number of lines that hold bytes: one for every line feed, and one more
 // for bytes after the last line feed. The number of the data's last line, 0
@@ -33,8 +33,8 @@ class CWrappedRowMemo;
 
 // The change of offset for moving n lines from start; n = 0 gives the start of
 // the line that holds start, negative n goes back.
-[[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length,
-                                     std::int32_t start, std::int32_t n, CLineFeedMemo* memo = nullptr);
+[[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n,
+                                     CLineFeedMemo* memo = nullptr);
 
 // Wrapped rows: a row takes bytes while their cells fit into w, at least one;
 // a tab fills the cells up to the next multiple of 8 counted from the row's
@@ -48,15 +48,14 @@ class CWrappedRowMemo;
 // first byte of a row; n = 0 gives the start of the row that holds start. A
 // row memo, when given, must belong to the same data; it saves walking the
 // rows of very long lines again.
-[[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
-                                           std::int32_t w, std::int32_t start, std::int32_t n,
-                                           CLineFeedMemo* memo = nullptr, CWrappedRowMemo* rowMemo = nullptr,
-                                           bool utf8 = false);
+[[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
+                                           std::int32_t start, std::int32_t n, CLineFeedMemo* memo = nullptr,
+                                           CWrappedRowMemo* rowMemo = nullptr, bool utf8 = false);
 
 // The end of the wrapped row of w cells that starts at i.
-[[nodiscard]] std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w,
-                                         std::int32_t i, bool utf8 = false);
+[[nodiscard]] std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i,
+                                         bool utf8 = false);
 
 // The offset of the first line feed in [from, to), or to when there is none.
-[[nodiscard]] std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from,
-                                        std::int32_t to, CLineFeedMemo* memo = nullptr);
+[[nodiscard]] std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to,
+                                        CLineFeedMemo* memo = nullptr);

@@ -46,7 +46,8 @@ void CRawLayout::BuildRows()
 {
     m_nDataRows = 0;
     auto header = std::make_unique<CHeaderRow>(this);
-    header->offset = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, kMaxOffset));
+    header->offset =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, kMaxOffset));
     AddRow(std::move(header));
 
     std::int64_t a = m_nTopOffset;

@@ -16,8 +16,7 @@ std::int32_t Clamp(std::int32_t v, std::int32_t length)
 }
 } // namespace
 
-std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a,
-                           std::int32_t b)
+std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b)
 {
     a = Clamp(a, length);
     b = Clamp(b, length);
@@ -29,8 +28,7 @@ std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::
     return a <= b ? n : -n;
 }
 
-std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
-                       std::int32_t n)
+std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n)
 {
     start = Clamp(start, length);
     std::int32_t i = start;
@@ -92,8 +90,8 @@ Unit UnitAt(const unsigned char* data, std::int32_t length, std::int32_t i, std:
 // Forward by k rows of w cells. A row takes units while they fit, at least
 // one; it takes a line feed when a cell is left for it, so after a full row
 // the line feed starts the next row, which then holds only it.
-std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                         std::int32_t i, std::int64_t k, bool utf8)
+std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int64_t k,
+                         bool utf8)
 {
     for (std::int64_t r = 0; r < k && i < length; ++r) {
         std::int32_t cells = 0;
@@ -117,8 +115,8 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 // hold no line feed; the unit at end starts a row when it does not fit, the
 // end of the data counting as a line feed. A unit that reaches over end
 // leaves no row start at end.
-std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t lineStart, std::int32_t end, bool utf8)
+std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
+                             std::int32_t end, bool utf8)
 {
     std::int32_t rows = 0;
     std::int32_t cells = 0;
@@ -143,8 +141,8 @@ std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
 }
 } // namespace
 
-std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                             std::int32_t start, std::int32_t n, bool utf8)
+std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
+                             std::int32_t n, bool utf8)
 {
     w = std::max(w, 1);
     start = Clamp(start, length);

@@ -8,14 +8,14 @@
 // compute, kept as their test oracle and benchmark baseline.
 namespace reference {
 
-[[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length,
-                                         std::int32_t a, std::int32_t b);
-[[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length,
-                                     std::int32_t start, std::int32_t n);
+[[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a,
+                                         std::int32_t b);
+[[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start,
+                                     std::int32_t n);
 // The last line feed in [from, to), or -1.
 [[nodiscard]] std::int32_t FindLastLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to);
-[[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length,
-                                           std::int32_t w, std::int32_t start, std::int32_t n, bool utf8 = false);
+[[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
+                                           std::int32_t start, std::int32_t n, bool utf8 = false);
 
 } // namespace reference
 

@@ -6,8 +6,8 @@
 #include "engine/LineLayout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,8 +42,8 @@ CharSpan CTextColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange
     const auto span = ColumnText::ClipToRow(row, range);
     const std::int64_t shift = row.layout->m_nShift;
     auto place = [&](std::int64_t byte) {
-        const std::int64_t column = row.CharColumn(static_cast<std::int32_t>(
-                                        std::clamp<std::int64_t>(byte, 0, row.count))) - shift;
+        const std::int64_t column =
+            row.CharColumn(static_cast<std::int32_t>(std::clamp<std::int64_t>(byte, 0, row.count))) - shift;
         return static_cast<int>(std::clamp<std::int64_t>(column, 0, m_nWidth));
     };
     // The bytes of one character share its start: a range that ends inside
@@ -101,7 +101,8 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
     const std::int64_t s = shift;
     const std::int64_t width = m_nWidth;
     // Every byte takes a cell at least, so no more than s + width of them fit.
-    const std::int32_t fit = static_cast<std::int32_t>(std::min<std::int64_t>(row.count, s + std::max<std::int64_t>(width, 0)));
+    const std::int32_t fit =
+        static_cast<std::int32_t>(std::min<std::int64_t>(row.count, s + std::max<std::int64_t>(width, 0)));
     m_starts.resize(static_cast<size_t>(fit) + 1);
     std::int32_t* starts = m_starts.data();
     std::int64_t j = 0; // the display column the next byte starts at
@@ -125,7 +126,8 @@ void CTextColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::in
         const std::int64_t room = std::max<std::int64_t>(width + s - j, 0);
         const auto look = static_cast<std::int32_t>(std::min<std::int64_t>(row.count - i, room + 1));
         const void* tab = std::memchr(bytes + i, 0x09, static_cast<size_t>(look));
-        const std::int32_t runEnd = tab ? static_cast<std::int32_t>(static_cast<const unsigned char*>(tab) - bytes) : i + look;
+        const std::int32_t runEnd =
+            tab ? static_cast<std::int32_t>(static_cast<const unsigned char*>(tab) - bytes) : i + look;
         const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(runEnd - i, room));
         // Only the bytes from the shift on are on view.
         const std::int32_t hidden = static_cast<std::int32_t>(std::clamp<std::int64_t>(s - j, 0, n));
@@ -158,7 +160,8 @@ void CTextColumn::FormatUtf8Row(CDisplayRow& row, const unsigned char* bytes, st
     std::int64_t last = 0; // where the unit before started
     std::int32_t i = 0;
     const auto finish = [&](std::int64_t tail) {
-        row.SetCharColumns(m_starts.data(), static_cast<std::int32_t>(m_starts.size()), static_cast<std::int32_t>(tail));
+        row.SetCharColumns(m_starts.data(), static_cast<std::int32_t>(m_starts.size()),
+                           static_cast<std::int32_t>(tail));
         row.SetGlyphs(m_glyphs);
     };
     while (i < row.count) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/Column.h"
+
+#include <vector>
 
 // The text of a line with tabs expanded; only the bytes 0x20-0x7F are drawn,
 // every other byte is a blank, but for UTF-8 characters where asked for. It records where each byte starts on the row,

@@ -25,8 +25,8 @@ std::int32_t FewestCellsAt(const unsigned char* data, std::int32_t length, std::
 
 } // namespace
 
-std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length, std::int32_t w,
-                                  std::int32_t start, std::int32_t n, bool utf8)
+std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
+                                  std::int32_t n, bool utf8)
 {
     length = std::max(length, 0);
     start = std::clamp(start, 0, length);

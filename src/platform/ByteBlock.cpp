@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+
 #include <unistd.h>
 
 CByteBlock CByteBlock::Allocate(size_t size)

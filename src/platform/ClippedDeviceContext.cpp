@@ -51,7 +51,8 @@ void CClippedDeviceContext::SetBkOpaque(bool opaque)
 
 void CClippedDeviceContext::DrawCharacter(int x, int y, char32_t cp, int cells)
 {
-    if (!RowInside(y) || x < m_cells.left || static_cast<long long>(x) + static_cast<long long>(cells) * m_cell.cx > m_cells.right)
+    if (!RowInside(y) || x < m_cells.left ||
+        static_cast<long long>(x) + static_cast<long long>(cells) * m_cell.cx > m_cells.right)
         return;
     m_target.DrawCharacter(x, y, cp, cells);
 }

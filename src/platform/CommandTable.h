@@ -95,7 +95,10 @@ public:
     static void Disabled(const T&, CCommandUI& ui) { ui.enabled = false; }
     // A row's run that calls a member function which needs no id.
     template <void (T::*Member)()>
-    static void Call(T& target, int) { (target.*Member)(); }
+    static void Call(T& target, int)
+    {
+        (target.*Member)();
+    }
 
 private:
     [[nodiscard]] const Row* Find(int id) const

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+
 #include <linux/magic.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +43,7 @@ std::string Describe(int err)
 
 std::string TooLarge(std::int64_t size)
 {
-    return "The file is too large (" + std::to_string(size) +
-           " bytes); Kelo opens files of up to 2147483647 bytes.";
+    return "The file is too large (" + std::to_string(size) + " bytes); Kelo opens files of up to 2147483647 bytes.";
 }
 
 // The kernel's pseudo file systems: what their files hold is made when they
@@ -51,8 +52,8 @@ bool OnPseudoFileSystem(int fd)
 {
     constexpr unsigned long kConfigFsMagic = 0x62656570; // not in linux/magic.h
     static constexpr unsigned long kPseudo[] = {
-        PROC_SUPER_MAGIC,  SYSFS_MAGIC,        DEBUGFS_MAGIC,       TRACEFS_MAGIC,
-        SECURITYFS_MAGIC,  CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, kConfigFsMagic,
+        PROC_SUPER_MAGIC, SYSFS_MAGIC,        DEBUGFS_MAGIC,       TRACEFS_MAGIC,
+        SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, kConfigFsMagic,
     };
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0)
@@ -181,7 +182,9 @@ bool CReadOnlyFile::WouldWait() const
 {
     // Asked of the descriptor as it is, whatever its flags: poll says a file
     // that is at its end or in error is ready, so that the read tells which.
-    struct pollfd ready {m_fd, POLLIN, 0};
+    struct pollfd ready {
+        m_fd, POLLIN, 0
+    };
     int n;
     do
         n = ::poll(&ready, 1, 0);
@@ -242,7 +245,8 @@ CFileStatus CReadOnlyFile::Status() const
     status.m_atime = sx.stx_atime.tv_sec ? sx.stx_atime.tv_sec : status.m_mtime;
     const bool hasBirth = (sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0;
     status.m_ctime = hasBirth ? sx.stx_btime.tv_sec : status.m_mtime;
-    status.m_size = static_cast<std::int32_t>(std::min<std::uint64_t>(sx.stx_size, static_cast<std::uint64_t>(kMaxLength)));
+    status.m_size =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(sx.stx_size, static_cast<std::uint64_t>(kMaxLength)));
     if (::access(m_path.c_str(), W_OK) != 0)
         status.m_attribute |= CFileStatus::kReadOnly;
     if (std::filesystem::path(m_path).filename().string().starts_with('.'))

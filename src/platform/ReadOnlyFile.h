@@ -6,8 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include <sys/types.h>
 
 // Why a file could not be read, in words a user can act on.
 struct FileError {
@@ -44,7 +45,7 @@ public:
     struct ReadResult {
         std::int32_t bytesRead = 0;
         std::optional<FileError> error; // set when the read failed or the file ended early
-        bool endedEarly = false;         // the file ended before `length` bytes
+        bool endedEarly = false;        // the file ended before `length` bytes
     };
     // Reads a file that ReadsToEnd to its end, or to where it runs dry: a
     // read that would wait ends the file there. A file that has nothing to

@@ -161,8 +161,8 @@ void CElidedLabel::contextMenuEvent(QContextMenuEvent* event)
     QAction* copy = menu.addAction(Text(res::kLabelCopy), this, &CElidedLabel::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(hasSelectedText());
-    QAction* all = menu.addAction(Text(res::kLabelSelectAll), this,
-                                  [this] { setSelection(0, static_cast<int>(text().size())); });
+    QAction* all =
+        menu.addAction(Text(res::kLabelSelectAll), this, [this] { setSelection(0, static_cast<int>(text().size())); });
     all->setShortcut(QKeySequence::SelectAll);
     menu.exec(event->globalPos());
 }

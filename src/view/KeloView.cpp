@@ -111,7 +111,9 @@ void CKeloView::wheelEvent(QWheelEvent* event)
         QAbstractScrollArea::wheelEvent(event);
 }
 
-void CKeloView::scrollContentsBy(int, int) {}
+void CKeloView::scrollContentsBy(int, int)
+{
+}
 
 // A press starts a selection unless a drag is still on; Qt sends the moves and
 // the release to the view wherever the pointer goes, so every drag ends.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/FileDisplay.h"
-#include "print/PrintJob.h"
 #include "platform/CommandTableTarget.h"
 #include "platform/ViewWindow.h"
+#include "print/PrintJob.h"
 #include "view/ViewDefaults.h"
 
 #include <QAbstractScrollArea>

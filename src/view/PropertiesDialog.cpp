@@ -1,8 +1,8 @@
 #include "view/PropertiesDialog.h"
 
-#include "platform/qt/DisplayPath.h"
 #include "platform/FileStatus.h"
 #include "platform/TimeText.h"
+#include "platform/qt/DisplayPath.h"
 #include "res/Resources.h"
 #include "view/ElidedLabel.h"
 
@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 
 namespace {
 QString Text(std::string_view s)

@@ -34,18 +34,12 @@ struct Movement {
 };
 
 constexpr Movement kMovements[] = {
-    {ID_SCROLL_TOP, true, ScrollCode::Top},
-    {ID_SCROLL_BOTTOM, true, ScrollCode::Bottom},
-    {ID_SCROLL_LINE_UP, true, ScrollCode::LineUp},
-    {ID_SCROLL_LINE_DOWN, true, ScrollCode::LineDown},
-    {ID_SCROLL_PAGE_UP, true, ScrollCode::PageUp},
-    {ID_SCROLL_PAGE_DOWN, true, ScrollCode::PageDown},
-    {ID_SCROLL_LEFT_EDGE, false, ScrollCode::Top},
-    {ID_SCROLL_RIGHT_EDGE, false, ScrollCode::Bottom},
-    {ID_SCROLL_LINE_LEFT, false, ScrollCode::LineUp},
-    {ID_SCROLL_LINE_RIGHT, false, ScrollCode::LineDown},
-    {ID_SCROLL_PAGE_LEFT, false, ScrollCode::PageUp},
-    {ID_SCROLL_PAGE_RIGHT, false, ScrollCode::PageDown},
+    {ID_SCROLL_TOP, true, ScrollCode::Top},           {ID_SCROLL_BOTTOM, true, ScrollCode::Bottom},
+    {ID_SCROLL_LINE_UP, true, ScrollCode::LineUp},    {ID_SCROLL_LINE_DOWN, true, ScrollCode::LineDown},
+    {ID_SCROLL_PAGE_UP, true, ScrollCode::PageUp},    {ID_SCROLL_PAGE_DOWN, true, ScrollCode::PageDown},
+    {ID_SCROLL_LEFT_EDGE, false, ScrollCode::Top},    {ID_SCROLL_RIGHT_EDGE, false, ScrollCode::Bottom},
+    {ID_SCROLL_LINE_LEFT, false, ScrollCode::LineUp}, {ID_SCROLL_LINE_RIGHT, false, ScrollCode::LineDown},
+    {ID_SCROLL_PAGE_LEFT, false, ScrollCode::PageUp}, {ID_SCROLL_PAGE_RIGHT, false, ScrollCode::PageDown},
 };
 
 // Only the rows made from the tables ask: every id they ask for is there.
@@ -260,8 +254,8 @@ std::optional<QFont> CKeloView::DefaultFontChooser(const QFont& initial, bool fo
     QString title = QStringLiteral("Screen Font");
     if (forPrinter) {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        title = QStringLiteral("Printer Font (%1)")
-                    .arg(printer.isNull() ? QStringLiteral("PDF") : printer.printerName());
+        title =
+            QStringLiteral("Printer Font (%1)").arg(printer.isNull() ? QStringLiteral("PDF") : printer.printerName());
     }
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, nullptr, title, QFontDialog::MonospacedFonts);

@@ -2,6 +2,8 @@
 // Print, and the search steps they share with the keys.
 
 #include "doc/KeloDoc.h"
+#include "platform/qt/DisplayPath.h"
+#include "print/PrintJob.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "view/BusyCursor.h"
@@ -9,8 +11,6 @@
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
 #include "view/PropertiesDialog.h"
-#include "platform/qt/DisplayPath.h"
-#include "print/PrintJob.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,7 +84,6 @@ void CKeloView::OnViewProperties()
     m_pDisplay->SetTabSize(dialog.m_nTabSize);
     InvalidateAll();
 }
-
 
 PrintSettings CKeloView::Printing() const
 {

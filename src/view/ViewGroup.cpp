@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-CViewGroup::CViewGroup(std::unique_ptr<CKeloDoc> document) : m_document(std::move(document)) {}
+CViewGroup::CViewGroup(std::unique_ptr<CKeloDoc> document) : m_document(std::move(document))
+{
+}
 
 void CViewGroup::Attach(CKeloView* view)
 {
@@ -23,8 +25,7 @@ void CViewGroup::Refresh()
     // until this returns.
     const CKeloDoc::Released old = m_document->ReloadFile();
     for (CKeloView* view : m_views)
-        view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(),
-                               m_document->LineFeeds());
+        view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
     UpdateAllViews();
 }
 

@@ -9,28 +9,30 @@
 #include "platform/qt/CommandRouter.h"
 #include "res/CommandIds.h"
 #include "support/EventWaits.h"
-#include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
+#include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
 #include "view/KeloView.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMdiArea>
 #include <QLocalSocket>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <vector>
+
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -135,9 +137,8 @@ TEST(Memory, FiftyWindowsOnALargeFileGiveTheirMemoryBack)
         }
         // The windows are deleted once events run, and their document is
         // released in a zero timer armed as they go.
-        ASSERT_TRUE(AwaitCondition([&] {
-            return std::all_of(closing.begin(), closing.end(), [](const auto& w) { return w.isNull(); });
-        }));
+        ASSERT_TRUE(AwaitCondition(
+            [&] { return std::all_of(closing.begin(), closing.end(), [](const auto& w) { return w.isNull(); }); }));
         ASSERT_TRUE(AwaitQueuedWork());
     };
     openAndClose(); // the first one sets up what stays: fonts, glyphs, Qt's caches

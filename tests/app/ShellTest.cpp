@@ -4,71 +4,72 @@
 #include "app/DisplayProbe.h"
 #include "app/HeldQtMessages.h"
 #include "app/InstanceChannel.h"
-#include "app/PortablePath.h"
-#include "app/PrivateFolder.h"
-#include "app/UnixSocket.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
+#include "app/PortablePath.h"
+#include "app/PrivateFolder.h"
 #include "app/RecentFileList.h"
 #include "app/SettingsFile.h"
-#include "print/PrintPreview.h"
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
 #include "app/ToolBarIcons.h"
+#include "app/UnixSocket.h"
 #include "doc/KeloDoc.h"
-#include "platform/qt/DisplayPath.h"
-#include "platform/EscapedText.h"
-#include "platform/qt/FontFactory.h"
-#include "platform/qt/CommandRouter.h"
 #include "platform/CommandTable.h"
+#include "platform/EscapedText.h"
+#include "platform/qt/CommandRouter.h"
+#include "platform/qt/DisplayPath.h"
+#include "platform/qt/FontFactory.h"
+#include "print/PrintPreview.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "support/EventWaits.h"
-#include "support/RecordingFeedback.h"
 #include "support/QtTestMain.h"
+#include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLocalSocket>
-#include <QTimer>
-#include <QMenuBar>
-#include <QPrintPreviewWidget>
-#include <QPainter>
-#include <QPointer>
-#include <QPrinter>
-#include <QPushButton>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QMessageBox>
-#include <QMimeData>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QGlyphRun>
-#include <QTextLayout>
-#include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QStatusTipEvent>
-#include <QSettings>
 #include <QSocketNotifier>
-#include <QScrollBar>
-#include <QStatusBar>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,10 +85,7 @@
 #include <tuple>
 #include <utility>
 
-#include <fcntl.h>
 #include <linux/sockios.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -95,6 +93,10 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -214,8 +216,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
         EXPECT_EQ(doc[i]->title().toStdString(), titles[i]);
     EXPECT_EQ(Describe(doc[0]),
               (std::vector<std::string>{"&Open...\tCtrl+O=57601", "&Close=57602", "Refresh\tF5=32785", "-",
-                                        "&Print...\tCtrl+P=57607", "Print Pre&view=57609", "P&rint Setup...=57606",
-                                        "-", "Recent File=57616", "-", "E&xit=57665"}));
+                                        "&Print...\tCtrl+P=57607", "Print Pre&view=57609", "P&rint Setup...=57606", "-",
+                                        "Recent File=57616", "-", "E&xit=57665"}));
     EXPECT_EQ(Describe(doc[1]),
               (std::vector<std::string>{"&Copy\tCtrl+C=57634", "-", "Toggle bookmark\tCtrl+F2=32796",
                                         "Next bookmark\tF2=32797", "Previous bookmark\tShift+F2=32799",
@@ -225,10 +227,9 @@ TEST_F(ShellTest, MenusFollowTheTables)
     EXPECT_EQ(Describe(doc[2]),
               (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
                                         "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
-                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820",
-                                        "&UTF-8 Text\tCtrl+U=32821", "Screen &font...=32793",
-                                        "&Printer font...=32794", "-", "&Toolbar=59392", "&Status Bar=59393", "-",
-                                        "Properties\tAlt+Enter=32795"}));
+                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "&UTF-8 Text\tCtrl+U=32821",
+                                        "Screen &font...=32793", "&Printer font...=32794", "-", "&Toolbar=59392",
+                                        "&Status Bar=59393", "-", "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
                                                           "&Arrange Icons=57649", "S&plit=57653"}));
     EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
@@ -261,8 +262,8 @@ TEST_F(ShellTest, ToolBarOrder)
     std::vector<int> ids;
     for (QAction* action : app->MainFrame().ToolBar()->actions())
         ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
-    EXPECT_EQ(ids, (std::vector<int>{57601, 57607, 0, 32785, 57634, 0, 32771, 32772, 32773, 32774, 0, 32790, 32791,
-                                     32820, 0, 32781, 57636, 1005, 1004, 0, 57664}));
+    EXPECT_EQ(ids, (std::vector<int>{57601, 57607, 0,     32785, 57634, 0,     32771, 32772, 32773, 32774, 0,
+                                     32790, 32791, 32820, 0,     32781, 57636, 1005,  1004,  0,     57664}));
     for (QAction* action : app->MainFrame().ToolBar()->actions()) {
         if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
@@ -279,24 +280,53 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
             bound[key] = id;
         }
     const std::vector<std::pair<QKeySequence, int>> expected = {
-        {QKeySequence("Ctrl+C"), ID_EDIT_COPY},      {QKeySequence("Ctrl+F"), ID_EDIT_FIND},      {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
-        {QKeySequence("Ctrl+H"), ID_VIEW_HEX},      {QKeySequence("Ctrl+N"), ID_FILE_NEW},      {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
-        {QKeySequence("Ctrl+P"), ID_FILE_PRINT},      {QKeySequence("Ctrl+R"), ID_VIEW_RAW},      {QKeySequence("Ctrl+S"), ID_FILE_SAVE},
-        {QKeySequence("Ctrl+V"), ID_EDIT_PASTE},      {QKeySequence("Alt+Backspace"), ID_EDIT_UNDO},
-        {QKeySequence("Shift+Del"), ID_EDIT_CUT},   {QKeySequence("Down"), ID_SCROLL_LINE_DOWN},        {QKeySequence("Ctrl+Down"), ID_SCROLL_LINE_DOWN},
-        {QKeySequence("End"), ID_SCROLL_RIGHT_EDGE},         {QKeySequence("Ctrl+End"), ID_SCROLL_BOTTOM},    {QKeySequence("F2"), ID_EDIT_NEXT_BOOKMARK},
-        {QKeySequence("Ctrl+F2"), ID_EDIT_TOGGLE_BOOKMARK},     {QKeySequence("Shift+F2"), ID_EDIT_PREV_BOOKMARK},    {QKeySequence("Ctrl+Shift+F2"), ID_EDIT_CLEAR_BOOKMARKS},
-        {QKeySequence("F3"), IDC_FIND_NEXT},           {QKeySequence("Ctrl+F3"), ID_EDIT_FIND_NEXT_MARKED},     {QKeySequence("Shift+F3"), IDC_FIND_PREVIOUS},
-        {QKeySequence("F5"), ID_FILE_REFRESH},          {QKeySequence("F6"), ID_NEXT_PANE},          {QKeySequence("Shift+F6"), ID_PREV_PANE},
-        {QKeySequence("Home"), ID_SCROLL_LEFT_EDGE},        {QKeySequence("Ctrl+Home"), ID_SCROLL_TOP},   {QKeySequence("Ctrl+Ins"), ID_EDIT_COPY},
-        {QKeySequence("Shift+Ins"), ID_EDIT_PASTE},   {QKeySequence("Left"), ID_SCROLL_LINE_LEFT},        {QKeySequence("Ctrl+Left"), ID_SCROLL_PAGE_LEFT},
-        {QKeySequence("PgDown"), ID_SCROLL_PAGE_DOWN},      {QKeySequence("Ctrl+PgDown"), ID_SCROLL_PAGE_DOWN}, {QKeySequence("PgUp"), ID_SCROLL_PAGE_UP},
-        {QKeySequence("Ctrl+PgUp"), ID_SCROLL_PAGE_UP},   {QKeySequence("Alt+Return"), ID_VIEW_PROPERTIES},  {QKeySequence("Right"), ID_SCROLL_LINE_RIGHT},
-        {QKeySequence("Ctrl+Right"), ID_SCROLL_PAGE_RIGHT},  {QKeySequence("Up"), ID_SCROLL_LINE_UP},          {QKeySequence("Ctrl+W"), ID_VIEW_WRAP},
+        {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
+        {QKeySequence("Ctrl+F"), ID_EDIT_FIND},
+        {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
+        {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
+        {QKeySequence("Ctrl+N"), ID_FILE_NEW},
+        {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
+        {QKeySequence("Ctrl+P"), ID_FILE_PRINT},
+        {QKeySequence("Ctrl+R"), ID_VIEW_RAW},
+        {QKeySequence("Ctrl+S"), ID_FILE_SAVE},
+        {QKeySequence("Ctrl+V"), ID_EDIT_PASTE},
+        {QKeySequence("Alt+Backspace"), ID_EDIT_UNDO},
+        {QKeySequence("Shift+Del"), ID_EDIT_CUT},
+        {QKeySequence("Down"), ID_SCROLL_LINE_DOWN},
+        {QKeySequence("Ctrl+Down"), ID_SCROLL_LINE_DOWN},
+        {QKeySequence("End"), ID_SCROLL_RIGHT_EDGE},
+        {QKeySequence("Ctrl+End"), ID_SCROLL_BOTTOM},
+        {QKeySequence("F2"), ID_EDIT_NEXT_BOOKMARK},
+        {QKeySequence("Ctrl+F2"), ID_EDIT_TOGGLE_BOOKMARK},
+        {QKeySequence("Shift+F2"), ID_EDIT_PREV_BOOKMARK},
+        {QKeySequence("Ctrl+Shift+F2"), ID_EDIT_CLEAR_BOOKMARKS},
+        {QKeySequence("F3"), IDC_FIND_NEXT},
+        {QKeySequence("Ctrl+F3"), ID_EDIT_FIND_NEXT_MARKED},
+        {QKeySequence("Shift+F3"), IDC_FIND_PREVIOUS},
+        {QKeySequence("F5"), ID_FILE_REFRESH},
+        {QKeySequence("F6"), ID_NEXT_PANE},
+        {QKeySequence("Shift+F6"), ID_PREV_PANE},
+        {QKeySequence("Home"), ID_SCROLL_LEFT_EDGE},
+        {QKeySequence("Ctrl+Home"), ID_SCROLL_TOP},
+        {QKeySequence("Ctrl+Ins"), ID_EDIT_COPY},
+        {QKeySequence("Shift+Ins"), ID_EDIT_PASTE},
+        {QKeySequence("Left"), ID_SCROLL_LINE_LEFT},
+        {QKeySequence("Ctrl+Left"), ID_SCROLL_PAGE_LEFT},
+        {QKeySequence("PgDown"), ID_SCROLL_PAGE_DOWN},
+        {QKeySequence("Ctrl+PgDown"), ID_SCROLL_PAGE_DOWN},
+        {QKeySequence("PgUp"), ID_SCROLL_PAGE_UP},
+        {QKeySequence("Ctrl+PgUp"), ID_SCROLL_PAGE_UP},
+        {QKeySequence("Alt+Return"), ID_VIEW_PROPERTIES},
+        {QKeySequence("Right"), ID_SCROLL_LINE_RIGHT},
+        {QKeySequence("Ctrl+Right"), ID_SCROLL_PAGE_RIGHT},
+        {QKeySequence("Up"), ID_SCROLL_LINE_UP},
+        {QKeySequence("Ctrl+W"), ID_VIEW_WRAP},
         {QKeySequence("Ctrl+X"), ID_VIEW_TEXT},
         {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus), ID_VIEW_BIGGER_FONT},
         // Decided beyond the table: Ctrl+Up like Up, Smaller font on Ctrl+-, Bigger on Ctrl++ and Ctrl+=.
-        {QKeySequence("Ctrl+Up"), ID_SCROLL_LINE_UP},     {QKeySequence("Ctrl+-"), ID_VIEW_SMALLER_FONT},      {QKeySequence("Ctrl++"), ID_VIEW_BIGGER_FONT},
+        {QKeySequence("Ctrl+Up"), ID_SCROLL_LINE_UP},
+        {QKeySequence("Ctrl+-"), ID_VIEW_SMALLER_FONT},
+        {QKeySequence("Ctrl++"), ID_VIEW_BIGGER_FONT},
         {QKeySequence("Ctrl+="), ID_VIEW_BIGGER_FONT},
         {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), ID_VIEW_SMALLER_FONT},
         // Beyond the table too: UTF-8 text on Ctrl+U.
@@ -316,27 +346,79 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
 TEST(CommandIds, KeepTheirNumbers)
 {
     const std::vector<std::pair<int, int>> ids = {
-        {ID_SEPARATOR, 0}, {IDC_FIND_NEXT, 1004}, {IDC_FIND_PREVIOUS, 1005}, {IDC_LANDSCAPE, 1016},
-        {IDC_IN_COLOUR, 1017}, {ID_VIEW_RAW, 32771}, {ID_VIEW_HEX, 32772}, {ID_VIEW_TEXT, 32773},
-        {ID_VIEW_WRAP, 32774}, {ID_EDIT_GOTO, 32781}, {ID_FILE_REFRESH, 32785}, {ID_VIEW_BIGGER_FONT, 32790},
-        {ID_VIEW_SMALLER_FONT, 32791}, {ID_VIEW_SCREEN_FONT, 32793}, {ID_VIEW_PRINTER_FONT, 32794},
-        {ID_VIEW_PROPERTIES, 32795}, {ID_EDIT_TOGGLE_BOOKMARK, 32796}, {ID_EDIT_NEXT_BOOKMARK, 32797},
-        {ID_EDIT_CLEAR_BOOKMARKS, 32798}, {ID_EDIT_PREV_BOOKMARK, 32799}, {ID_EDIT_FIND_NEXT_MARKED, 32800},
-        {ID_SCROLL_TOP, 32801}, {ID_SCROLL_BOTTOM, 32802}, {ID_SCROLL_LEFT_EDGE, 32803},
-        {ID_SCROLL_RIGHT_EDGE, 32804}, {ID_SCROLL_LINE_UP, 32805}, {ID_SCROLL_LINE_DOWN, 32806},
-        {ID_SCROLL_PAGE_UP, 32807}, {ID_SCROLL_PAGE_DOWN, 32808}, {ID_SCROLL_LINE_LEFT, 32809},
-        {ID_SCROLL_LINE_RIGHT, 32810}, {ID_SCROLL_PAGE_LEFT, 32811}, {ID_SCROLL_PAGE_RIGHT, 32812},
-        {ID_VIEW_HIDE_NULLS, 32820}, {ID_VIEW_UTF8, 32821}, {ID_FILE_NEW, 57600}, {ID_FILE_OPEN, 57601},
-        {ID_FILE_CLOSE, 57602}, {ID_FILE_SAVE, 57603}, {ID_FILE_PRINT_SETUP, 57606}, {ID_FILE_PRINT, 57607},
-        {ID_FILE_PRINT_DIRECT, 57608}, {ID_FILE_PRINT_PREVIEW, 57609}, {ID_FILE_MRU_FILE1, 57616},
-        {ID_FILE_MRU_LAST, 57631}, {ID_EDIT_COPY, 57634}, {ID_EDIT_CUT, 57635}, {ID_EDIT_FIND, 57636},
-        {ID_EDIT_PASTE, 57637}, {ID_EDIT_UNDO, 57643}, {ID_WINDOW_NEW, 57648}, {ID_WINDOW_ARRANGE, 57649},
-        {ID_WINDOW_CASCADE, 57650}, {ID_WINDOW_TILE_HORZ, 57651}, {ID_WINDOW_SPLIT, 57653}, {ID_APP_ABOUT, 57664},
-        {ID_APP_EXIT, 57665}, {ID_NEXT_PANE, 57680}, {ID_PREV_PANE, 57681}, {ID_PREVIEW_CLOSE, 58112},
-        {ID_PREVIEW_NUMPAGE, 58113}, {ID_PREVIEW_NEXT, 58114}, {ID_PREVIEW_PREV, 58115}, {ID_PREVIEW_PRINT, 58116},
-        {ID_PREVIEW_ZOOMIN, 58117}, {ID_PREVIEW_ZOOMOUT, 58118}, {ID_VIEW_TOOLBAR, 59392},
-        {ID_VIEW_STATUS_BAR, 59393}, {ID_INDICATOR_PANE1, 59142}, {ID_INDICATOR_PANE2, 59143},
-        {ID_INDICATOR_PANE3, 59144}, {AFX_IDS_APP_TITLE, 57344}, {AFX_IDS_IDLEMESSAGE, 57345},
+        {ID_SEPARATOR, 0},
+        {IDC_FIND_NEXT, 1004},
+        {IDC_FIND_PREVIOUS, 1005},
+        {IDC_LANDSCAPE, 1016},
+        {IDC_IN_COLOUR, 1017},
+        {ID_VIEW_RAW, 32771},
+        {ID_VIEW_HEX, 32772},
+        {ID_VIEW_TEXT, 32773},
+        {ID_VIEW_WRAP, 32774},
+        {ID_EDIT_GOTO, 32781},
+        {ID_FILE_REFRESH, 32785},
+        {ID_VIEW_BIGGER_FONT, 32790},
+        {ID_VIEW_SMALLER_FONT, 32791},
+        {ID_VIEW_SCREEN_FONT, 32793},
+        {ID_VIEW_PRINTER_FONT, 32794},
+        {ID_VIEW_PROPERTIES, 32795},
+        {ID_EDIT_TOGGLE_BOOKMARK, 32796},
+        {ID_EDIT_NEXT_BOOKMARK, 32797},
+        {ID_EDIT_CLEAR_BOOKMARKS, 32798},
+        {ID_EDIT_PREV_BOOKMARK, 32799},
+        {ID_EDIT_FIND_NEXT_MARKED, 32800},
+        {ID_SCROLL_TOP, 32801},
+        {ID_SCROLL_BOTTOM, 32802},
+        {ID_SCROLL_LEFT_EDGE, 32803},
+        {ID_SCROLL_RIGHT_EDGE, 32804},
+        {ID_SCROLL_LINE_UP, 32805},
+        {ID_SCROLL_LINE_DOWN, 32806},
+        {ID_SCROLL_PAGE_UP, 32807},
+        {ID_SCROLL_PAGE_DOWN, 32808},
+        {ID_SCROLL_LINE_LEFT, 32809},
+        {ID_SCROLL_LINE_RIGHT, 32810},
+        {ID_SCROLL_PAGE_LEFT, 32811},
+        {ID_SCROLL_PAGE_RIGHT, 32812},
+        {ID_VIEW_HIDE_NULLS, 32820},
+        {ID_VIEW_UTF8, 32821},
+        {ID_FILE_NEW, 57600},
+        {ID_FILE_OPEN, 57601},
+        {ID_FILE_CLOSE, 57602},
+        {ID_FILE_SAVE, 57603},
+        {ID_FILE_PRINT_SETUP, 57606},
+        {ID_FILE_PRINT, 57607},
+        {ID_FILE_PRINT_DIRECT, 57608},
+        {ID_FILE_PRINT_PREVIEW, 57609},
+        {ID_FILE_MRU_FILE1, 57616},
+        {ID_FILE_MRU_LAST, 57631},
+        {ID_EDIT_COPY, 57634},
+        {ID_EDIT_CUT, 57635},
+        {ID_EDIT_FIND, 57636},
+        {ID_EDIT_PASTE, 57637},
+        {ID_EDIT_UNDO, 57643},
+        {ID_WINDOW_NEW, 57648},
+        {ID_WINDOW_ARRANGE, 57649},
+        {ID_WINDOW_CASCADE, 57650},
+        {ID_WINDOW_TILE_HORZ, 57651},
+        {ID_WINDOW_SPLIT, 57653},
+        {ID_APP_ABOUT, 57664},
+        {ID_APP_EXIT, 57665},
+        {ID_NEXT_PANE, 57680},
+        {ID_PREV_PANE, 57681},
+        {ID_PREVIEW_CLOSE, 58112},
+        {ID_PREVIEW_NUMPAGE, 58113},
+        {ID_PREVIEW_NEXT, 58114},
+        {ID_PREVIEW_PREV, 58115},
+        {ID_PREVIEW_PRINT, 58116},
+        {ID_PREVIEW_ZOOMIN, 58117},
+        {ID_PREVIEW_ZOOMOUT, 58118},
+        {ID_VIEW_TOOLBAR, 59392},
+        {ID_VIEW_STATUS_BAR, 59393},
+        {ID_INDICATOR_PANE1, 59142},
+        {ID_INDICATOR_PANE2, 59143},
+        {ID_INDICATOR_PANE3, 59144},
+        {AFX_IDS_APP_TITLE, 57344},
+        {AFX_IDS_IDLEMESSAGE, 57345},
     };
     for (const auto& [id, number] : ids)
         EXPECT_EQ(id, number);
@@ -777,7 +859,8 @@ TEST_F(ShellTest, ARecentFileIsListedOnceAndAFullListOutlivesTheRun)
         ASSERT_NE(item, nullptr) << i;
         next.Router().UpdateAll();
         EXPECT_TRUE(item->isVisible()) << i;
-        EXPECT_TRUE(item->text().endsWith(QString::fromStdString(newestFirst[static_cast<size_t>(i)]))) << item->text().toStdString();
+        EXPECT_TRUE(item->text().endsWith(QString::fromStdString(newestFirst[static_cast<size_t>(i)])))
+            << item->text().toStdString();
     }
 }
 
@@ -909,7 +992,8 @@ std::string KeloLines(const std::string& said)
 // The type of what is at the path, the path itself and through a link.
 std::pair<mode_t, mode_t> TypesAt(const std::string& path)
 {
-    struct stat own {}, through {};
+    struct stat own {
+    }, through{};
     const mode_t self = ::lstat(path.c_str(), &own) == 0 ? (own.st_mode & S_IFMT) : 0;
     const mode_t target = ::stat(path.c_str(), &through) == 0 ? (through.st_mode & S_IFMT) : 0;
     return {self, target};
@@ -947,14 +1031,19 @@ TEST(SettingsFile, OnlyARegularFileIsReadOrWritten)
     struct Case {
         const char* name;
         std::function<bool(const std::string& path)> make; // false: cannot be made here
-        bool used;                                          // read and written
-        const char* says;                                   // when left alone
+        bool used;                                         // read and written
+        const char* says;                                  // when left alone
     };
     const std::vector<std::string> made = {"/a"}; // the entry of the files made here
     std::unique_ptr<FifoWatch> fifo;
     const Case cases[] = {
         {"nothing", [](const std::string&) { return true; }, true, nullptr},
-        {"a regular file", [](const std::string& path) { WriteRecentFiles(path, {"/a"}); return true; }, true, nullptr},
+        {"a regular file",
+         [](const std::string& path) {
+             WriteRecentFiles(path, {"/a"});
+             return true;
+         },
+         true, nullptr},
         {"a link to a regular file",
          [&](const std::string& path) {
              WriteRecentFiles(elsewhere + "/linked.conf", {"/a"});
@@ -1425,9 +1514,9 @@ TEST(PrintPreview, NamesThePagesOnView)
     EXPECT_EQ(preview.PageText().toStdString(), "Page 1");
     QSignalSpy shown(&preview, &CPrintPreview::PagesShown);
     const std::pair<int, const char*> presses[] = {
-        {ID_PREVIEW_NEXT, "Page 2"},       {ID_PREVIEW_NEXT, "Page 3"},      {ID_PREVIEW_NEXT, "Page 3"},
-        {ID_PREVIEW_NUMPAGE, "Pages 2-3"}, {ID_PREVIEW_PREV, "Pages 2-3"},   {ID_PREVIEW_PREV, "Page 1"},
-        {ID_PREVIEW_NEXT, "Pages 2-3"},    {ID_PREVIEW_NUMPAGE, "Page 3"},   {ID_PREVIEW_PREV, "Page 2"}};
+        {ID_PREVIEW_NEXT, "Page 2"},       {ID_PREVIEW_NEXT, "Page 3"},    {ID_PREVIEW_NEXT, "Page 3"},
+        {ID_PREVIEW_NUMPAGE, "Pages 2-3"}, {ID_PREVIEW_PREV, "Pages 2-3"}, {ID_PREVIEW_PREV, "Page 1"},
+        {ID_PREVIEW_NEXT, "Pages 2-3"},    {ID_PREVIEW_NUMPAGE, "Page 3"}, {ID_PREVIEW_PREV, "Page 2"}};
     for (const auto& [id, text] : presses) {
         const auto before = shown.count();
         QTest::mouseClick(qobject_cast<QPushButton*>(preview.Control(id)), Qt::LeftButton);
@@ -1452,8 +1541,8 @@ std::string FrameState(CKeloApp& app)
     };
     std::ostringstream out;
     QWidget* focus = QApplication::focusWidget();
-    out << "caption '" << frame.windowTitle().toStdString() << "', icon " << corner(Qt::TopLeftCorner)
-        << ", buttons " << corner(Qt::TopRightCorner) << ", active window "
+    out << "caption '" << frame.windowTitle().toStdString() << "', icon " << corner(Qt::TopLeftCorner) << ", buttons "
+        << corner(Qt::TopRightCorner) << ", active window "
         << (frame.MdiArea().activeSubWindow() ? frame.MdiArea().activeSubWindow()->windowTitle().toStdString() : "none")
         << ", active view " << app.ActiveView() << ", focus " << focus
         << (focus ? std::string(" ") + focus->metaObject()->className() : std::string());
@@ -1470,8 +1559,10 @@ TEST_F(ShellTest, LeavingThePreviewPutsBackTheWindowsAsTheyWere)
     const struct {
         Arrangement arrangement;
         bool byEscape;
-    } cases[] = {{Arrangement::OneMaximized, true},        {Arrangement::OneMaximized, false},
-                 {Arrangement::FirstOfTwoMaximized, true}, {Arrangement::FirstOfTwoPlain, false},
+    } cases[] = {{Arrangement::OneMaximized, true},
+                 {Arrangement::OneMaximized, false},
+                 {Arrangement::FirstOfTwoMaximized, true},
+                 {Arrangement::FirstOfTwoPlain, false},
                  {Arrangement::SecondPaneOfSplit, true}};
     app->MainFrame().show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&app->MainFrame()));
@@ -1519,7 +1610,8 @@ TEST_F(ShellTest, LeavingThePreviewPutsBackTheWindowsAsTheyWere)
         std::vector<QPointer<QMdiSubWindow>> windows;
         for (QMdiSubWindow* window : mdi.subWindowList())
             windows.emplace_back(window)->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); }); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); }); }));
     }
 }
 
@@ -1542,8 +1634,8 @@ TEST(HeldQtMessages, KeepsQtsMessagesUntilReleased)
     bool handled = false;
     static bool* s_handled = nullptr;
     s_handled = &handled;
-    const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) { *s_handled = true; });
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { *s_handled = true; });
     {
         HeldQtMessages held;
         qWarning("kept");
@@ -1560,9 +1652,9 @@ TEST(DisplayPath, ShowsEveryByteThatIsNotUtf8AsAnEscape)
         {"plain.txt", "plain.txt"},
         {"caf\xc3\xa9.txt", QString::fromUtf8("caf\xc3\xa9.txt")},
         {"caf\xe9.txt", "caf\\xe9.txt"},
-        {"\xc3", "\\xc3"},                         // cut short
-        {"\xc0\xaf", "\\xc0\\xaf"},               // overlong
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},     // a surrogate
+        {"\xc3", "\\xc3"},                   // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},          // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"}, // a surrogate
         {"\xf0\x9f\x98\x80!", QString::fromUtf8("\xf0\x9f\x98\x80!")},
         {"\xff", "\\xff"},
     };
@@ -1580,10 +1672,14 @@ TEST(DisplayPath, ShowsEveryControlCharacterAsAnEscape)
         {"tab\there\r", "tab\\there\\r"},
         {std::string("nul\0", 4), "nul\\x00"},
         {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
-        {"csi\xc2\x9b" "31m", "csi\\xc2\\x9b31m"},                   // C1 control
-        {"\xc2\xa0nbsp", QString::fromUtf8("\xc2\xa0nbsp")},            // the first character after them shows
+        {"csi\xc2\x9b"
+         "31m",
+         "csi\\xc2\\x9b31m"},                                // C1 control
+        {"\xc2\xa0nbsp", QString::fromUtf8("\xc2\xa0nbsp")}, // the first character after them shows
         {"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
-        {"txt.\xe2\x80\xae" "exe", "txt.\\xe2\\x80\\xaeexe"},         // right-to-left override
+        {"txt.\xe2\x80\xae"
+         "exe",
+         "txt.\\xe2\\x80\\xaeexe"}, // right-to-left override
         {"iso\xe2\x81\xa6late", "iso\\xe2\\x81\\xa6late"},
         {"\x1f\x20~", "\\x1f ~"},
     };
@@ -1639,7 +1735,8 @@ TEST_F(ShellTest, ControlCharactersInANameAreShownEscaped)
     app->MainFrame().UpdateTitles();
     EXPECT_EQ(app->MainFrame().windowTitle(), "Kelo - " + shown);
     EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith(shown));
-    for (const QString& text : {window->windowTitle(), app->MainFrame().windowTitle(), Action(ID_FILE_MRU_FILE1)->text()})
+    for (const QString& text :
+         {window->windowTitle(), app->MainFrame().windowTitle(), Action(ID_FILE_MRU_FILE1)->text()})
         for (QChar c : text)
             EXPECT_GE(c.unicode(), 0x20) << text.toStdString();
 }
@@ -1653,7 +1750,8 @@ TEST_F(ShellTest, MarkupAndAmpersandsInANameAreShownAsTheyAre)
     app->MainFrame().show();
     const std::string name = "Tom & <b>Jerry<b>";
     ASSERT_NE(app->OpenDocumentPath(File(name)), nullptr);
-    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith("Tom && <b>Jerry<b>")) << Action(ID_FILE_MRU_FILE1)->text().toStdString();
+    EXPECT_TRUE(Action(ID_FILE_MRU_FILE1)->text().endsWith("Tom && <b>Jerry<b>"))
+        << Action(ID_FILE_MRU_FILE1)->text().toStdString();
 
     WarningBoxes boxes;
     EXPECT_EQ(app->OpenDocumentPath(File(name) + ".gone"), nullptr);
@@ -1667,8 +1765,21 @@ TEST_F(ShellTest, MarkupAndAmpersandsInANameAreShownAsTheyAre)
 TEST(ArgumentText, GivesBackTheBytesOfEveryArgument)
 {
     std::vector<std::string> arguments = {
-        "", "plain", "caf\xc3\xa9", "caf\xe9.txt", "caf\xe8.txt", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97", "\xff\xfe",
-        "\xed\xb2\x80", "\xef\xbb\xbf" "bom", "\xc0\xaf", "\xf4\x90\x80\x80", "\xef\xbf\xbd", "--print-pdf=\xe9t\xe9.pdf",
+        "",
+        "plain",
+        "caf\xc3\xa9",
+        "caf\xe9.txt",
+        "caf\xe8.txt",
+        "\xe6\x97\xa5\xe6\x9c\xac",
+        "\xe6\x97",
+        "\xff\xfe",
+        "\xed\xb2\x80",
+        "\xef\xbb\xbf"
+        "bom",
+        "\xc0\xaf",
+        "\xf4\x90\x80\x80",
+        "\xef\xbf\xbd",
+        "--print-pdf=\xe9t\xe9.pdf",
     };
     std::mt19937 random(20);
     for (int i = 0; i < 200; ++i) {
@@ -1682,7 +1793,8 @@ TEST(ArgumentText, GivesBackTheBytesOfEveryArgument)
         const QString text = ArgumentText(argument);
         EXPECT_EQ(ArgumentBytes(text), argument) << EscapedText(argument);
         const auto [it, fresh] = seen.emplace(text, argument);
-        EXPECT_TRUE(fresh || it->second == argument) << EscapedText(argument) << " reads as " << EscapedText(it->second);
+        EXPECT_TRUE(fresh || it->second == argument)
+            << EscapedText(argument) << " reads as " << EscapedText(it->second);
     }
     // Valid UTF-8 is the characters it encodes.
     EXPECT_EQ(ArgumentText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
@@ -1749,7 +1861,8 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
     const QByteArray message = CInstanceChannel::Encode("/home/me", files);
     const auto decoded = CInstanceChannel::Decode(message);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(*decoded, (std::vector<std::string>{"/abs/caf\xe9.txt", "/home/me/relative/x", "/home/me/with\nnewline"}));
+    EXPECT_EQ(*decoded,
+              (std::vector<std::string>{"/abs/caf\xe9.txt", "/home/me/relative/x", "/home/me/with\nnewline"}));
     EXPECT_FALSE(CInstanceChannel::Decode("hello\n"));
     // Each bad message has one fault, and the same message without it is
     // taken: so each is refused for its own fault.
@@ -1758,10 +1871,10 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
         QByteArray mended;
     };
     const Case cases[] = {
-        {Message("KELO\0/home\0\0"), Message("KELO\0/home\0a\0\0")},           // no file
-        {Message("KELO\0home\0a\0\0"), Message("KELO\0/home\0a\0\0")},         // a folder that is not absolute
+        {Message("KELO\0/home\0\0"), Message("KELO\0/home\0a\0\0")},            // no file
+        {Message("KELO\0home\0a\0\0"), Message("KELO\0/home\0a\0\0")},          // a folder that is not absolute
         {Message("KELO\0/home\0a\0\0b\0\0"), Message("KELO\0/home\0a\0b\0\0")}, // an empty name
-        {Message("KELQ\0/home\0a\0\0"), Message("KELO\0/home\0a\0\0")},        // not the magic word
+        {Message("KELQ\0/home\0a\0\0"), Message("KELO\0/home\0a\0\0")},         // not the magic word
         {Message("KELO\0/home\0ab\0"), Message("KELO\0/home\0ab\0\0")},         // no end
     };
     for (const Case& c : cases) {
@@ -1776,7 +1889,7 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
 // before the socket's own events have run.
 bool HungUp(const QLocalSocket& socket)
 {
-    pollfd state {static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
+    pollfd state{static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
     return socket.state() != QLocalSocket::ConnectedState ||
            (::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLRDHUP)) != 0);
 }
@@ -1785,8 +1898,8 @@ bool HungUp(const QLocalSocket& socket)
 bool ReadByThePeer(const QLocalSocket& socket)
 {
     int unread = -1;
-    return socket.bytesToWrite() == 0 &&
-           ::ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
+    return socket.bytesToWrite() == 0 && ::ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &unread) == 0 &&
+           unread == 0;
 }
 
 // Garbage, oversized and half-sent messages change nothing and do not block
@@ -1811,9 +1924,9 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
         EXPECT_TRUE(AwaitCondition([&] { return HungUp(socket) || ReadByThePeer(socket); }));
         return !HungUp(socket);
     };
-    EXPECT_FALSE(send("GET / HTTP/1.0\r\n\r\n"));              // dropped at once
+    EXPECT_FALSE(send("GET / HTTP/1.0\r\n\r\n")); // dropped at once
     EXPECT_FALSE(send(QByteArray("KELO\0/", 6) + QByteArray(CInstanceChannel::kMostMessageBytes + 10, 'a')));
-    EXPECT_TRUE(send(QByteArray("KELO\0/tmp\0half", 14)));     // waits, harmlessly
+    EXPECT_TRUE(send(QByteArray("KELO\0/tmp\0half", 14))); // waits, harmlessly
     EXPECT_TRUE(handed.empty());
 
     // The server answers in this thread: the sender lets events run while it waits.
@@ -1822,8 +1935,8 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     ASSERT_TRUE(socket.waitForConnected(1000));
     socket.write(CInstanceChannel::Encode("/work", {"file.txt"}));
     socket.flush();
-    const bool answered = AwaitCondition([&] { return socket.bytesAvailable() > 0; }) &&
-                          socket.read(1) == QByteArray(1, '\x06');
+    const bool answered =
+        AwaitCondition([&] { return socket.bytesAvailable() > 0; }) && socket.read(1) == QByteArray(1, '\x06');
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
@@ -1887,9 +2000,13 @@ TEST(DisplayProbe, ChoosesOnlyThePlatformsThatCanBeReached)
         {{{"QT_QPA_PLATFORM", "xcb"}}, true, true, {false, "", "DISPLAY is not set"}},
         {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":5"}}, false, true, {true, "offscreen", ""}},
         {{{"QT_QPA_PLATFORM", "wayland-egl;xcb"}, {"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}},
-         true, false, {true, "xcb", ""}},
+         true,
+         false,
+         {true, "xcb", ""}},
         {{{"QT_QPA_PLATFORM", "xcb:nomitshm;;wayland"}, {"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wl-1"}},
-         true, true, {true, "", ""}},
+         true,
+         true,
+         {true, "", ""}},
         {{{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":5"}}, true, true, {false, "", "WAYLAND_DISPLAY is not set"}},
     };
     for (const Case& c : cases) {
@@ -2005,18 +2122,18 @@ pid_t ListenAs(uid_t user, const std::string& path)
         if (user != ::geteuid() && (::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(2);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener, 4) != 0 || ::write(ready[1], "r", 1) != 1)
             ::_exit(2);
-        pollfd waiting {listener, POLLIN, 0};
+        pollfd waiting{listener, POLLIN, 0};
         if (::poll(&waiting, 1, 10000) != 1)
             ::_exit(0);
         const int connection = ::accept(listener, nullptr, nullptr);
         (void)::send(connection, "\x06", 1, MSG_NOSIGNAL);
-        pollfd reading {connection, POLLIN, 0};
+        pollfd reading{connection, POLLIN, 0};
         char byte = 0;
         ::_exit(::poll(&reading, 1, 5000) == 1 && ::recv(connection, &byte, 1, 0) == 1 ? 1 : 0);
     }
@@ -2085,7 +2202,7 @@ public:
     }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     bool m_lowered = false;
 };
 
@@ -2095,7 +2212,7 @@ pid_t StartChild(const std::function<int()>& steps)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        rlimit limit {};
+        rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -2119,16 +2236,15 @@ int AwaitChild(pid_t child)
 bool SendAndAwaitAnswer(const std::string& address, const QByteArray& message)
 {
     const CUnixSocket socket = CUnixSocket::Connect(address, 20000);
-    return socket.SendAll(message.constData(), static_cast<std::size_t>(message.size())) &&
-           socket.ReadByte() == '\x06';
+    return socket.SendAll(message.constData(), static_cast<std::size_t>(message.size())) && socket.ReadByte() == '\x06';
 }
 
 // In a child process: holds connections to the channel that send nothing,
 // tells the parent on `held`, waits for its word on `go`, and hands over a
 // file as a later start does. Its status is 0 when the start got through and
 // the first held connection, if any, was closed for it.
-pid_t CrowdThenHandOver(const std::string& address, const QByteArray& message, int connections,
-                        const int (&held)[2], const int (&go)[2])
+pid_t CrowdThenHandOver(const std::string& address, const QByteArray& message, int connections, const int (&held)[2],
+                        const int (&go)[2])
 {
     std::vector<CUnixSocket> holding(static_cast<std::size_t>(connections)); // made before the fork
     return StartChild([&] {
@@ -2158,7 +2274,8 @@ int OpenSockets()
 // Lets this process's events run until it has that many sockets open.
 void AwaitOpenSockets(int count)
 {
-    EXPECT_TRUE(AwaitCondition([count] { return OpenSockets() == count; })) << OpenSockets() << " sockets, not " << count;
+    EXPECT_TRUE(AwaitCondition([count] { return OpenSockets() == count; }))
+        << OpenSockets() << " sockets, not " << count;
 }
 
 // Near the end of its descriptors, the channel drops the oldest connection
@@ -2522,7 +2639,8 @@ TEST_F(ShellTest, Utf8TextIsAFlagOfOneWindowThatNewWindowsTakeOver)
     EXPECT_TRUE(b->Display().Utf8());
 
     // The next window opens with it, and detects its mode with it.
-    Open(File("french", "d\xc3\xa9j\xc3\xa0 l\xc3\xa0, d\xc3\xa9j\xc3\xa0 vu, fa\xc3\xa7" "ade\n"));
+    Open(File("french", "d\xc3\xa9j\xc3\xa0 l\xc3\xa0, d\xc3\xa9j\xc3\xa0 vu, fa\xc3\xa7"
+                        "ade\n"));
     CKeloView* c = app->MainFrame().Children().back()->ActiveView();
     EXPECT_TRUE(c->m_bUtf8);
     EXPECT_EQ(c->Display().m_nMode, DisplayMode::Wrap);
@@ -2638,10 +2756,14 @@ TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
         bool claimed;
     };
     const Claim claims[] = {
-        {Qt::Key_Left, shift | keypad, true},   {Qt::Key_Right, shift | keypad, true},
-        {Qt::Key_Left, shift, true},            {Qt::Key_Right, shift, true},
-        {Qt::Key_Right, keypad, false},         {Qt::Key_Right, Qt::NoModifier, false},
-        {Qt::Key_Right, shift | Qt::ControlModifier, false}, {Qt::Key_Down, shift | keypad, false},
+        {Qt::Key_Left, shift | keypad, true},
+        {Qt::Key_Right, shift | keypad, true},
+        {Qt::Key_Left, shift, true},
+        {Qt::Key_Right, shift, true},
+        {Qt::Key_Right, keypad, false},
+        {Qt::Key_Right, Qt::NoModifier, false},
+        {Qt::Key_Right, shift | Qt::ControlModifier, false},
+        {Qt::Key_Down, shift | keypad, false},
     };
     for (const Claim& c : claims) {
         QKeyEvent override(QEvent::ShortcutOverride, c.key, c.modifiers);

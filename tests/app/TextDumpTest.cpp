@@ -1,8 +1,7 @@
 #include "app/TextDump.h"
-#include "support/TempFiles.h"
-
 #include "platform/EscapedText.h"
 #include "platform/GlyphTable.h"
+#include "support/TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +15,12 @@
 #include <sstream>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +69,8 @@ TEST_F(TextDumpTest, RawModeHidingNulls)
     o.hideNulls = true;
     const auto r = Dump(path, o);
     EXPECT_EQ(r.out, "  +++= |0  :  0\n"
-                     "00000  a b\xE2\x97\x99" "cdef\n"
+                     "00000  a b\xE2\x97\x99"
+                     "cdef\n"
                      "00008  ghijklmn\n"
                      "00010  op\n");
 }
@@ -334,7 +335,9 @@ TEST_F(TextDumpTest, WholeFileDumpPrintsEveryLineOnceAcrossPageJoins)
                 std::string data;
                 for (auto& line : text) {
                     const int roll = std::uniform_int_distribution<int>(0, 9)(rng);
-                    const int length = roll == 0 ? w : roll == 1 ? 2 * w : std::uniform_int_distribution<int>(0, 3 * w)(rng);
+                    const int length = roll == 0   ? w
+                                       : roll == 1 ? 2 * w
+                                                   : std::uniform_int_distribution<int>(0, 3 * w)(rng);
                     for (int i = 0; i < length; ++i)
                         line += static_cast<char>(std::uniform_int_distribution<int>('!', '~')(rng));
                     data += line + "\n";
@@ -366,8 +369,8 @@ TEST_F(TextDumpTest, WholeFileDumpPrintsEveryLineOnceAcrossPageJoins)
                         expected.push_back("");
                 }
                 const auto rows = DataRowsOf(Dump(dir.Write("lines", data), Options(mode, cols)).out);
-                const std::string what = std::to_string(lines) + " lines, " + std::to_string(cols) + " columns, " +
-                                         (wrap ? "Wrap" : "Text");
+                const std::string what =
+                    std::to_string(lines) + " lines, " + std::to_string(cols) + " columns, " + (wrap ? "Wrap" : "Text");
                 for (size_t r = 0; r < std::min(rows.size(), expected.size()); ++r)
                     ASSERT_EQ(rows[r], expected[r]) << what << ", row " << r;
                 ASSERT_EQ(rows.size(), expected.size()) << what;
@@ -546,7 +549,8 @@ TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
     for (const char* bad : {"--cols 100001", "--top 0x80000000", "--rows 1000001", "--rows 0"})
         EXPECT_EQ(RunKelo(std::string("--dump ") + bad + " " + bytes).status, 2) << bad;
     for (const char* hexadecimal : {"0x10", "0X10"}) {
-        const auto hex = RunKelo("--dump --mode raw --cols 24 --rows 2 --top " + std::string(hexadecimal) + " " + bytes);
+        const auto hex =
+            RunKelo("--dump --mode raw --cols 24 --rows 2 --top " + std::string(hexadecimal) + " " + bytes);
         EXPECT_EQ(hex.status, 0) << hexadecimal << ": " << hex.out;
         EXPECT_EQ(hex.out.substr(hex.out.find('\n') + 1, 6), "00010 ") << hexadecimal << ": " << hex.out;
     }
@@ -580,7 +584,7 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     const std::string page = OutputOf("pdftotext -layout " + pdf + " -");
     EXPECT_EQ(page.rfind(path + " (512 ", 0), 0u) << page.substr(0, 200);
     EXPECT_TRUE(std::regex_search(page, std::regex("\\(512 +[A-Z][a-z]{2} .*[0-9]{4}\\)"))) << page.substr(0, 200);
-    EXPECT_NE(page.find("col="), std::string::npos);              // the Text heading
+    EXPECT_NE(page.find("col="), std::string::npos); // the Text heading
     EXPECT_TRUE(std::regex_search(page, std::regex("\n00002 +printed line 2\n"))) << page.substr(0, 400);
 
     const std::string landscape = dir.PathOf("wide.pdf");
@@ -599,7 +603,8 @@ TEST_F(TextDumpTest, ThePrintSwitchesWriteOnePage)
     const auto noPrinter = RunKelo("--print-to no-such-printer " + path);
     EXPECT_EQ(noPrinter.status, 1);
     EXPECT_NE(noPrinter.out.find("no printer named"), std::string::npos);
-    for (const char* bad : {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
+    for (const char* bad :
+         {"--print", "--print --cols 9 x", "--print --dump x", "--print --print-pdf a x", "--landscape x"})
         EXPECT_EQ(RunKelo(bad).status, 2) << bad;
 }
 
@@ -733,7 +738,8 @@ TEST_F(TextDumpTest, APdfThatCannotBeWrittenWholeIsReportedAndLeavesNothing)
         const auto message = r.out.find("kelo: cannot write " + c.output + ": ");
         EXPECT_NE(message, std::string::npos) << c.output << ": " << r.out;
         EXPECT_NE(r.out.find(c.cause, message), std::string::npos) << c.output << ": " << r.out;
-        EXPECT_TRUE(ReadFileBytes(page) == "printed line 1\nprinted line 2\n") << c.output << ": the page was written over";
+        EXPECT_TRUE(ReadFileBytes(page) == "printed line 1\nprinted line 2\n")
+            << c.output << ": the page was written over";
         EXPECT_TRUE(ReadFileBytes(keep) == "the old page\n") << c.output << ": the old PDF was written over";
         EXPECT_EQ(::access(dir.PathOf("new.pdf").c_str(), F_OK), -1) << c.output;
         EXPECT_EQ(::access(dir.PathOf("nowhere.pdf").c_str(), F_OK), -1) << c.output;
@@ -798,8 +804,9 @@ TEST_F(TextDumpTest, APdfOnAFullFileSystemLeavesNothing)
     if (std::system(("unshare -m " + mount + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "no tmpfs of our own can be mounted here";
     // 8 kB of 12 are taken: the page of some 10 kB runs out of room.
-    const std::string inside = mount + " && head -c 6000 /dev/zero > " + small + "/fill && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                               KELO_BINARY + " --print-pdf " + small + "/out.pdf " + page + "; echo status $?; ls -A " + small;
+    const std::string inside = mount + " && head -c 6000 /dev/zero > " + small +
+                               "/fill && env -u DISPLAY -u WAYLAND_DISPLAY " + KELO_BINARY + " --print-pdf " + small +
+                               "/out.pdf " + page + "; echo status $?; ls -A " + small;
     const std::string out = OutputOf("unshare -m sh -c '" + inside + "' 2>&1");
     EXPECT_NE(out.find("cannot write " + small + "/out.pdf: No space left on device"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1\nfill\n"), std::string::npos) << "only the filler is left: " << out;
@@ -872,7 +879,8 @@ TEST_F(TextDumpTest, TheUtf8SwitchReachesTheDumpAndThePage)
     const std::string path = dir.Write("jp.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x81\xa7\xe3\x81\x99\n");
     const auto dumped = RunKelo("--dump --utf8 --cols 30 " + path);
     EXPECT_EQ(dumped.status, 0) << dumped.out;
-    EXPECT_NE(dumped.out.find("00001  \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x81\xa7\xe3\x81\x99"), std::string::npos)
+    EXPECT_NE(dumped.out.find("00001  \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x81\xa7\xe3\x81\x99"),
+              std::string::npos)
         << dumped.out;
     const std::string pdf = dir.PathOf("jp.pdf");
     ASSERT_EQ(RunKelo("--print-pdf " + pdf + " --utf8 " + path).status, 0);
@@ -922,7 +930,8 @@ TEST_F(TextDumpTest, ControlBytesOfTheCommandLineReachNoTerminal)
     const Case cases[] = {
         {"--dump '" + dir.PathOf("x\x1b[31mred") + "'", "x\\x1b[31mred: The file does not exist."},
         {"--dump '" + dir.PathOf("two\nlines") + "'", "two\\nlines: The file does not exist."},
-        {"--print-pdf '" + dir.PathOf("no/\x1b[1mout.pdf") + "' " + path, "cannot write " + dir.PathOf("no/\\x1b[1mout.pdf")},
+        {"--print-pdf '" + dir.PathOf("no/\x1b[1mout.pdf") + "' " + path,
+         "cannot write " + dir.PathOf("no/\\x1b[1mout.pdf")},
         {"--print-to '\x1b[5mlaser' " + path, "no printer named \\x1b[5mlaser"},
         {"--dump --mode '\x1b[2J' " + path, "not '\\x1b[2J'"},
         {"--dump --cols '9\x07' " + path, "not '9\\x07'"},
@@ -961,7 +970,8 @@ TEST_F(TextDumpTest, ADisplayThatCannotBeReachedIsReportedAndNeededByNoPrint)
     };
     const Case cases[] = {
         {"DISPLAY=" + display, "(cannot connect to DISPLAY="},
-        {"XDG_RUNTIME_DIR=" + dir.Path() + " WAYLAND_DISPLAY=wayland-none", "(cannot connect to the Wayland display wayland-none)"},
+        {"XDG_RUNTIME_DIR=" + dir.Path() + " WAYLAND_DISPLAY=wayland-none",
+         "(cannot connect to the Wayland display wayland-none)"},
         {"DISPLAY=" + display + " QT_QPA_PLATFORM=xcb", "(cannot connect to DISPLAY="},
     };
     for (const Case& c : cases) {

@@ -4,24 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <iterator>
-#include <string>
-#include <utility>
-#include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,9 +186,9 @@ TEST_F(KeloDocTest, TheReadOnlyAttributeFollowsThePermissions)
         EXPECT_TRUE(HoldsWithoutRoot([&path, readOnly = readOnly] {
             CRecordingFeedback childFeedback;
             CKeloDoc doc(childFeedback);
-            return doc.OnOpenDocument(path) &&
-                   ((doc.Status().m_attribute & CFileStatus::kReadOnly) != 0) == readOnly;
-        })) << std::oct << mode;
+            return doc.OnOpenDocument(path) && ((doc.Status().m_attribute & CFileStatus::kReadOnly) != 0) == readOnly;
+        })) << std::oct
+            << mode;
     }
 }
 
@@ -246,7 +246,11 @@ TEST(ByteBlock, IsWholePagesOrEmptyWhenMemoryIsExhausted)
 {
     const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     const std::vector<std::pair<size_t, size_t>> sizes = {
-        {0, page}, {1, page}, {page, page}, {page + 1, 2 * page}, {CByteBlock::kHugePageSize + 3, CByteBlock::kHugePageSize + page}};
+        {0, page},
+        {1, page},
+        {page, page},
+        {page + 1, 2 * page},
+        {CByteBlock::kHugePageSize + 3, CByteBlock::kHugePageSize + page}};
     for (const auto& [asked, given] : sizes) {
         const CByteBlock block = CByteBlock::Allocate(asked);
         ASSERT_TRUE(block) << asked;
@@ -349,7 +353,8 @@ std::vector<std::string> LinesOf(const std::string& text)
 // may change between two reads, its lines and their names do not.
 std::string WithoutFigures(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
     return text;
 }
 
@@ -433,8 +438,8 @@ TEST_F(KeloDocTest, AFileOfNoSizeThatComesInShortReadsIsReadToItsEnd)
 // was read, as a plain read of it gives.
 TEST_F(KeloDocTest, KernelFilesHoldWhatTheyGiveWhateverTheirSize)
 {
-    const char* files[] = {"/sys/class/net/lo/address", "/sys/class/net/lo/mtu", "/sys/kernel/mm/transparent_hugepage/enabled",
-                           "/proc/sys/kernel/ostype", "/proc/version"};
+    const char* files[] = {"/sys/class/net/lo/address", "/sys/class/net/lo/mtu",
+                           "/sys/kernel/mm/transparent_hugepage/enabled", "/proc/sys/kernel/ostype", "/proc/version"};
     int checked = 0;
     for (const char* path : files) {
         if (::access(path, R_OK) != 0)
@@ -489,7 +494,7 @@ TEST_F(KeloDocTest, AFileThatWouldWaitIsNeverWaitedFor)
         {"<6>kernel: one message\n", true, true},
         {std::string(200 << 10, 'k'), true, true}, // more than one read takes
         {"all of it\n", false, true},
-        {"", false, true},                          // at its end at once: an empty file
+        {"", false, true}, // at its end at once: an empty file
     };
     for (const Case& c : cases) {
         int ends[2];

@@ -181,7 +181,7 @@ TEST(ByteLayouts, HighlightsPaintOverEachOtherInSlotOrder)
     layout->m_ranges[kSelectionSlot] = {4, 20}; // covers the rest of row 1 and part of row 2
     const auto screen = grid::Render(*layout, 73, 4);
     const int ch = layout->m_columns[3]->m_nStart;
-    EXPECT_TRUE(screen.AllPair(1, 7 + 6, 6, ColourPair::FirstHighlight));      // hit only: bytes 2, 3
+    EXPECT_TRUE(screen.AllPair(1, 7 + 6, 6, ColourPair::FirstHighlight));       // hit only: bytes 2, 3
     EXPECT_TRUE(screen.AllPair(1, 7 + 12, 35, ColourPair::FirstHighlight + 1)); // selection over the hit
     // The last byte's trailing blank is highlighted too, but the separator is
     // drawn after the hex column and covers it again.
@@ -201,12 +201,12 @@ TEST(ByteLayouts, HitTestingDesignatesTheSameByteFromEveryCell)
     const int ch = layout->m_columns[3]->m_nStart;
     for (int cell : {7 + 15, 7 + 16, 7 + 17, ch + 5})
         EXPECT_EQ(layout->HitTest(cell, 2), 16 + 5) << cell;
-    EXPECT_EQ(layout->HitTest(3, 2), 16);            // offset column: the row's first byte
-    EXPECT_EQ(layout->HitTest(72, 2), std::nullopt); // gutter
+    EXPECT_EQ(layout->HitTest(3, 2), 16);                 // offset column: the row's first byte
+    EXPECT_EQ(layout->HitTest(72, 2), std::nullopt);      // gutter
     EXPECT_EQ(layout->HitTest(ch + 10, 3), std::nullopt); // the empty part of the last row
-    EXPECT_EQ(layout->HitTest(ch + 5, 0), 5);        // the header row starts at the top offset
-    EXPECT_EQ(layout->HitTest(ch, 4), std::nullopt); // a row past the end
-    EXPECT_EQ(layout->HitTest(73, 1), std::nullopt); // outside the grid
+    EXPECT_EQ(layout->HitTest(ch + 5, 0), 5);             // the header row starts at the top offset
+    EXPECT_EQ(layout->HitTest(ch, 4), std::nullopt);      // a row past the end
+    EXPECT_EQ(layout->HitTest(73, 1), std::nullopt);      // outside the grid
     EXPECT_EQ(layout->HitTest(0, 5), std::nullopt);
 }
 
@@ -235,8 +235,8 @@ TEST(ByteLayouts, ScrollFiguresAndStepping)
     auto layout = grid::Build(data, {DisplayMode::Raw, 24, 4}, pos);
     EXPECT_EQ(pos.nOffset, 32);
     EXPECT_EQ(layout->m_nScrollPos, 2);
-    EXPECT_EQ(layout->m_nScrollMax, 6);          // 7 rows of 16
-    EXPECT_EQ(layout->MaxTop(), 100 - 16 * 2);  // two data rows stay on the screen
+    EXPECT_EQ(layout->m_nScrollMax, 6);        // 7 rows of 16
+    EXPECT_EQ(layout->MaxTop(), 100 - 16 * 2); // two data rows stay on the screen
 
     DisplayPosition shifted{35, 20, 1};
     layout->Move(shifted, 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+
 #include <unistd.h>
 
 namespace {
@@ -97,14 +98,21 @@ TEST(DetectMode, Utf8CharactersAreText)
         {"Japanese text", japanese, DisplayMode::Hex, DisplayMode::Wrap},
         {"French text", "Le caf\xc3\xa9 est d\xc3\xa9j\xc3\xa0 pr\xc3\xaat, l\xc3\xa9g\xc3\xa8rement.",
          DisplayMode::Hex, DisplayMode::Wrap},
-        {"a character cut at byte 1000", std::string(999, 'a') + "\xe6\x97\xa5", DisplayMode::Wrap,
-         DisplayMode::Wrap},
-        {"six characters cut by the end of the file", "a\xe6\x97" "b\xe6\x97" "c\xe6\x97", DisplayMode::Hex,
-         DisplayMode::Hex},
-        {"six Latin-1 bytes", "caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9", DisplayMode::Hex, DisplayMode::Hex},
-        {"six overlong slashes", std::string(6 * 2, '\0').replace(0, 12, "\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf"),
+        {"a character cut at byte 1000", std::string(999, 'a') + "\xe6\x97\xa5", DisplayMode::Wrap, DisplayMode::Wrap},
+        {"six characters cut by the end of the file",
+         "a\xe6\x97"
+         "b\xe6\x97"
+         "c\xe6\x97",
          DisplayMode::Hex, DisplayMode::Hex},
-        {"three C1 controls", "a\xc2\x85" "b\xc2\x85" "c\xc2\x85", DisplayMode::Hex, DisplayMode::Hex},
+        {"six Latin-1 bytes", "caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9 caf\xe9", DisplayMode::Hex, DisplayMode::Hex},
+        {"six overlong slashes",
+         std::string(6 * 2, '\0').replace(0, 12, "\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf"), DisplayMode::Hex,
+         DisplayMode::Hex},
+        {"three C1 controls",
+         "a\xc2\x85"
+         "b\xc2\x85"
+         "c\xc2\x85",
+         DisplayMode::Hex, DisplayMode::Hex},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CFileDisplay::DetectMode(Bytes(c.data), Len(c.data)), c.plain) << c.what;
@@ -313,7 +321,7 @@ TEST_F(FileDisplayTest, ReloadBringsAPositionBeyondTheNewEndBackInside)
     EXPECT_LE(display.m_pos.nOffset, 101);
     EXPECT_EQ(display.m_pos.nLine, 1 + CountNewlines(Bytes(shorter), 101, 0, display.m_pos.nOffset));
     EXPECT_EQ(display.m_bookmarks, (BookmarkSet{450})); // kept, and ignored by the layout
-    EXPECT_FALSE(display.HasSelection()); // wholly beyond the end: gone
+    EXPECT_FALSE(display.HasSelection());               // wholly beyond the end: gone
     Paint();
     for (const auto& row : display.m_pLayout->m_rows)
         EXPECT_LE(row->offset + row->count, 101);
@@ -465,8 +473,7 @@ TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
             CTextGridDeviceContext dc(80, 25);
             wrap.DrawWindow(dc);
             wrap.VScroll(ScrollCode::LineUp, 0);
-            EXPECT_EQ(wrap.m_pos.nOffset,
-                      down + reference::StepWrappedRows(line.Data(), length, 72, down, -1));
+            EXPECT_EQ(wrap.m_pos.nOffset, down + reference::StepWrappedRows(line.Data(), length, 72, down, -1));
         }
     }
 }
@@ -589,8 +596,8 @@ protected:
     // the blank after it, and from there the row's first byte, which every cell
     // of the column and the first data cell designate; the header row's
     // heading ends before the column's last cell and is followed by `ruler`.
-    void ExpectColumn(int width, const std::string& number, const char* heading,
-                      const std::string& ruler, const std::string& firstCells)
+    void ExpectColumn(int width, const std::string& number, const char* heading, const std::string& ruler,
+                      const std::string& firstCells)
     {
         const CLineLayout& layout = *display.m_pLayout;
         ASSERT_GE(layout.m_nColumns, 3);
@@ -688,8 +695,8 @@ TEST_F(NumberColumnTest, LineNumbersAreNeverCut)
     for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (mode == DisplayMode::Text ? ", Text" : ", Wrap"));
-            const std::string data = std::string(static_cast<size_t>(c.lines - 1), '\n') + "end" +
-                                     (c.lineFeedAtTheEnd ? "\n" : "");
+            const std::string data =
+                std::string(static_cast<size_t>(c.lines - 1), '\n') + "end" + (c.lineFeedAtTheEnd ? "\n" : "");
             Show(Bytes(data), Len(data), mode, {c.lines - 1, 0, c.lines});
             ASSERT_EQ(display.m_pLayout->m_rows[1]->lineNumber, c.lines);
             ExpectColumn(c.width, c.number, "col=", "    :   1|", "end");
@@ -760,7 +767,9 @@ TEST_F(SelectionTest, APressOnNoByteSelectsNothing)
 
 TEST_F(SelectionTest, HexSelectionShowsInBothColumnsAndCopiesRawBytes)
 {
-    const std::string bytes("A\0\r\n\xff\x7f" "bc", 8);
+    const std::string bytes("A\0\r\n\xff\x7f"
+                            "bc",
+                            8);
     Show(bytes, DisplayMode::Hex);
     const int chars = display.m_pLayout->m_columns[3]->m_nStart;
     display.BeginSelection(chars + 1, 1);
@@ -834,11 +843,11 @@ TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
         int cols;
         std::int32_t length;
         std::int32_t shift;
-        int column;        // of the layout, showing bytes
+        int column; // of the layout, showing bytes
         int cellsPerByte;
-        int row;           // where the last byte is shown
-        int afterRow;      // and the cell after it
-        int afterCell;     // from the column's start
+        int row;       // where the last byte is shown
+        int afterRow;  // and the cell after it
+        int afterCell; // from the column's start
     };
     const Case cases[] = {
         {"Raw, a short last row", DisplayMode::Raw, 80, 10, 0, 1, 1, 1, 1, 10},
@@ -880,9 +889,10 @@ TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
 // Copy gives exactly the bytes highlighted; without it, bytes as ever.
 TEST_F(SelectionTest, AUtf8DragTakesWholeCharactersAndCopiesWhatItHighlights)
 {
-    const std::string japanese = "x\xe6\x97\xa5\xe6\x9c\xacy\n";    // cells: x 0, two ideographs 1-2 and 3-4, y 5
+    const std::string japanese = "x\xe6\x97\xa5\xe6\x9c\xacy\n";     // cells: x 0, two ideographs 1-2 and 3-4, y 5
     const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n"; // four letters, a cell each
-    const std::string marked = "ne\xcc\x81" "e\n";                   // n, e with an acute accent, e
+    const std::string marked = "ne\xcc\x81"
+                               "e\n"; // n, e with an acute accent, e
     const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";
     struct Case {
         const char* what;
@@ -900,9 +910,13 @@ TEST_F(SelectionTest, AUtf8DragTakesWholeCharactersAndCopiesWhatItHighlights)
         {"a click on an ideograph's second cell", japanese, DisplayMode::Wrap, true, 4, 4, "\xe6\x9c\xac", 3, 2},
         {"back over the anchor's character", japanese, DisplayMode::Wrap, true, 3, 0, "x" + nihon, 0, 5},
         {"three Hebrew letters", hebrew, DisplayMode::Wrap, true, 0, 2, "\xd7\xa9\xd7\x9c\xd7\x95", 0, 3},
-        {"three Hebrew letters, right to left", hebrew, DisplayMode::Text, true, 3, 1, "\xd7\x9c\xd7\x95\xd7\x9d", 1, 3},
+        {"three Hebrew letters, right to left", hebrew, DisplayMode::Text, true, 3, 1, "\xd7\x9c\xd7\x95\xd7\x9d", 1,
+         3},
         {"a letter and its mark", marked, DisplayMode::Wrap, true, 1, 1, "e\xcc\x81", 1, 1},
-        {"from the next letter back to the marked one", marked, DisplayMode::Text, true, 2, 1, "e\xcc\x81" "e", 1, 2},
+        {"from the next letter back to the marked one", marked, DisplayMode::Text, true, 2, 1,
+         "e\xcc\x81"
+         "e",
+         1, 2},
         {"UTF-8 off: bytes", japanese, DisplayMode::Wrap, false, 1, 3, "\xe6\x97\xa5", 1, 3},
         {"UTF-8 off, right to left", japanese, DisplayMode::Text, false, 4, 2, "\x97\xa5\xe6", 2, 3},
     };
@@ -941,13 +955,38 @@ TEST_F(SelectionTest, Utf8ShiftArrowsMoveTheFreeEndByCharacters)
         std::vector<std::pair<int, std::string>> steps; // the arrow, and the bytes selected after it
     };
     const Case cases[] = {
-        {"right from the first character", true, 0,
-         {{1, "a\xe6\x97\xa5"}, {1, "a" + nihon}, {1, line}, {1, line}, {-1, "a" + nihon}, {-1, "a\xe6\x97\xa5"},
-          {-1, "a"}, {-1, "a"}}},
-        {"left from the second ideograph", true, 3,
-         {{-1, nihon}, {-1, "a" + nihon}, {-1, "a" + nihon}, {1, nihon}, {1, "\xe6\x9c\xac"}, {1, "\xe6\x9c\xac" "e\xcc\x81"}}},
-        {"from the marked letter back past it", true, 5, {{-1, "\xe6\x9c\xac" "e\xcc\x81"}, {1, "e\xcc\x81"}, {1, "e\xcc\x81"}}},
-        {"UTF-8 off: a byte at a time", false, 1, {{1, "\xe6\x97"}, {1, "\xe6\x97\xa5"}, {-1, "\xe6\x97"}, {-1, "\xe6"}, {-1, "a\xe6"}}},
+        {"right from the first character",
+         true,
+         0,
+         {{1, "a\xe6\x97\xa5"},
+          {1, "a" + nihon},
+          {1, line},
+          {1, line},
+          {-1, "a" + nihon},
+          {-1, "a\xe6\x97\xa5"},
+          {-1, "a"},
+          {-1, "a"}}},
+        {"left from the second ideograph",
+         true,
+         3,
+         {{-1, nihon},
+          {-1, "a" + nihon},
+          {-1, "a" + nihon},
+          {1, nihon},
+          {1, "\xe6\x9c\xac"},
+          {1, "\xe6\x9c\xac"
+              "e\xcc\x81"}}},
+        {"from the marked letter back past it",
+         true,
+         5,
+         {{-1, "\xe6\x9c\xac"
+               "e\xcc\x81"},
+          {1, "e\xcc\x81"},
+          {1, "e\xcc\x81"}}},
+        {"UTF-8 off: a byte at a time",
+         false,
+         1,
+         {{1, "\xe6\x97"}, {1, "\xe6\x97\xa5"}, {-1, "\xe6\x97"}, {-1, "\xe6"}, {-1, "a\xe6"}}},
     };
     for (const Case& c : cases) {
         display.SetUtf8(c.utf8);
@@ -959,7 +998,8 @@ TEST_F(SelectionTest, Utf8ShiftArrowsMoveTheFreeEndByCharacters)
             EXPECT_EQ(display.SelectedText(), bytes) << c.what << ", then " << delta;
             Paint();
             const HighlightRange shown = display.m_pLayout->m_ranges[kSelectionSlot];
-            EXPECT_EQ(data.substr(static_cast<size_t>(shown.first), static_cast<size_t>(shown.end - shown.first)), bytes)
+            EXPECT_EQ(data.substr(static_cast<size_t>(shown.first), static_cast<size_t>(shown.end - shown.first)),
+                      bytes)
                 << c.what << ", then " << delta;
         }
     }
@@ -1035,15 +1075,24 @@ TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
     display.SetData(Bytes(data), Len(data), CFileStatus{});
     constexpr std::int32_t kBeyond = 0x7FFFFFFF;
     struct Case {
-        std::int32_t top;  // an offset, not always a line's start
-        std::int32_t line; // typed
+        std::int32_t top;      // an offset, not always a line's start
+        std::int32_t line;     // typed
         std::int32_t expected; // the line at the top; 0: the largest top
     };
     const std::int32_t insideLine60 = lineStarts[59] + 50;
     const Case cases[] = {
-        {0, 50, 50}, {lineStarts[79], 50, 50}, {insideLine60, 50, 50}, {insideLine60, 60, 60},
-        {insideLine60, 61, 61}, {lineStarts[29], 2, 2}, {lineStarts[29], 1, 1}, {lineStarts[29], 0, 1},
-        {insideLine60, -3, 1}, {insideLine60, -kBeyond - 1, 1}, {0, 100, 0}, {insideLine60, kBeyond, 0},
+        {0, 50, 50},
+        {lineStarts[79], 50, 50},
+        {insideLine60, 50, 50},
+        {insideLine60, 60, 60},
+        {insideLine60, 61, 61},
+        {lineStarts[29], 2, 2},
+        {lineStarts[29], 1, 1},
+        {lineStarts[29], 0, 1},
+        {insideLine60, -3, 1},
+        {insideLine60, -kBeyond - 1, 1},
+        {0, 100, 0},
+        {insideLine60, kBeyond, 0},
     };
     for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
         display.SetMode(mode);
@@ -1066,8 +1115,8 @@ TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
                 EXPECT_EQ(display.m_pos.nLine, LineNumberAt(Bytes(data), Len(data), largestTop)) << what;
             }
             Paint(); // the top stays where the jump put it
-            EXPECT_EQ(display.m_pos.nOffset, c.expected > 0 ? lineStarts[static_cast<size_t>(c.expected - 1)]
-                                                            : largestTop)
+            EXPECT_EQ(display.m_pos.nOffset,
+                      c.expected > 0 ? lineStarts[static_cast<size_t>(c.expected - 1)] : largestTop)
                 << what;
         }
     }

@@ -47,10 +47,9 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
     std::mt19937 rng(4242u + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < 40; ++round) {
         const std::string data = RandomData(rng, std::uniform_int_distribution<int>(0, 2500)(rng));
-        const grid::LayoutSetup setup{GetParam(), std::uniform_int_distribution<int>(1, 60)(rng),
-                                      std::uniform_int_distribution<int>(1, 12)(rng),
-                                      std::uniform_int_distribution<int>(1, 12)(rng),
-                                      std::uniform_int_distribution<int>(0, 1)(rng) == 1};
+        const grid::LayoutSetup setup{
+            GetParam(), std::uniform_int_distribution<int>(1, 60)(rng), std::uniform_int_distribution<int>(1, 12)(rng),
+            std::uniform_int_distribution<int>(1, 12)(rng), std::uniform_int_distribution<int>(0, 1)(rng) == 1};
         DisplayPosition pos{std::uniform_int_distribution<int>(0, static_cast<int>(data.size()))(rng),
                             std::uniform_int_distribution<int>(0, 30)(rng), 1};
         pos.nLine = 1 + CountNewlines(reinterpret_cast<const unsigned char*>(data.data()),
@@ -86,8 +85,7 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
             DisplayPosition moved = pos;
             layout->Move(moved, count);
             ExpectConsistent(data, moved);
-            if (moved.nOffset > 0 && moved.nOffset < layout->MaxTop() && pos.nOffset < layout->MaxTop() &&
-                count != 0) {
+            if (moved.nOffset > 0 && moved.nOffset < layout->MaxTop() && pos.nOffset < layout->MaxTop() && count != 0) {
                 DisplayPosition back = moved;
                 layout->Move(back, -count);
                 if (back.nOffset > 0) {

@@ -7,12 +7,13 @@
 #include "platform/LineFeedIndex.h"
 
 #include <gtest/gtest.h>
-#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(StepLines, FollowsTheLinesOfTheData)
     EXPECT_EQ(StepLines(d, 4, 3, 0), 0);
     EXPECT_EQ(StepLines(d, 4, 3, -1), -1);
     EXPECT_EQ(StepLines(d, 4, 3, -2), -3);
-    EXPECT_EQ(StepLines(d, 4, 1, 0), -1);    // inside line 1: its start
+    EXPECT_EQ(StepLines(d, 4, 1, 0), -1); // inside line 1: its start
     EXPECT_EQ(StepLines(d, 4, 3, -1000), -3);
 
     const std::string leadingLf = "\nab\ncd";
@@ -189,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Data, SteppingAgreesWithPlainLoops,
 std::string RandomUtf8(std::mt19937& rng, int pieces, bool lineFeeds)
 {
     static const char* const kPieces[] = {
-        "a", "b", " ", "\t", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xcc\x81", "\x80",
-        "\xc0\xaf", "\xed\xa0\x80", "\xe4\xb8", "\xc2\x85", "\xef\xbc\x81", "xyz", "\n",
+        "a",        "b",    " ",        "\t",           "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+        "\xcc\x81", "\x80", "\xc0\xaf", "\xed\xa0\x80", "\xe4\xb8", "\xc2\x85",     "\xef\xbc\x81",
+        "xyz",      "\n",
     };
     const int kinds = lineFeeds ? 16 : 15;
     std::string data;
@@ -249,9 +251,15 @@ TEST(StepWrappedRows, Utf8CharactersTakeTheirCellsWhole)
         {"one that does not fit the last cell goes on", "abc" + wide + "d", 4, 0, 1, 3},
         {"and starts the next row", "abc" + wide + "d", 4, 3, 1, 4},
         {"a row of one cell still takes it", wide + wide, 1, 0, 1, 3},
-        {"a combining mark stays on a full row", "ab\xcc\x81" "c", 2, 0, 1, 4},
+        {"a combining mark stays on a full row",
+         "ab\xcc\x81"
+         "c",
+         2, 0, 1, 4},
         {"a tab after a wide character goes to the stop", wide + "\tx", 9, 0, 1, 5},
-        {"bytes that start no character are a cell each", "\xc0\xaf\x80" "abc", 3, 0, 1, 3},
+        {"bytes that start no character are a cell each",
+         "\xc0\xaf\x80"
+         "abc",
+         3, 0, 1, 3},
         {"a sequence cut by the end is a cell a byte", "ab\xe4\xb8", 3, 0, 1, 3},
         {"back from the next row", "abc" + wide + "d", 4, 3, -1, -3},
         {"back from inside it goes to the row before", "abc" + wide + "d", 4, 6, -1, -6},
@@ -315,9 +323,9 @@ TEST(WrappedRowsBackFloor, MeasuresCharactersByTheirFewestCells)
         bool utf8;
         int expected;
     };
-    const std::string wide = "\xe4\xb8\xad";  // 3 bytes, 2 cells
-    const std::string acute = "\xc3\xa9";     // 2 bytes, 1 cell
-    const std::string mark = "\xcc\x81";      // 2 bytes, no cell
+    const std::string wide = "\xe4\xb8\xad"; // 3 bytes, 2 cells
+    const std::string acute = "\xc3\xa9";    // 2 bytes, 1 cell
+    const std::string mark = "\xcc\x81";     // 2 bytes, no cell
     const Case cases[] = {
         {"bytes, three rows of ten", std::string(100, 'x'), 10, -2, false, 100 - 31},
         {"tabs count one cell", std::string(100, '\t'), 10, -2, false, 100 - 31},
@@ -335,8 +343,8 @@ TEST(WrappedRowsBackFloor, MeasuresCharactersByTheirFewestCells)
     for (const Case& c : cases) {
         EXPECT_EQ(WrappedRowsBackFloor(Bytes(c.data), Len(c.data), c.w, Len(c.data), c.n, c.utf8), c.expected)
             << c.what;
-        const int target = Len(c.data) + reference::StepWrappedRows(Bytes(c.data), Len(c.data), c.w, Len(c.data), c.n,
-                                                                  c.utf8);
+        const int target =
+            Len(c.data) + reference::StepWrappedRows(Bytes(c.data), Len(c.data), c.w, Len(c.data), c.n, c.utf8);
         EXPECT_LE(c.expected, target) << c.what;
     }
 }
@@ -372,8 +380,9 @@ TEST(StepWrappedRows, ForwardAndBackwardVisitTheSameRows)
         const int w = std::uniform_int_distribution<int>(1, 12)(rng);
         for (int l = 0; l < lines; ++l) {
             // Many lines whose length is an exact multiple of the width.
-            const int len = std::uniform_int_distribution<int>(0, 3)(rng) * w +
-                            (std::uniform_int_distribution<int>(0, 1)(rng) ? 0 : std::uniform_int_distribution<int>(0, w)(rng));
+            const int len =
+                std::uniform_int_distribution<int>(0, 3)(rng) * w +
+                (std::uniform_int_distribution<int>(0, 1)(rng) ? 0 : std::uniform_int_distribution<int>(0, w)(rng));
             std::string line(static_cast<size_t>(len), 'a');
             for (auto& ch : line)
                 if (std::uniform_int_distribution<int>(0, 5)(rng) == 0)
@@ -577,11 +586,11 @@ TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeeds)
         int end, free;
     };
     const Case cases[] = {
-        {0, 0},             // nothing before
-        {5, 5},             // stride 0 holds one
-        {S, S},             // all of stride 0
-        {S + 1, S},         // stride 1 holds none
-        {3 * S, S},         // nor stride 2
+        {0, 0},     // nothing before
+        {5, 5},     // stride 0 holds one
+        {S, S},     // all of stride 0
+        {S + 1, S}, // stride 1 holds none
+        {3 * S, S}, // nor stride 2
         {3 * S + 1, 3 * S + 1},
         {4 * S, 4 * S},
         {4 * S + 1, 4 * S}, // the last stride, partly filled, holds none
@@ -614,7 +623,13 @@ TEST(LineNumbers, CountLinesCountsTheLinesThatHoldBytes)
         std::int64_t lines;
     };
     const Case cases[] = {
-        {"", 0}, {"a", 1}, {"\n", 1}, {"\n\n", 2}, {"a\nb", 2}, {"a\nb\n", 2}, {std::string(3 << 20, '\n') + "x", (3 << 20) + 1},
+        {"", 0},
+        {"a", 1},
+        {"\n", 1},
+        {"\n\n", 2},
+        {"a\nb", 2},
+        {"a\nb\n", 2},
+        {std::string(3 << 20, '\n') + "x", (3 << 20) + 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CountLines(Bytes(c.data), Len(c.data)), c.lines) << c.data.size();

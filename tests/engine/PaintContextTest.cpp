@@ -58,10 +58,10 @@ TEST(PaintContext, SelectColourTakesTheEntryOfTheColourSet)
 
 TEST(ColourTable, HoldsThirteenPairsOfColourAndGrey)
 {
-    const std::array<Colour, 26> expected = {
-        0xFFFFFFFF, 0xFFFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0FFFF, 0xE5E5E5, 0xC0C0C0,
-        0xFFFFFF,   0xC0FFC0,   0xFFFFFF, 0xC0C0FF, 0xFFFFFF, 0xFFC0C0, 0xFFFFFF, 0xFFFFC0, 0xFFFFFF,
-        0x0000FF,   0xCCCCCC,   0x00FF00, 0xD8D8D8, 0xFF0000, 0xE5E5E5, 0xFFFF00, 0xF2F2F2};
+    const std::array<Colour, 26> expected = {0xFFFFFFFF, 0xFFFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0FFFF,
+                                             0xE5E5E5,   0xC0C0C0,   0xFFFFFF, 0xC0FFC0, 0xFFFFFF, 0xC0C0FF, 0xFFFFFF,
+                                             0xFFC0C0,   0xFFFFFF,   0xFFFFC0, 0xFFFFFF, 0x0000FF, 0xCCCCCC, 0x00FF00,
+                                             0xD8D8D8,   0xFF0000,   0xE5E5E5, 0xFFFF00, 0xF2F2F2};
     EXPECT_EQ(ColourTable::Values(), expected);
     EXPECT_EQ(MakeColour(255, 255, 192), 0xC0FFFFu);
 }
@@ -149,22 +149,10 @@ TEST(ColumnText, NumberColumnWidthHoldsTheLargestNumberAndItsBlank)
         int width;
     };
     const Case cases[] = {
-        {16, -1, 7},
-        {16, 0, 7},
-        {16, 0xFFFFFF, 7},
-        {16, 0x1000000, 8},
-        {16, 0xFFFFFFF, 8},
-        {16, 0x10000000, 9},
-        {16, 0x7FFFFFFF, 9},
-        {16, 0xFFFFFFFFF, 10},
-        {16, INT64_MAX, 17},
-        {10, 0, 7},
-        {10, 999'999, 7},
-        {10, 1'000'000, 8},
-        {10, 9'999'999, 8},
-        {10, 10'000'000, 9},
-        {10, 0x7FFFFFFF, 11},
-        {10, 99'999'999'999, 12},
+        {16, -1, 7},         {16, 0, 7},          {16, 0xFFFFFF, 7},    {16, 0x1000000, 8},
+        {16, 0xFFFFFFF, 8},  {16, 0x10000000, 9}, {16, 0x7FFFFFFF, 9},  {16, 0xFFFFFFFFF, 10},
+        {16, INT64_MAX, 17}, {10, 0, 7},          {10, 999'999, 7},     {10, 1'000'000, 8},
+        {10, 9'999'999, 8},  {10, 10'000'000, 9}, {10, 0x7FFFFFFF, 11}, {10, 99'999'999'999, 12},
         {10, INT64_MAX, 20},
     };
     for (const auto& c : cases) {

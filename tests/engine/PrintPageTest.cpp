@@ -81,9 +81,12 @@ TEST_F(PrintPageTest, OnlyWholeCellsInsideThePrintableAreaArePrinted)
     const struct {
         DisplayMode mode;
         std::string bytes;
-    } cases[] = {{DisplayMode::Raw, std::string(5000, 'r')}, {DisplayMode::Hex, std::string(5000, '\x01')},
-                 {DisplayMode::Text, lines},                 {DisplayMode::Wrap, lines},
-                 {DisplayMode::Hex, std::string(40, 'h')},   {DisplayMode::Text, "two\nlines\n"}};
+    } cases[] = {{DisplayMode::Raw, std::string(5000, 'r')},
+                 {DisplayMode::Hex, std::string(5000, '\x01')},
+                 {DisplayMode::Text, lines},
+                 {DisplayMode::Wrap, lines},
+                 {DisplayMode::Hex, std::string(40, 'h')},
+                 {DisplayMode::Text, "two\nlines\n"}};
     const Rect page{0, 0, 604, 806};
     for (const auto& c : cases) {
         for (bool inColour : {true, false}) {
@@ -114,8 +117,8 @@ TEST_F(PrintPageTest, OnlyWholeCellsInsideThePrintableAreaArePrinted)
                     break;
                 }
             }
-            const auto trace = ::testing::Message() << "mode " << static_cast<int>(c.mode) << ", "
-                                                    << c.bytes.size() << " bytes, in colour " << inColour;
+            const auto trace = ::testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.bytes.size()
+                                                    << " bytes, in colour " << inColour;
             EXPECT_LE(right, page.right + 1) << trace;
             EXPECT_LE(bottom, page.bottom + 1) << trace;
             EXPECT_EQ(lastRow, 100 + 69 * 10) << trace; // the last row that fits is there
@@ -157,10 +160,10 @@ TEST(ClippedDeviceContext, KeepsTextFillsAndCharactersToItsWholeCells)
     CClippedDeviceContext clipped(target, Rect{12, 20, 42, 50}, Size{6, 10});
     clipped.FillSolidRect(Rect{0, 0, 100, 100}, 0x123);
     clipped.FillSolidRect(Rect{50, 0, 60, 100}, 0x456);
-    clipped.DrawCharacter(36, 30, U'\u00e9', 1);  // the last cell: drawn
-    clipped.DrawCharacter(36, 30, U'\u65e5', 2);  // would cross the right edge
-    clipped.DrawCharacter(6, 30, U'x', 1);        // left of the rectangle
-    clipped.DrawCharacter(12, 45, U'y', 1);       // its row crosses the bottom
+    clipped.DrawCharacter(36, 30, U'\u00e9', 1); // the last cell: drawn
+    clipped.DrawCharacter(36, 30, U'\u65e5', 2); // would cross the right edge
+    clipped.DrawCharacter(6, 30, U'x', 1);       // left of the rectangle
+    clipped.DrawCharacter(12, 45, U'y', 1);      // its row crosses the bottom
     const auto fills = target.CallsOf(CRecordingDeviceContext::Kind::Fill);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].rect, (Rect{12, 20, 42, 50}));
@@ -284,9 +287,8 @@ TEST_F(PrintPageTest, NumbersArePrintedWhole)
             ++rows;
             ASSERT_EQ(call.text.size(), 8u) << call.text;
             EXPECT_EQ(call.text.find(' '), 7u) << call.text;
-            const bool dataBeside = std::any_of(texts.begin(), texts.end(), [&](const auto& piece) {
-                return piece.y == call.y && piece.x == 8 * 6;
-            });
+            const bool dataBeside = std::any_of(
+                texts.begin(), texts.end(), [&](const auto& piece) { return piece.y == call.y && piece.x == 8 * 6; });
             EXPECT_TRUE(dataBeside) << call.y;
         }
         EXPECT_GE(rows, 10);

@@ -208,7 +208,8 @@ TEST(SearchAgreesWithThePlainScan, OnRandomDataAndPatterns)
             case 0: // a piece of the data, often found
                 if (length > 0) {
                     const int at = pick(length - 1);
-                    pattern = data.substr(static_cast<size_t>(at), static_cast<size_t>(1 + pick(std::min(40, length - at - 1))));
+                    pattern = data.substr(static_cast<size_t>(at),
+                                          static_cast<size_t>(1 + pick(std::min(40, length - at - 1))));
                 }
                 break;
             case 1:
@@ -268,10 +269,16 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
         bool ignoreCase;
     };
     const Case cases[] = {
-        {"ab", false}, {"aba", false}, {"AB", true}, {"bAbA", true}, {"abba", false},
-        {data.substr(100, 40), false}, {data.substr(430, 70), true},
+        {"ab", false},
+        {"aba", false},
+        {"AB", true},
+        {"bAbA", true},
+        {"abba", false},
+        {data.substr(100, 40), false},
+        {data.substr(430, 70), true},
     };
-    const std::int32_t stretches[] = {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 64, 100, 699, 700, CFileDisplay::kSearchStretch};
+    const std::int32_t stretches[] = {
+        1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 64, 100, 699, 700, CFileDisplay::kSearchStretch};
     const std::int32_t length = Len(data);
     CFakeViewWindow window;
     for (const Case& c : cases) {
@@ -287,15 +294,16 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
                 int hits = 0;
                 // A hit at 0 counts as none, and the walk back ends there.
                 for (std::int32_t s = forward ? 0 : length; forward || s > 0;) {
-                    const std::int32_t expected = reference::SearchStep(Bytes(data), length, s, c.pattern, forward,
-                                                                        c.ignoreCase);
+                    const std::int32_t expected =
+                        reference::SearchStep(Bytes(data), length, s, c.pattern, forward, c.ignoreCase);
                     display.m_nFoundOffset = s;
                     display.m_pos = {0, 0, 1};
                     int busy = 0;
                     const bool found = display.Search([&busy] { ++busy; }, stretch);
                     ASSERT_EQ(found, expected >= 0) << what << " from " << s;
                     const std::int32_t first = forward ? (s + n >= length ? -1 : s + 1) : std::min(s - 1, length - n);
-                    EXPECT_EQ(busy, StretchesPassed(first, length - n, expected, stretch, forward)) << what << " from " << s;
+                    EXPECT_EQ(busy, StretchesPassed(first, length - n, expected, stretch, forward))
+                        << what << " from " << s;
                     if (!found)
                         break;
                     ASSERT_EQ(display.m_nFoundOffset, expected) << what << " from " << s;

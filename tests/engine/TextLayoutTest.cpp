@@ -369,8 +369,8 @@ TEST(TextLayouts, Utf8CharactersTakeTheirCells)
         std::int32_t shift;
         std::vector<std::string> rows; // the data rows shown, line numbers and all
     };
-    const std::string wide = "\xe4\xb8\xad";   // 2 cells
-    const std::string other = "\xe6\x96\x87";  // 2 cells
+    const std::string wide = "\xe4\xb8\xad";  // 2 cells
+    const std::string other = "\xe6\x96\x87"; // 2 cells
     const std::string emoji = "\xf0\x9f\x98\x80";
     const Case cases[] = {
         {"e acute", DisplayMode::Text, "caf\xc3\xa9!\n", 0, {"00001  caf\xc3\xa9!"}},
@@ -378,11 +378,29 @@ TEST(TextLayouts, Utf8CharactersTakeTheirCells)
         {"an emoji", DisplayMode::Text, emoji + "x\n", 0, {"00001  " + emoji + "x"}},
         {"a combining mark stays with its letter", DisplayMode::Text, "e\xcc\x81t\n", 0, {"00001  e\xcc\x81t"}},
         {"a tab after a wide character", DisplayMode::Text, wide + "\tx\n", 0, {"00001  " + wide + "      x"}},
-        {"a lone continuation byte", DisplayMode::Text, "a\x80" "b\n", 0, {"00001  a b"}},
-        {"an overlong slash", DisplayMode::Text, "a\xc0\xaf" "b\n", 0, {"00001  a  b"}},
-        {"a surrogate", DisplayMode::Text, "a\xed\xa0\x80" "b\n", 0, {"00001  a   b"}},
+        {"a lone continuation byte",
+         DisplayMode::Text,
+         "a\x80"
+         "b\n",
+         0,
+         {"00001  a b"}},
+        {"an overlong slash",
+         DisplayMode::Text,
+         "a\xc0\xaf"
+         "b\n",
+         0,
+         {"00001  a  b"}},
+        {"a surrogate",
+         DisplayMode::Text,
+         "a\xed\xa0\x80"
+         "b\n",
+         0,
+         {"00001  a   b"}},
         {"a sequence cut by the end of the file", DisplayMode::Text, "ab\xe4\xb8", 0, {"00001  ab"}},
-        {"a wide character at the last cell wraps", DisplayMode::Wrap, "123456789" + wide + "\n", 0,
+        {"a wide character at the last cell wraps",
+         DisplayMode::Wrap,
+         "123456789" + wide + "\n",
+         0,
          {"00001  123456789", "       " + wide}},
         {"a shift that cuts a wide character", DisplayMode::Text, wide + other + "x\n", 1, {"00001   " + other + "x"}},
     };
@@ -415,7 +433,9 @@ TEST(TextLayouts, Utf8WideCharacterCutAtTheEdgeMarksTheRow)
 // byte; a selection of any of its bytes highlights it whole.
 TEST(TextLayouts, Utf8HitTestsAndSelectionsTakeWholeCharacters)
 {
-    const std::string data = "a\xe4\xb8\xad" "b\xc3\xa9\xcc\x81" "c\n"; // a, wide, b, e acute + mark, c
+    const std::string data = "a\xe4\xb8\xad"
+                             "b\xc3\xa9\xcc\x81"
+                             "c\n"; // a, wide, b, e acute + mark, c
     DisplayPosition pos;
     auto layout = grid::Build(data, {DisplayMode::Text, 30, 2, 8, false, true}, pos);
     (void)grid::Render(*layout, 30, 2);
@@ -510,11 +530,12 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
             for (const int cols : {1, 10, 11, 17, 80, 81, 250}) {
                 for (const int rows : {1, 2, 3, 25}) {
                     const int w = std::max(cols - 8, 2);
-                    const std::int32_t maxTop = length + reference::StepWrappedRows(d, length, w, length, 2 - rows, utf8);
+                    const std::int32_t maxTop =
+                        length + reference::StepWrappedRows(d, length, w, length, 2 - rows, utf8);
                     const std::string where = std::string(shape.what) + (utf8 ? ", UTF-8, " : ", ") +
                                               std::to_string(cols) + " x " + std::to_string(rows);
-                    const std::int32_t tops[] = {0, 1, length / 3, maxTop - w - 1, maxTop - 1, maxTop, maxTop + 1,
-                                                 length - 1, length};
+                    const std::int32_t tops[] = {0,      1,          length / 3, maxTop - w - 1, maxTop - 1,
+                                                 maxTop, maxTop + 1, length - 1, length};
                     for (const std::int32_t asked : tops) {
                         const std::int32_t top = std::clamp(asked, 0, length);
                         for (const bool askedFirst : {false, true}) {
@@ -537,7 +558,8 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                                 }
                                 off = next;
                             }
-                            const double a = std::max((static_cast<double>(off) - top) / std::max(1, dataRows - 1), 1.0);
+                            const double a =
+                                std::max((static_cast<double>(off) - top) / std::max(1, dataRows - 1), 1.0);
                             ASSERT_EQ(layout->m_nScrollPos, static_cast<std::int32_t>(top / a)) << at;
                             ASSERT_EQ(layout->m_nScrollMax, static_cast<std::int32_t>(length / a)) << at;
 
@@ -555,8 +577,9 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                             for (const int count : {-3, -1, 1, 3, 24}) {
                                 DisplayPosition moved = pos;
                                 layout->Move(moved, count);
-                                const std::int32_t expected = std::clamp(
-                                    settled + reference::StepWrappedRows(d, length, w, settled, count, utf8), 0, maxTop);
+                                const std::int32_t expected =
+                                    std::clamp(settled + reference::StepWrappedRows(d, length, w, settled, count, utf8),
+                                               0, maxTop);
                                 ASSERT_EQ(moved.nOffset, expected) << at << ", by " << count;
                             }
                             DisplayPosition end = pos;
@@ -577,8 +600,9 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
 // and in Wrap rows wide enough for a tab after marks that start a line.
 TEST(TextLayouts, CharacterUnitsAreTheUnitsTheRowsLayOut)
 {
-    static const char* const kPieces[] = {"a", "\t", "\n", "\xc3\xa9", "\xe6\x97\xa5", "\xcc\x81",
-                                          "\xe2\x83\x9d", "\xf0\x9f\x98\x80", "\x80", "\xe6\x97", "\xc2\x85"};
+    static const char* const kPieces[] = {
+        "a",    "\t",       "\n",      "\xc3\xa9", "\xe6\x97\xa5", "\xcc\x81", "\xe2\x83\x9d", "\xf0\x9f\x98\x80",
+        "\x80", "\xe6\x97", "\xc2\x85"};
     std::uint32_t seed = 2024;
     const auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
     for (int trial = 0; trial < 400; ++trial) {
@@ -594,7 +618,8 @@ TEST(TextLayouts, CharacterUnitsAreTheUnitsTheRowsLayOut)
         DisplayPosition pos;
         // Rows enough for every byte to be on one: each takes one at least.
         const int rows = 2 + length;
-        auto layout = grid::Build(data, {wrap ? DisplayMode::Wrap : DisplayMode::Text, cols, rows, 8, false, true}, pos);
+        auto layout =
+            grid::Build(data, {wrap ? DisplayMode::Wrap : DisplayMode::Text, cols, rows, 8, false, true}, pos);
         (void)grid::Render(*layout, cols, rows);
         std::int32_t covered = 0;
         for (int r = 1; r < layout->m_nRows; ++r) {
@@ -608,8 +633,8 @@ TEST(TextLayouts, CharacterUnitsAreTheUnitsTheRowsLayOut)
                     ++end;
                 EXPECT_EQ(CharacterUnitAt(bytes, length, row.offset + i),
                           (HighlightRange{row.offset + first, row.offset + end}))
-                    << "byte " << row.offset + i << " of " << testing::PrintToString(data) << ", " << cols
-                    << " columns" << (wrap ? ", Wrap" : ", Text");
+                    << "byte " << row.offset + i << " of " << testing::PrintToString(data) << ", " << cols << " columns"
+                    << (wrap ? ", Wrap" : ", Text");
             }
             if (row.count > 0)
                 covered = row.offset + row.count;

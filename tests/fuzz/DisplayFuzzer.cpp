@@ -9,13 +9,13 @@
 #include "platform/ViewWindow.h"
 #include "support/RecordingDeviceContext.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
 
@@ -63,8 +63,8 @@ void CheckDisplay(CFileDisplay& display, const Contents& contents, int cellWidth
     const std::int32_t length = display.m_nLength;
     Check(pos.nOffset >= 0 && pos.nOffset <= length, "the top lies inside the data");
     Check(pos.nShift >= 0, "the shift is not negative");
-    const std::int32_t lines = static_cast<std::int32_t>(
-        std::count(contents.bytes.begin(), contents.bytes.begin() + pos.nOffset, '\n'));
+    const std::int32_t lines =
+        static_cast<std::int32_t>(std::count(contents.bytes.begin(), contents.bytes.begin() + pos.nOffset, '\n'));
     Check(pos.nLine == 1 + lines, "the line number counts the line feeds before the top");
     const Rect client = display.m_pView->ClientRect();
     for (const auto& call : dc.calls) {

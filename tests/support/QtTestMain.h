@@ -2,8 +2,9 @@
 
 #include "support/TempFiles.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 // The main of a Qt test program: the offscreen platform, and settings of this
 // process only, so that test processes can run side by side.

@@ -1,15 +1,16 @@
 #include "support/TempFiles.h"
 
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <unistd.h>
 
 TempDir::TempDir()
 {

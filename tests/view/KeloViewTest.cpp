@@ -1,11 +1,11 @@
 #include "doc/KeloDoc.h"
 #include "engine/ColourTable.h"
 #include "engine/LayoutFactory.h"
-#include "res/CommandIds.h"
+#include "platform/GlyphTable.h"
 #include "platform/qt/FontFactory.h"
 #include "platform/qt/GlyphCache.h"
-#include "platform/GlyphTable.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "res/CommandIds.h"
 #include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
@@ -16,27 +16,28 @@
 #include "view/PropertiesDialog.h"
 #include "view/ViewGroup.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QMimeData>
-#include <QTest>
-#include <QToolTip>
-#include <QImage>
-#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -143,15 +145,15 @@ TEST_F(KeloViewTest, HexModeShowsHeaderGutterAndByteBlocks)
 TEST_F(KeloViewTest, TextAndWrapModesStripeTheirLines)
 {
     Open("first line\nsecond line\nthird line\n");
-    for (const auto& [mode, even] : {std::pair{DisplayMode::Text, ColourPair::Bookmark},
-                                     std::pair{DisplayMode::Wrap, ColourPair::WrapLine}}) {
+    for (const auto& [mode, even] :
+         {std::pair{DisplayMode::Text, ColourPair::Bookmark}, std::pair{DisplayMode::Wrap, ColourPair::WrapLine}}) {
         view->Display().SetMode(mode);
         const QImage image = Paint();
         EXPECT_EQ(CellBackground(image, 20, 1), Pair(ColourPair::White));
         EXPECT_EQ(CellBackground(image, 20, 2), Pair(even));
         EXPECT_EQ(CellBackground(image, 20, 3), Pair(ColourPair::White));
         EXPECT_EQ(CellBackground(image, 20, 5), Pair(ColourPair::Gutter)); // past the end
-        EXPECT_TRUE(CellInked(image, 7, 1));                                // 'f'
+        EXPECT_TRUE(CellInked(image, 7, 1));                               // 'f'
     }
 }
 
@@ -333,7 +335,7 @@ TEST_F(KeloViewTest, TheMouseSelectsBytesAndCopyTakesThemAsTheyAre)
     EXPECT_TRUE(mostlySelected(7 + 3 * 1));     // the hex digits of byte 1
     EXPECT_TRUE(mostlySelected(7 + 3 * 6 + 1)); // of byte 6
     EXPECT_TRUE(mostlySelected(chars + 1));
-    EXPECT_FALSE(mostlySelected(7));           // byte 0 is not selected
+    EXPECT_FALSE(mostlySelected(7)); // byte 0 is not selected
     EXPECT_FALSE(mostlySelected(chars + 7));
 
     // A press on the gutter selects nothing, and Copy is off.
@@ -389,7 +391,7 @@ TEST_F(KeloViewTest, TheFindDialogShowsTheBytesItSearchesFor)
         QTest::keyClicks(what, QStringLiteral("Hi"));
         EXPECT_EQ(binary->text(), "48 69");
         QTest::keyClicks(binary, QStringLiteral(" 00")); // changes nothing searched
-        QTest::keyClick(what, Qt::Key_Return);             // Enter is Next
+        QTest::keyClick(what, Qt::Key_Return);           // Enter is Next
     });
     EXPECT_EQ(view->Display().GetPattern(), "Hi");
     EXPECT_EQ(view->Display().m_nFoundOffset, 3);
@@ -437,8 +439,8 @@ TEST_F(KeloViewTest, FindNextMarkedTakesTheSelectionUpToItsFirstNul)
 // with it off, the same strokes take bytes.
 TEST_F(KeloViewTest, Utf8TextSelectsAndCopiesWholeCharacters)
 {
-    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";                // two ideographs, two cells each
-    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95";                // three letters, a cell each
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";  // two ideographs, two cells each
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95"; // three letters, a cell each
     Open("x" + nihon + "y\n" + hebrew + "\n");
     view->OnCommand(cmd::ID_VIEW_UTF8);
     view->Display().SetMode(DisplayMode::Wrap);
@@ -469,7 +471,8 @@ TEST_F(KeloViewTest, Utf8TextSelectsAndCopiesWholeCharacters)
                     hits += image.pixelColor(x, y) == selected;
             shown += hits * 4 > CellWidth() * CellHeight() ? '#' : '.';
         }
-        return shown == std::string(static_cast<size_t>(firstCell), '.') + std::string(static_cast<size_t>(cells), '#') +
+        return shown == std::string(static_cast<size_t>(firstCell), '.') +
+                            std::string(static_cast<size_t>(cells), '#') +
                             std::string(static_cast<size_t>(8 - firstCell - cells), '.')
                    ? testing::AssertionSuccess()
                    : testing::AssertionFailure() << "cells " << shown;
@@ -508,9 +511,17 @@ TEST_F(KeloViewTest, Utf8TextSelectsAndCopiesWholeCharacters)
 
 TEST_F(KeloViewTest, GotoReadsNumbersAsTheCLibraryDoes)
 {
-    const std::pair<const char*, std::int32_t> cases[] = {
-        {"0x10", 16}, {"0X1f", 31}, {"010", 8}, {"08", 0}, {" 12abc", 12}, {"", 0}, {"-7", -7},
-        {"99999999999", 0x7FFFFFFF}, {"-99999999999", -0x7FFFFFFF - 1}, {"+5", 5}, {"abc", 0}};
+    const std::pair<const char*, std::int32_t> cases[] = {{"0x10", 16},
+                                                          {"0X1f", 31},
+                                                          {"010", 8},
+                                                          {"08", 0},
+                                                          {" 12abc", 12},
+                                                          {"", 0},
+                                                          {"-7", -7},
+                                                          {"99999999999", 0x7FFFFFFF},
+                                                          {"-99999999999", -0x7FFFFFFF - 1},
+                                                          {"+5", 5},
+                                                          {"abc", 0}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(CGotoDlg::NumberOf(QString::fromLatin1(text)), number) << text;
 }
@@ -531,10 +542,17 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     const std::int32_t line16 = static_cast<std::int32_t>(text.find("line 16\n"));
     const std::int32_t line12 = static_cast<std::int32_t>(text.find("line 12\n"));
     const Case cases[] = {
-        {DisplayMode::Text, "0x10", 16, line16}, {DisplayMode::Text, "010", 8, -1}, {DisplayMode::Text, "08", 1, 0},
-        {DisplayMode::Text, " 12abc", 12, line12}, {DisplayMode::Text, "", 1, 0}, {DisplayMode::Text, "-7", 1, 0},
-        {DisplayMode::Wrap, "0x10", 16, line16}, {DisplayMode::Wrap, "-7", 1, 0},
-        {DisplayMode::Raw, "3", 0, -1}, {DisplayMode::Raw, "-7", 1, 0}, {DisplayMode::Hex, "", 1, 0},
+        {DisplayMode::Text, "0x10", 16, line16},
+        {DisplayMode::Text, "010", 8, -1},
+        {DisplayMode::Text, "08", 1, 0},
+        {DisplayMode::Text, " 12abc", 12, line12},
+        {DisplayMode::Text, "", 1, 0},
+        {DisplayMode::Text, "-7", 1, 0},
+        {DisplayMode::Wrap, "0x10", 16, line16},
+        {DisplayMode::Wrap, "-7", 1, 0},
+        {DisplayMode::Raw, "3", 0, -1},
+        {DisplayMode::Raw, "-7", 1, 0},
+        {DisplayMode::Hex, "", 1, 0},
     };
     for (const Case& c : cases) {
         view->Display().SetMode(c.mode);
@@ -934,8 +952,8 @@ TEST_F(KeloViewTest, APrintedPageKeepsToThePrintableArea)
     constexpr double kTwoRows = 2 * 12.0; // points: two rows of 10-point Courier
     for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::Letter}) {
         for (const bool landscape : {false, true}) {
-            const auto trace = ::testing::Message() << QPageSize::name(id).toStdString()
-                                                    << (landscape ? " landscape" : " portrait");
+            const auto trace = ::testing::Message()
+                               << QPageSize::name(id).toStdString() << (landscape ? " landscape" : " portrait");
             paper = QPageSize(id);
             view->m_bLandscape = landscape;
             ::unlink(output.c_str());
@@ -979,10 +997,10 @@ TEST_F(KeloViewTest, ThePrintDialogTakesTheViewsOrientationAndPrintsOnlyPageOne)
     Open(Lines(50));
     const std::string output = dir.PathOf("dialog.pdf");
     const struct {
-        bool landscape;                       // the view's flag
-        QPageLayout::Orientation chosen;      // in the dialog
-        int from, to;                         // the dialog's pages; 0: all
-        const char* printer;                  // empty: a PDF file
+        bool landscape;                  // the view's flag
+        QPageLayout::Orientation chosen; // in the dialog
+        int from, to;                    // the dialog's pages; 0: all
+        const char* printer;             // empty: a PDF file
         bool printed;
         const char* box;
     } cases[] = {

@@ -12,8 +12,7 @@ QColor ToQColor(Colour colour)
     return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
-CQtDeviceContext::CQtDeviceContext(QPainter& painter)
-    : m_painter(painter), m_glyphs(CGlyphCache::For(painter.font()))
+CQtDeviceContext::CQtDeviceContext(QPainter& painter) : m_painter(painter), m_glyphs(CGlyphCache::For(painter.font()))
 {
 }
 
@@ -60,7 +59,8 @@ void CQtDeviceContext::TextLine(int x, int y, const std::string& text)
     const QString line = DisplayPath(text);
     const QFontMetrics metrics(m_painter.font());
     if (m_opaque)
-        m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(line), m_glyphs->CellHeight()), ToQColor(m_background));
+        m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(line), m_glyphs->CellHeight()),
+                           ToQColor(m_background));
     m_painter.setPen(Qt::black);
     m_painter.drawText(QPointF(x, y + m_glyphs->Ascent()), line);
 }
