@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 
+#include <limits>
+
 namespace {
 
 const char* const kVersion = "Kelo Version 1.0 0e26";
@@ -110,12 +112,13 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     long long cols = line.dump.cols, rows = 0, top = 0, tab = line.dump.tabSize;
     std::string error;
     if (!ReadBounded(parser, o.cols, 1, 100000, cols, error) || !ReadBounded(parser, o.rows, 1, 1000000, rows, error) ||
-        !ReadBounded(parser, o.top, 0, 0x7FFFFFFF, top, error) || !ReadBounded(parser, o.tab, 0, 1000000, tab, error))
+        !ReadBounded(parser, o.top, 0, std::numeric_limits<long long>::max(), top, error) ||
+        !ReadBounded(parser, o.tab, 0, 1000000, tab, error))
         return UsageError(error);
     line.dump.cols = static_cast<int>(cols);
     if (parser.isSet(o.rows))
         line.dump.rows = static_cast<int>(rows);
-    line.dump.top = static_cast<std::int32_t>(top);
+    line.dump.top = top;
     line.dump.tabSize = static_cast<int>(tab);
     line.dump.hideNulls = parser.isSet(o.hideNulls);
     line.dump.utf8 = parser.isSet(o.utf8);

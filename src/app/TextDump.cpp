@@ -41,8 +41,8 @@ public:
         RowTextWriter writer(out, m_grid.Columns());
         Draw();
         writer.WriteLine(m_grid.RowText(0));
-        std::int32_t lastLine = -1;
-        std::int32_t printedTo = 0; // the data up to here is out
+        std::int64_t lastLine = -1;
+        std::int64_t printedTo = 0; // the data up to here is out
         for (;;) {
             // Laid out afresh, so that the columns hold no state from a paint.
             m_display.LayOutWindow(m_grid);
@@ -78,7 +78,7 @@ private:
     }
 
     // Byte rows start the shift later than their place in the grid.
-    [[nodiscard]] std::int32_t ShiftOf(const CLineLayout& layout) const
+    [[nodiscard]] std::int64_t ShiftOf(const CLineLayout& layout) const
     {
         const bool byteRows = m_display.m_nMode == DisplayMode::Raw || m_display.m_nMode == DisplayMode::Hex;
         return byteRows ? layout.m_nShift : 0;

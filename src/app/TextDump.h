@@ -13,7 +13,7 @@ struct DumpOptions {
     std::optional<DisplayMode> mode; // the detected mode when not given
     int cols = 80;
     std::optional<int> rows; // every row of the file when not given
-    std::int32_t top = 0;
+    std::int64_t top = 0;
     int tabSize = 8;
     bool hideNulls = false;
     bool utf8 = false; // Text and Wrap mode show UTF-8 characters

@@ -50,7 +50,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     if (file.ReadsToEnd())
         return LoadUnsized(path, file);
 
-    const std::int32_t length = file.Length();
+    const std::int64_t length = file.Length();
     // One byte at least, so that an empty file still has a block.
     auto block = m_io.allocate(static_cast<size_t>(length > 0 ? length : 1));
     if (!block) {
@@ -60,7 +60,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     // The line feeds are counted as the bytes arrive, while they are in the cache.
     auto lineFeeds = std::make_unique<CLineFeedIndex>();
     const auto read = file.ReadAll(
-        block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int32_t n) { lineFeeds->Append(bytes, n); });
+        block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int64_t n) { lineFeeds->Append(bytes, n); });
     m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a
@@ -88,7 +88,7 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
         Report(path, read.error->message);
         return false;
     }
-    const auto length = static_cast<std::int32_t>(bytes.size());
+    const auto length = static_cast<std::int64_t>(bytes.size());
     auto block = m_io.allocate(static_cast<size_t>(length > 0 ? length : 1));
     if (!block) {
         Report(path, "There is not enough memory to hold the file (" + std::to_string(length) + " bytes).");

@@ -51,7 +51,7 @@ public:
     // has a block of length 0 that is not null.
     [[nodiscard]] const unsigned char* Data() const { return m_pData.get(); }
     // The number of bytes, 0 when there is no block.
-    [[nodiscard]] std::int32_t Length() const { return m_pData ? m_nLength : 0; }
+    [[nodiscard]] std::int64_t Length() const { return m_pData ? m_nLength : 0; }
     [[nodiscard]] const CFileStatus& Status() const { return m_status; }
     // The line feeds of the bytes, counted as they were read; null with no bytes.
     [[nodiscard]] const CLineFeedIndex* LineFeeds() const { return m_pData ? m_lineFeeds.get() : nullptr; }
@@ -65,7 +65,7 @@ private:
     Io m_io;
     CByteBlock m_pData;
     std::unique_ptr<CLineFeedIndex> m_lineFeeds;
-    std::int32_t m_nLength = 0;
+    std::int64_t m_nLength = 0;
     CFileStatus m_status;
     std::string m_strPathName;
 };

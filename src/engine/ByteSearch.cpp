@@ -201,13 +201,13 @@ bool HasAvx2()
 // Over whole blocks of candidates from p forwards; p ends at the first
 // candidate no block covered.
 template <class Filter>
-__attribute__((always_inline)) inline std::int32_t ForwardBlocks(const unsigned char* data, std::int32_t& p,
-                                                                 std::int32_t last, const Matcher& matcher)
+__attribute__((always_inline)) inline std::int64_t ForwardBlocks(const unsigned char* data, std::int64_t& p,
+                                                                 std::int64_t last, const Matcher& matcher)
 {
     const Filter filter(matcher);
     for (; p + Filter::kWidth - 1 <= last; p += Filter::kWidth) {
         for (unsigned bits = filter.Candidates(data + p); bits != 0; bits &= bits - 1) {
-            const std::int32_t at = p + __builtin_ctz(bits);
+            const std::int64_t at = p + __builtin_ctz(bits);
             if (matcher.Matches(data + at))
                 return at;
         }
@@ -217,12 +217,12 @@ __attribute__((always_inline)) inline std::int32_t ForwardBlocks(const unsigned 
 
 // Over whole blocks of candidates from p backwards, the highest first.
 template <class Filter>
-__attribute__((always_inline)) inline std::int32_t BackwardBlocks(const unsigned char* data, std::int32_t& p,
-                                                                  std::int32_t first, const Matcher& matcher)
+__attribute__((always_inline)) inline std::int64_t BackwardBlocks(const unsigned char* data, std::int64_t& p,
+                                                                  std::int64_t first, const Matcher& matcher)
 {
     const Filter filter(matcher);
     for (; p - (Filter::kWidth - 1) >= first; p -= Filter::kWidth) {
-        const std::int32_t base = p - (Filter::kWidth - 1);
+        const std::int64_t base = p - (Filter::kWidth - 1);
         for (unsigned bits = filter.Candidates(data + base); bits != 0;) {
             const int top = 31 - __builtin_clz(bits);
             if (matcher.Matches(data + base + top))
@@ -234,34 +234,34 @@ __attribute__((always_inline)) inline std::int32_t BackwardBlocks(const unsigned
 }
 
 template <Ends Kind>
-__attribute__((target("avx2"))) std::int32_t ForwardAvx2(const unsigned char* data, std::int32_t& p, std::int32_t last,
+__attribute__((target("avx2"))) std::int64_t ForwardAvx2(const unsigned char* data, std::int64_t& p, std::int64_t last,
                                                          const Matcher& matcher)
 {
     return ForwardBlocks<EndFilter32<Kind>>(data, p, last, matcher);
 }
 
 template <Ends Kind>
-__attribute__((target("avx2"))) std::int32_t BackwardAvx2(const unsigned char* data, std::int32_t& p,
-                                                          std::int32_t first, const Matcher& matcher)
+__attribute__((target("avx2"))) std::int64_t BackwardAvx2(const unsigned char* data, std::int64_t& p,
+                                                          std::int64_t first, const Matcher& matcher)
 {
     return BackwardBlocks<EndFilter32<Kind>>(data, p, first, matcher);
 }
 
 template <Ends Kind>
-std::int32_t ForwardOf(const unsigned char* data, std::int32_t& p, std::int32_t last, const Matcher& matcher)
+std::int64_t ForwardOf(const unsigned char* data, std::int64_t& p, std::int64_t last, const Matcher& matcher)
 {
     if (HasAvx2()) {
-        if (const std::int32_t hit = ForwardAvx2<Kind>(data, p, last, matcher); hit >= 0)
+        if (const std::int64_t hit = ForwardAvx2<Kind>(data, p, last, matcher); hit >= 0)
             return hit;
     }
     return ForwardBlocks<EndFilter16<Kind>>(data, p, last, matcher);
 }
 
 template <Ends Kind>
-std::int32_t BackwardOf(const unsigned char* data, std::int32_t& p, std::int32_t first, const Matcher& matcher)
+std::int64_t BackwardOf(const unsigned char* data, std::int64_t& p, std::int64_t first, const Matcher& matcher)
 {
     if (HasAvx2()) {
-        if (const std::int32_t hit = BackwardAvx2<Kind>(data, p, first, matcher); hit >= 0)
+        if (const std::int64_t hit = BackwardAvx2<Kind>(data, p, first, matcher); hit >= 0)
             return hit;
     }
     return BackwardBlocks<EndFilter16<Kind>>(data, p, first, matcher);
@@ -269,7 +269,7 @@ std::int32_t BackwardOf(const unsigned char* data, std::int32_t& p, std::int32_t
 
 // The blocks of candidates, vectorised where the fold leaves at most two
 // bytes at each end; p ends where the byte-by-byte tail begins.
-std::int32_t ForwardVector(const unsigned char* data, std::int32_t& p, std::int32_t last, const Matcher& matcher)
+std::int64_t ForwardVector(const unsigned char* data, std::int64_t& p, std::int64_t last, const Matcher& matcher)
 {
     if (!matcher.Vectorisable())
         return -1;
@@ -284,7 +284,7 @@ std::int32_t ForwardVector(const unsigned char* data, std::int32_t& p, std::int3
     return ForwardOf<Ends::Two>(data, p, last, matcher);
 }
 
-std::int32_t BackwardVector(const unsigned char* data, std::int32_t& p, std::int32_t first, const Matcher& matcher)
+std::int64_t BackwardVector(const unsigned char* data, std::int64_t& p, std::int64_t first, const Matcher& matcher)
 {
     if (!matcher.Vectorisable())
         return -1;
@@ -299,11 +299,11 @@ std::int32_t BackwardVector(const unsigned char* data, std::int32_t& p, std::int
     return BackwardOf<Ends::Two>(data, p, first, matcher);
 }
 #else
-std::int32_t ForwardVector(const unsigned char*, std::int32_t&, std::int32_t, const Matcher&)
+std::int64_t ForwardVector(const unsigned char*, std::int64_t&, std::int64_t, const Matcher&)
 {
     return -1;
 }
-std::int32_t BackwardVector(const unsigned char*, std::int32_t&, std::int32_t, const Matcher&)
+std::int64_t BackwardVector(const unsigned char*, std::int64_t&, std::int64_t, const Matcher&)
 {
     return -1;
 }
@@ -311,7 +311,7 @@ std::int32_t BackwardVector(const unsigned char*, std::int32_t&, std::int32_t, c
 
 } // namespace
 
-std::int32_t SearchForward(const unsigned char* data, std::int32_t first, std::int32_t last, std::string_view pattern,
+std::int64_t SearchForward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
                            const CCaseFold* fold)
 {
     if (first > last)
@@ -319,8 +319,8 @@ std::int32_t SearchForward(const unsigned char* data, std::int32_t first, std::i
     if (pattern.empty())
         return first;
     const Matcher matcher(pattern, fold);
-    std::int32_t p = first;
-    if (const std::int32_t hit = ForwardVector(data, p, last, matcher); hit >= 0)
+    std::int64_t p = first;
+    if (const std::int64_t hit = ForwardVector(data, p, last, matcher); hit >= 0)
         return hit;
     for (; p <= last; ++p)
         if (matcher.Ends(data + p) && matcher.Matches(data + p))
@@ -328,7 +328,7 @@ std::int32_t SearchForward(const unsigned char* data, std::int32_t first, std::i
     return -1;
 }
 
-std::int32_t SearchBackward(const unsigned char* data, std::int32_t first, std::int32_t last, std::string_view pattern,
+std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
                             const CCaseFold* fold)
 {
     if (first > last)
@@ -336,8 +336,8 @@ std::int32_t SearchBackward(const unsigned char* data, std::int32_t first, std::
     if (pattern.empty())
         return last;
     const Matcher matcher(pattern, fold);
-    std::int32_t p = last;
-    if (const std::int32_t hit = BackwardVector(data, p, first, matcher); hit >= 0)
+    std::int64_t p = last;
+    if (const std::int64_t hit = BackwardVector(data, p, first, matcher); hit >= 0)
         return hit;
     for (; p >= first; --p)
         if (matcher.Ends(data + p) && matcher.Matches(data + p))

@@ -23,8 +23,8 @@ private:
 // a fold, bytes match when they fold alike. An empty pattern matches at once.
 
 // The first candidate in [first, last] where the pattern matches, or -1.
-[[nodiscard]] std::int32_t SearchForward(const unsigned char* data, std::int32_t first, std::int32_t last,
+[[nodiscard]] std::int64_t SearchForward(const unsigned char* data, std::int64_t first, std::int64_t last,
                                          std::string_view pattern, const CCaseFold* fold);
 // The last candidate in [first, last] where the pattern matches, or -1.
-[[nodiscard]] std::int32_t SearchBackward(const unsigned char* data, std::int32_t first, std::int32_t last,
+[[nodiscard]] std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::int64_t last,
                                           std::string_view pattern, const CCaseFold* fold);

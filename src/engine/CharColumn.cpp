@@ -49,21 +49,21 @@ CharSpan CCharColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange
     return {static_cast<int>(span.first), static_cast<int>(span.end)};
 }
 
-std::optional<std::int32_t> CCharColumn::CharToByte(const CDisplayRow&, int position) const
+std::optional<std::int64_t> CCharColumn::CharToByte(const CDisplayRow&, int position) const
 {
     return position;
 }
 
-void CCharColumn::FormatHeader(std::int32_t offset, std::int32_t, unsigned char* buffer) const
+void CCharColumn::FormatHeader(std::int64_t offset, std::int64_t, unsigned char* buffer) const
 {
     FormatByteRuler(offset, m_nWidth, 1, buffer);
 }
 
-void CCharColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t, unsigned char* buffer)
+void CCharColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t, unsigned char* buffer)
 {
     const unsigned char nul = static_cast<unsigned char>(row.layout->m_chNull);
     const unsigned char* bytes = data + row.offset;
-    const int n = std::min(row.count, m_nWidth);
+    const auto n = static_cast<int>(std::min<std::int64_t>(row.count, m_nWidth));
     for (int i = 0; i < n; ++i)
         buffer[i] = bytes[i] ? bytes[i] : nul;
 }
@@ -75,5 +75,5 @@ int CCharColumn::ColourIndex(const CDisplayRow& row, int piece) const
 
 int CCharColumn::FirstPieceLength(const CDisplayRow& row) const
 {
-    return std::min(m_nWidth, 256 - row.offset % 256);
+    return static_cast<int>(std::min<std::int64_t>(m_nWidth, 256 - row.offset % 256));
 }

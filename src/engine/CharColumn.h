@@ -9,9 +9,9 @@ public:
     explicit CCharColumn(int width) : CColumn(width, 5, 2) {}
 
     [[nodiscard]] CharSpan HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const override;
-    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
-    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
-    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] std::optional<std::int64_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer) override;
     [[nodiscard]] int ColourIndex(const CDisplayRow& row, int piece) const override;
     [[nodiscard]] int FirstPieceLength(const CDisplayRow& row) const override;
 };

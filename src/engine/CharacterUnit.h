@@ -10,4 +10,4 @@
 // are drawn over it. Marks at the start of a line, with nothing before them
 // to go over, go with what follows them. Reads the unit's bytes and at most
 // four before it; an offset outside the data is a unit of one byte.
-[[nodiscard]] HighlightRange CharacterUnitAt(const unsigned char* data, std::int32_t length, std::int32_t offset);
+[[nodiscard]] HighlightRange CharacterUnitAt(const unsigned char* data, std::int64_t length, std::int64_t offset);

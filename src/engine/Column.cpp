@@ -11,16 +11,16 @@ CharSpan CColumn::HighlightSpan(const CDisplayRow&, const HighlightRange&) const
     return {};
 }
 
-std::optional<std::int32_t> CColumn::CharToByte(const CDisplayRow&, int) const
+std::optional<std::int64_t> CColumn::CharToByte(const CDisplayRow&, int) const
 {
     return std::nullopt;
 }
 
-void CColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char*) const
+void CColumn::FormatHeader(std::int64_t, std::int64_t, unsigned char*) const
 {
 }
 
-void CColumn::FormatRow(CDisplayRow&, const unsigned char*, std::int32_t, unsigned char*)
+void CColumn::FormatRow(CDisplayRow&, const unsigned char*, std::int64_t, unsigned char*)
 {
 }
 

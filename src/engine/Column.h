@@ -29,11 +29,11 @@ public:
     // on this row.
     [[nodiscard]] virtual CharSpan HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const;
     // The byte of the row, counted from its first byte, shown at the position.
-    [[nodiscard]] virtual std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const;
+    [[nodiscard]] virtual std::optional<std::int64_t> CharToByte(const CDisplayRow& row, int position) const;
     // Writes the header text into a buffer holding m_nWidth blanks.
-    virtual void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const;
+    virtual void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const;
     // Writes the row's text into a buffer holding m_nWidth blanks.
-    virtual void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer);
+    virtual void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer);
     // Whether the row's characters (CellGlyph) are drawn over this column.
     [[nodiscard]] virtual bool DrawsCharacters() const { return false; }
     // The colour pair of piece 0 or piece 1 of this column on the row.

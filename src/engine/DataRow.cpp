@@ -13,32 +13,32 @@ namespace {
 constexpr int kHighlightPairs[kHighlightSlots] = {9, 10, 11, 12, 12};
 } // namespace
 
-void CDataRow::SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail)
+void CDataRow::SetCharColumns(const std::int64_t* columns, std::int64_t n, std::int64_t tail)
 {
-    n = std::clamp(n, 0, count + 1);
+    n = std::clamp<std::int64_t>(n, 0, count + 1);
     m_charMap.assign(columns, columns + n);
     m_tail = tail;
 }
 
-std::int32_t CDataRow::CharColumn(std::int32_t i) const
+std::int64_t CDataRow::CharColumn(std::int64_t i) const
 {
-    const auto index = static_cast<size_t>(std::clamp(i, 0, count));
+    const auto index = static_cast<size_t>(std::clamp<std::int64_t>(i, 0, count));
     return index < m_charMap.size() ? m_charMap[index] : m_tail;
 }
 
-std::optional<std::int32_t> CDataRow::OffsetAt(int position) const
+std::optional<std::int64_t> CDataRow::OffsetAt(int position) const
 {
     return OffsetThroughColumns(position);
 }
 
-void CDataRow::Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift, const HighlightRange* highlights)
+void CDataRow::Paint(CPaintContext& pc, const unsigned char* data, std::int64_t shift, const HighlightRange* highlights)
 {
     pc.fillGaps = false;
     for (const auto& column : layout->m_columns)
         PaintColumn(pc, *column, data, shift, highlights);
 }
 
-void CDataRow::PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int32_t shift,
+void CDataRow::PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int64_t shift,
                            const HighlightRange* highlights)
 {
     auto penAt = [&pc, &column](int cell) {

@@ -22,17 +22,17 @@ public:
     void SetGlyphs(const std::vector<CellGlyph>& glyphs) override { m_glyphs = glyphs; }
     [[nodiscard]] const std::vector<CellGlyph>& Glyphs() const override { return m_glyphs; }
 
-    void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail) override;
-    [[nodiscard]] std::int32_t CharColumn(std::int32_t i) const override;
-    [[nodiscard]] std::optional<std::int32_t> OffsetAt(int position) const override;
-    void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+    void SetCharColumns(const std::int64_t* columns, std::int64_t n, std::int64_t tail) override;
+    [[nodiscard]] std::int64_t CharColumn(std::int64_t i) const override;
+    [[nodiscard]] std::optional<std::int64_t> OffsetAt(int position) const override;
+    void Paint(CPaintContext& pc, const unsigned char* data, std::int64_t shift,
                const HighlightRange* highlights) override;
 
 private:
-    void PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int32_t shift,
+    void PaintColumn(CPaintContext& pc, CColumn& column, const unsigned char* data, std::int64_t shift,
                      const HighlightRange* highlights);
 
-    std::vector<std::int32_t> m_charMap; // start columns of bytes 0 .. size - 1
-    std::int32_t m_tail = 0;             // start column of every later byte
+    std::vector<std::int64_t> m_charMap; // start columns of bytes 0 .. size - 1
+    std::int64_t m_tail = 0;             // start column of every later byte
     std::vector<CellGlyph> m_glyphs;
 };

@@ -8,11 +8,11 @@ int CDisplayRow::ColourIndex(const CColumn* column, int piece) const
     return column ? column->ColourIndex(*this, piece) : colourIndex;
 }
 
-void CDisplayRow::SetCharColumns(const std::int32_t*, std::int32_t, std::int32_t)
+void CDisplayRow::SetCharColumns(const std::int64_t*, std::int64_t, std::int64_t)
 {
 }
 
-std::int32_t CDisplayRow::CharColumn(std::int32_t i) const
+std::int64_t CDisplayRow::CharColumn(std::int64_t i) const
 {
     return i;
 }
@@ -27,19 +27,19 @@ const std::vector<CellGlyph>& CDisplayRow::Glyphs() const
     return none;
 }
 
-std::optional<std::int32_t> CDisplayRow::OffsetAt(int) const
+std::optional<std::int64_t> CDisplayRow::OffsetAt(int) const
 {
     return std::nullopt;
 }
 
-std::optional<std::int32_t> CDisplayRow::OffsetThroughColumns(int position) const
+std::optional<std::int64_t> CDisplayRow::OffsetThroughColumns(int position) const
 {
     for (const auto& column : layout->m_columns) {
         if (column->m_nStart <= position && position < column->m_nStart + column->m_nWidth) {
             const auto byte = column->CharToByte(*this, position - column->m_nStart);
             if (!byte)
                 return std::nullopt;
-            return static_cast<std::int32_t>(std::int64_t{*byte} + offset);
+            return (std::int64_t{*byte} + offset);
         }
     }
     return std::nullopt;

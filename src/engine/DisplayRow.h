@@ -23,20 +23,20 @@ public:
     [[nodiscard]] virtual int ColourIndex(const CColumn* column, int piece) const;
     // The character columns at which the row's bytes start (data rows only):
     // bytes 0 .. n - 1 at columns[0 .. n - 1], every later byte at tail.
-    virtual void SetCharColumns(const std::int32_t* columns, std::int32_t n, std::int32_t tail);
-    [[nodiscard]] virtual std::int32_t CharColumn(std::int32_t i) const;
+    virtual void SetCharColumns(const std::int64_t* columns, std::int64_t n, std::int64_t tail);
+    [[nodiscard]] virtual std::int64_t CharColumn(std::int64_t i) const;
     // The characters drawn over the row's text cells (data rows of UTF-8 text).
     virtual void SetGlyphs(const std::vector<CellGlyph>& glyphs);
     [[nodiscard]] virtual const std::vector<CellGlyph>& Glyphs() const;
     // The file offset shown at a character position of the line, if any.
-    [[nodiscard]] virtual std::optional<std::int32_t> OffsetAt(int position) const;
-    virtual void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+    [[nodiscard]] virtual std::optional<std::int64_t> OffsetAt(int position) const;
+    virtual void Paint(CPaintContext& pc, const unsigned char* data, std::int64_t shift,
                        const HighlightRange* highlights) = 0;
 
     CLineLayout* layout;
-    std::int32_t lineNumber = 0;
-    std::int32_t offset = 0;
-    std::int32_t count = 0;
+    std::int64_t lineNumber = 0;
+    std::int64_t offset = 0;
+    std::int64_t count = 0;
     int width = 0;
     std::uint8_t parity = 0;
     std::uint8_t overflow = 0;
@@ -54,5 +54,5 @@ protected:
         colourIndex = 0;
     }
     // Asks the first column that spans the position which byte it shows there.
-    [[nodiscard]] std::optional<std::int32_t> OffsetThroughColumns(int position) const;
+    [[nodiscard]] std::optional<std::int64_t> OffsetThroughColumns(int position) const;
 };

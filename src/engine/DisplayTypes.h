@@ -9,9 +9,9 @@ enum class DisplayMode : std::int32_t { Raw = 1, Hex = 2, Text = 3, Wrap = 4 };
 // scroll (bytes in Raw and Hex, character columns in Text and Wrap) and the
 // 1-based number of the line holding nOffset.
 struct DisplayPosition {
-    std::int32_t nOffset = 0;
-    std::int32_t nShift = 0;
-    std::int32_t nLine = 1;
+    std::int64_t nOffset = 0;
+    std::int64_t nShift = 0;
+    std::int64_t nLine = 1;
     bool operator==(const DisplayPosition&) const = default;
 };
 
@@ -28,13 +28,13 @@ struct CellGlyph {
 
 // The half-open byte range [first, end); empty when end <= first.
 struct HighlightRange {
-    std::int32_t first = 0;
-    std::int32_t end = 0;
+    std::int64_t first = 0;
+    std::int64_t end = 0;
     [[nodiscard]] bool IsEmpty() const { return end <= first; }
     bool operator==(const HighlightRange&) const = default;
 };
 
-using BookmarkSet = std::set<std::int32_t>;
+using BookmarkSet = std::set<std::int64_t>;
 
 constexpr int kHighlightSlots = 5;
 constexpr int kSearchHitSlot = 0;

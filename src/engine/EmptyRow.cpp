@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-void CEmptyRow::Paint(CPaintContext& pc, const unsigned char*, std::int32_t, const HighlightRange*)
+void CEmptyRow::Paint(CPaintContext& pc, const unsigned char*, std::int64_t, const HighlightRange*)
 {
     pc.SelectColour(ColourIndex(nullptr, 0));
     const long long room = static_cast<long long>(pc.clip.right) - pc.x;

@@ -7,6 +7,6 @@ class CEmptyRow final : public CDisplayRow {
 public:
     CEmptyRow(CLineLayout* owner, int colour) : CDisplayRow(owner) { colourIndex = colour; }
 
-    void Paint(CPaintContext& pc, const unsigned char* data, std::int32_t shift,
+    void Paint(CPaintContext& pc, const unsigned char* data, std::int64_t shift,
                const HighlightRange* highlights) override;
 };

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::int32_t kDetectBytes = 1000;
+constexpr std::int64_t kDetectBytes = 1000;
 constexpr int kMostControlBytesInText = 5;
 constexpr int kHorizontalPage = 8;
 // Builds of one paint: a top past the last one settles with the second, and
@@ -28,11 +28,11 @@ CFileDisplay::CFileDisplay(CViewWindow* view)
 
 CFileDisplay::~CFileDisplay() = default;
 
-void CFileDisplay::StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+void CFileDisplay::StoreData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                              const CLineFeedIndex* lineFeeds)
 {
     m_pData = data;
-    m_nLength = data ? std::max(length, 0) : 0;
+    m_nLength = data ? std::max<std::int64_t>(length, 0) : 0;
     m_status = status;
     m_pMemo = std::make_unique<CLineFeedMemo>();
     // An index that does not cover exactly these bytes is not theirs.
@@ -59,14 +59,14 @@ void CFileDisplay::SetUtf8(bool on)
     Invalidate();
 }
 
-void CFileDisplay::SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+void CFileDisplay::SetData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                            const CLineFeedIndex* lineFeeds)
 {
     StoreData(data, length, status, lineFeeds);
     m_nMode = DetectMode(m_pData, m_nLength, m_bUtf8);
 }
 
-void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+void CFileDisplay::Reload(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                           const CLineFeedIndex* lineFeeds)
 {
     // The old layout goes with the old data and its memo.
@@ -84,8 +84,8 @@ void CFileDisplay::Reload(const unsigned char* data, std::int32_t length, const 
 // moved to the new end, and the line number is counted again.
 void CFileDisplay::KeepPositionInsideData()
 {
-    m_pos.nOffset = std::clamp(m_pos.nOffset, 0, m_nLength);
-    m_pos.nShift = std::max(m_pos.nShift, 0);
+    m_pos.nOffset = std::clamp<std::int64_t>(m_pos.nOffset, 0, m_nLength);
+    m_pos.nShift = std::max<std::int64_t>(m_pos.nShift, 0);
     m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_pMemo.get());
 }
 
@@ -97,14 +97,14 @@ void CFileDisplay::DropSelectionBeyondTheEnd()
         m_nSelAnchor = m_nSelEnd = -1;
 }
 
-DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int32_t length, bool utf8)
+DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int64_t length, bool utf8)
 {
     if (!data)
         return DisplayMode::Wrap;
-    const std::int32_t n = std::min(length, kDetectBytes);
+    const std::int64_t n = std::min(length, kDetectBytes);
     bool sawNul = false;
     int controls = 0;
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int64_t i = 0; i < n; ++i) {
         const unsigned char b = data[i];
         if (utf8 && b >= 0x80) {
             // A printable character's sequence is text, also where it goes on
@@ -162,7 +162,7 @@ void CFileDisplay::RebuildLayout()
         layout->m_nLineCount = LineCount();
     m_pLayout = std::move(layout);
     m_pLayout->Build(m_pos);
-    for (const std::int32_t offset : m_bookmarks)
+    for (const std::int64_t offset : m_bookmarks)
         m_pLayout->MarkBookmark(offset);
     m_pLayout->m_ranges[kSearchHitSlot] = {m_nFoundOffset, m_nFoundOffset + m_nFoundLength};
     m_pLayout->m_ranges[kSelectionSlot] = SelectionRange();
@@ -247,7 +247,7 @@ void CFileDisplay::Invalidate()
     m_pView->InvalidateAll();
 }
 
-void CFileDisplay::VScroll(int code, int thumbPosition)
+void CFileDisplay::VScroll(int code, std::int64_t thumbPosition)
 {
     // Before the first paint there is no layout to scroll with.
     if (!m_pLayout || code < 0 || code > ScrollCode::EndScroll)
@@ -288,7 +288,7 @@ void CFileDisplay::VScroll(int code, int thumbPosition)
     Invalidate();
 }
 
-void CFileDisplay::HScroll(int code, int thumbPosition)
+void CFileDisplay::HScroll(int code, std::int64_t thumbPosition)
 {
     if (!m_pLayout || code < 0 || code > ScrollCode::EndScroll)
         return;
@@ -307,7 +307,7 @@ void CFileDisplay::HScroll(int code, int thumbPosition)
         break;
     case ScrollCode::ThumbPosition:
     case ScrollCode::ThumbTrack:
-        ShiftBy(std::int64_t{thumbPosition} - m_pos.nShift);
+        ShiftBy(thumbPosition - m_pos.nShift);
         break;
     case ScrollCode::Top:
         m_pos.nShift = 0;
@@ -326,13 +326,13 @@ void CFileDisplay::ShiftBy(std::int64_t count)
     if (!m_pLayout)
         return;
     const std::int64_t shift = std::int64_t{m_pos.nShift} + count;
-    m_pos.nShift = static_cast<std::int32_t>(std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF));
+    m_pos.nShift = std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF);
     m_pLayout->Move(m_pos, 0);
 }
 
-void CFileDisplay::SetTop(std::int32_t offset)
+void CFileDisplay::SetTop(std::int64_t offset)
 {
-    offset = std::clamp(offset, 0, m_nLength);
+    offset = std::clamp<std::int64_t>(offset, 0, m_nLength);
     // Only the line feeds between the two tops are counted.
     m_pos.nLine =
         offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_pMemo.get());
@@ -340,7 +340,7 @@ void CFileDisplay::SetTop(std::int32_t offset)
     Invalidate();
 }
 
-std::int32_t CFileDisplay::TopOffset() const
+std::int64_t CFileDisplay::TopOffset() const
 {
     return m_pLayout ? m_pLayout->m_nTopOffset : m_pos.nOffset;
 }

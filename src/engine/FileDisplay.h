@@ -47,13 +47,13 @@ public:
 
     // The first hand-over of the bytes: stores them and detects the mode. The
     // index of their line feeds, when given, must be of the same bytes.
-    void SetData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+    void SetData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                  const CLineFeedIndex* lineFeeds = nullptr);
     // The hand-over after the file was read again: keeps the mode.
-    void Reload(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+    void Reload(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                 const CLineFeedIndex* lineFeeds = nullptr);
     // Hex for binary data, else Wrap; with utf8, UTF-8 characters count as text.
-    [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int32_t length, bool utf8 = false);
+    [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int64_t length, bool utf8 = false);
     void SetMode(DisplayMode mode);
     void RebuildLayout();
     void DeleteLayout();
@@ -78,8 +78,8 @@ public:
     void UpdateScrollBars();
     // The page of the vertical scroll bar: the rows that show data.
     [[nodiscard]] int VerticalPage() const;
-    void VScroll(int code, int thumbPosition);
-    void HScroll(int code, int thumbPosition);
+    void VScroll(int code, std::int64_t thumbPosition);
+    void HScroll(int code, std::int64_t thumbPosition);
     void ShiftBy(std::int64_t count);
 
     // A selection exists while both its ends are offsets; it covers the bytes
@@ -114,23 +114,23 @@ public:
     }
     void SetSearchForward(bool forward) { m_bFindForward = forward; }
     // A long scan goes in stretches of this many candidates.
-    static constexpr std::int32_t kSearchStretch = 32 << 20;
+    static constexpr std::int64_t kSearchStretch = 32 << 20;
     // One step from the last hit (or the top) in the options' direction,
     // without wrapping round; on a hit the window shows it at the top. False
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
-    bool Search(const std::function<void()>& busy = {}, std::int32_t stretch = kSearchStretch);
+    bool Search(const std::function<void()>& busy = {}, std::int64_t stretch = kSearchStretch);
 
     // The window's top to the offset, kept inside the data. Its line number is
     // counted on from the old top's, as the layouts count it when they move;
     // the shift stays. The next build takes the top on to the start of its row.
-    void SetTop(std::int32_t offset);
+    void SetTop(std::int64_t offset);
 
     // The line number of the window's top at the last paint.
-    [[nodiscard]] std::int32_t GetTopLine() const;
+    [[nodiscard]] std::int64_t GetTopLine() const;
     // To row n (Raw, Hex) or to the start of line n (Text, Wrap), within the
     // largest top.
-    void GotoLine(std::int32_t n);
+    void GotoLine(std::int64_t n);
 
     [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }
     // Sets or removes a bookmark on the top row's first byte.
@@ -158,18 +158,18 @@ public:
     int m_nCharWidth = 1;
     int m_nCharHeight = 1;
     const unsigned char* m_pData = nullptr;
-    std::int32_t m_nLength = 0;
+    std::int64_t m_nLength = 0;
     DisplayMode m_nMode = DisplayMode::Raw;
     std::string m_strFind;
-    std::int32_t m_nFoundOffset = 0;
-    std::int32_t m_nFoundLength = 0;
-    std::int32_t m_nSelAnchor = -1;
-    std::int32_t m_nSelEnd = -1;
+    std::int64_t m_nFoundOffset = 0;
+    std::int64_t m_nFoundLength = 0;
+    std::int64_t m_nSelAnchor = -1;
+    std::int64_t m_nSelEnd = -1;
     BookmarkSet m_bookmarks;
     DisplayPosition m_pos;
 
 private:
-    void StoreData(const unsigned char* data, std::int32_t length, const CFileStatus& status,
+    void StoreData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                    const CLineFeedIndex* lineFeeds);
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
@@ -185,10 +185,10 @@ private:
     // Sizes the window in cells and builds its rows for a paint.
     void LayOut(CPaintContext& pc);
     // The offset the top row was built from at the last paint.
-    [[nodiscard]] std::int32_t TopOffset() const;
-    void MoveToBookmark(std::int32_t offset);
-    [[nodiscard]] std::int32_t FindFrom(std::int32_t start, const std::function<void()>& busy,
-                                        std::int32_t stretch) const;
+    [[nodiscard]] std::int64_t TopOffset() const;
+    void MoveToBookmark(std::int64_t offset);
+    [[nodiscard]] std::int64_t FindFrom(std::int64_t start, const std::function<void()>& busy,
+                                        std::int64_t stretch) const;
     void EnsureLayout();
     void Invalidate();
     // The lines of the data, counted the first time a layout of lines needs

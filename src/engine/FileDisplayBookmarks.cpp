@@ -6,7 +6,7 @@
 
 void CFileDisplay::ToggleBookmark()
 {
-    const std::int32_t top = TopOffset();
+    const std::int64_t top = TopOffset();
     if (!m_bookmarks.erase(top))
         m_bookmarks.insert(top);
     Invalidate();
@@ -37,7 +37,7 @@ void CFileDisplay::ClearBookmarks()
     Invalidate();
 }
 
-void CFileDisplay::MoveToBookmark(std::int32_t offset)
+void CFileDisplay::MoveToBookmark(std::int64_t offset)
 {
     EnsureLayout();
     m_pLayout->MoveTo(m_pos, offset);

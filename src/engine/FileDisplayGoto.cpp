@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-std::int32_t CFileDisplay::GetTopLine() const
+std::int64_t CFileDisplay::GetTopLine() const
 {
     return m_pLayout ? m_pLayout->m_nTopLine : m_pos.nLine;
 }
 
-void CFileDisplay::GotoLine(std::int32_t n)
+void CFileDisplay::GotoLine(std::int64_t n)
 {
     EnsureLayout();
     switch (m_nMode) {
@@ -21,7 +21,7 @@ void CFileDisplay::GotoLine(std::int32_t n)
     case DisplayMode::Wrap:
         // The start of line n, however many rows the lines before it wrap
         // into; line 1 for anything below it.
-        m_pLayout->GoTo(m_pos, std::max(n, 1) - 1);
+        m_pLayout->GoTo(m_pos, std::max<std::int64_t>(n, 1) - 1);
         break;
     }
 }

@@ -14,9 +14,9 @@ void CFileDisplay::SetPattern(const std::string& text)
 
 // The candidates lie after the start going forwards and before it going
 // backwards, never at it, and leave room for the whole pattern.
-std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void()>& busy, std::int32_t stretch) const
+std::int64_t CFileDisplay::FindFrom(std::int64_t start, const std::function<void()>& busy, std::int64_t stretch) const
 {
-    stretch = std::max(stretch, 1); // a stretch of none would never end
+    stretch = std::max<std::int64_t>(stretch, 1); // a stretch of none would never end
     const auto n = static_cast<std::int64_t>(m_strFind.size());
     const std::int64_t lastCandidate = std::int64_t{m_nLength} - n;
     const CCaseFold fold = CCaseFold::FromLocale();
@@ -26,8 +26,7 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
             return -1;
         for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += stretch) {
             const std::int64_t to = std::min(from + stretch - 1, lastCandidate);
-            const std::int32_t hit = SearchForward(m_pData, static_cast<std::int32_t>(from),
-                                                   static_cast<std::int32_t>(to), m_strFind, folding);
+            const std::int64_t hit = SearchForward(m_pData, from, to, m_strFind, folding);
             if (hit >= 0)
                 return hit;
             if (busy)
@@ -39,8 +38,7 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
         return -1;
     for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= stretch) {
         const std::int64_t from = std::max<std::int64_t>(to - stretch + 1, 0);
-        const std::int32_t hit =
-            SearchBackward(m_pData, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), m_strFind, folding);
+        const std::int64_t hit = SearchBackward(m_pData, from, to, m_strFind, folding);
         if (hit >= 0)
             return hit;
         if (busy)
@@ -49,17 +47,17 @@ std::int32_t CFileDisplay::FindFrom(std::int32_t start, const std::function<void
     return -1;
 }
 
-bool CFileDisplay::Search(const std::function<void()>& busy, std::int32_t stretch)
+bool CFileDisplay::Search(const std::function<void()>& busy, std::int64_t stretch)
 {
     if (!m_pData)
         return false;
     // A hit at 0 counts as none: the step starts from the window's top.
-    const std::int32_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
-    const std::int32_t hit = FindFrom(start, busy, stretch);
+    const std::int64_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
+    const std::int64_t hit = FindFrom(start, busy, stretch);
     if (hit < 0)
         return false;
     m_nFoundOffset = hit;
-    m_nFoundLength = static_cast<std::int32_t>(m_strFind.size());
+    m_nFoundLength = static_cast<std::int64_t>(m_strFind.size());
     m_pos.nShift = 0;
     EnsureLayout();
     m_pLayout->MoveTo(m_pos, hit);

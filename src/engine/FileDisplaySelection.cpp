@@ -34,8 +34,8 @@ void CFileDisplay::DragSelection(int x, int y)
     const auto offset = m_pLayout->HitTest(x, y);
     if (!offset)
         return;
-    const std::int32_t anchor = m_nSelAnchor;
-    const std::int32_t end = m_nSelEnd;
+    const std::int64_t anchor = m_nSelAnchor;
+    const std::int64_t end = m_nSelEnd;
     m_nSelEnd = *offset;
     KeepSelectionOnWholeCharacters();
     if (m_nSelAnchor != anchor || m_nSelEnd != end)
@@ -80,8 +80,8 @@ std::string CFileDisplay::SelectedText() const
     const HighlightRange range = SelectionRange();
     if (!m_pData)
         return {};
-    const std::int32_t first = range.first;
-    const std::int32_t end = std::min(range.end, m_nLength);
+    const std::int64_t first = range.first;
+    const std::int64_t end = std::min(range.end, m_nLength);
     if (first >= end)
         return {};
     return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(end - first));
@@ -99,10 +99,10 @@ void CFileDisplay::ExtendSelection(int delta)
 {
     if (!HasSelection())
         return;
-    const std::int32_t last = std::max(m_nLength - 1, 0);
+    const std::int64_t last = std::max<std::int64_t>(m_nLength - 1, 0);
     if (!SelectsWholeCharacters()) {
         const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
-        m_nSelEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, last));
+        m_nSelEnd = std::clamp<std::int64_t>(end, 0, last);
         Invalidate();
         return;
     }
@@ -110,8 +110,8 @@ void CFileDisplay::ExtendSelection(int delta)
     // the last byte of the one before it.
     for (std::int64_t steps = std::abs(std::int64_t{delta}); steps > 0; --steps) {
         const HighlightRange unit = CharacterUnitAt(m_pData, m_nLength, m_nSelEnd);
-        const std::int32_t before = m_nSelEnd;
-        m_nSelEnd = std::clamp(delta > 0 ? unit.end : unit.first - 1, 0, last);
+        const std::int64_t before = m_nSelEnd;
+        m_nSelEnd = std::clamp<std::int64_t>(delta > 0 ? unit.end : unit.first - 1, 0, last);
         KeepSelectionOnWholeCharacters();
         if (m_nSelEnd == before)
             break; // at an end of the data

@@ -2,7 +2,7 @@
 
 #include "engine/DisplayRow.h"
 
-void CGutterColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+void CGutterColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int64_t, unsigned char* buffer)
 {
     if (row.overflow)
         buffer[0] = '+';

@@ -8,5 +8,5 @@ class CGutterColumn final : public CColumn {
 public:
     static constexpr int kWidth = 4;
     CGutterColumn() : CColumn(kWidth, 4, 4) {}
-    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer) override;
 };

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-std::optional<std::int32_t> CHeaderRow::OffsetAt(int position) const
+std::optional<std::int64_t> CHeaderRow::OffsetAt(int position) const
 {
     return OffsetThroughColumns(position);
 }
 
-void CHeaderRow::Paint(CPaintContext& pc, const unsigned char*, std::int32_t shift, const HighlightRange*)
+void CHeaderRow::Paint(CPaintContext& pc, const unsigned char*, std::int64_t shift, const HighlightRange*)
 {
     for (const auto& column : layout->m_columns) {
         const long long cx = static_cast<long long>(column->m_nStart) * pc.charWidth;

@@ -16,17 +16,17 @@ CharSpan CHexColumn::HighlightSpan(const CDisplayRow& row, const HighlightRange&
     return {static_cast<int>(3 * span.first), static_cast<int>(3 * span.end)};
 }
 
-std::optional<std::int32_t> CHexColumn::CharToByte(const CDisplayRow&, int position) const
+std::optional<std::int64_t> CHexColumn::CharToByte(const CDisplayRow&, int position) const
 {
     return position / 3;
 }
 
-void CHexColumn::FormatHeader(std::int32_t offset, std::int32_t, unsigned char* buffer) const
+void CHexColumn::FormatHeader(std::int64_t offset, std::int64_t, unsigned char* buffer) const
 {
     FormatByteRuler(offset, m_nWidth, 3, buffer);
 }
 
-void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t, unsigned char* buffer)
+void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t, unsigned char* buffer)
 {
     // Every byte's two digits and blank, and one blank more, made once: each
     // byte is one four-byte store, the next byte's writing over the fourth.
@@ -40,7 +40,7 @@ void CHexColumn::FormatRow(CDisplayRow& row, const unsigned char* data, std::int
     const unsigned char* bytes = data + row.offset;
     // The row never holds more bytes than the column has room for, but for the
     // trailing blanks of its last byte (the compose buffer has slack for them).
-    const int n = std::min(row.count, (m_nWidth + 1) / 3);
+    const auto n = static_cast<int>(std::min<std::int64_t>(row.count, (m_nWidth + 1) / 3));
     for (int i = 0; i < n; ++i)
         std::memcpy(buffer + 3 * i, kCells[bytes[i]].data(), 4);
 }
@@ -52,5 +52,5 @@ int CHexColumn::ColourIndex(const CDisplayRow& row, int piece) const
 
 int CHexColumn::FirstPieceLength(const CDisplayRow& row) const
 {
-    return std::min(m_nWidth, 3 * (256 - row.offset % 256));
+    return static_cast<int>(std::min<std::int64_t>(m_nWidth, 3 * (256 - row.offset % 256)));
 }

@@ -5,7 +5,7 @@
 #include "engine/TextLayout.h"
 #include "engine/WrapLayout.h"
 
-std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const unsigned char* data, std::int32_t length)
+std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const unsigned char* data, std::int64_t length)
 {
     switch (mode) {
     case DisplayMode::Raw:

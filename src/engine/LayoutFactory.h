@@ -6,4 +6,4 @@
 #include <memory>
 
 // A new, unbuilt layout of the mode over the bytes.
-[[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const unsigned char* data, std::int32_t length);
+[[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const unsigned char* data, std::int64_t length);

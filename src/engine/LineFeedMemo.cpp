@@ -9,36 +9,36 @@ namespace {
 constexpr unsigned char LF = 0x0A;
 }
 
-std::int32_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int32_t from, std::int32_t to)
+std::int64_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int64_t from, std::int64_t to)
 {
     if (to <= from)
         return to;
-    std::int32_t start = from;
+    std::int64_t start = from;
     if (m_first <= from && from < m_end)
         start = std::min(m_end, to);
-    std::int32_t found = to;
+    std::int64_t found = to;
     if (start < to) {
         const void* p = std::memchr(data + start, LF, static_cast<size_t>(to - start));
         if (p)
-            found = static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data);
+            found = (static_cast<const unsigned char*>(p) - data);
     }
     Learn(from, found);
     return found;
 }
 
-std::int32_t CLineFeedMemo::FindLast(const unsigned char* data, std::int32_t from, std::int32_t to)
+std::int64_t CLineFeedMemo::FindLast(const unsigned char* data, std::int64_t from, std::int64_t to)
 {
     if (to <= from)
         return -1;
-    std::int32_t end = to;
+    std::int64_t end = to;
     if (m_first < to && to <= m_end)
         end = std::max(m_first, from);
-    const std::int32_t found = FindLastLineFeed(data, from, end, m_index);
+    const std::int64_t found = FindLastLineFeed(data, from, end, m_index);
     Learn(found >= 0 ? found + 1 : from, to);
     return found;
 }
 
-void CLineFeedMemo::Learn(std::int32_t from, std::int32_t to)
+void CLineFeedMemo::Learn(std::int64_t from, std::int64_t to)
 {
     if (to <= from)
         return;

@@ -11,9 +11,9 @@ class CLineFeedIndex;
 class CLineFeedMemo {
 public:
     // The first line feed in [from, to), or to.
-    [[nodiscard]] std::int32_t FindFirst(const unsigned char* data, std::int32_t from, std::int32_t to);
+    [[nodiscard]] std::int64_t FindFirst(const unsigned char* data, std::int64_t from, std::int64_t to);
     // The last line feed in [from, to), or -1.
-    [[nodiscard]] std::int32_t FindLast(const unsigned char* data, std::int32_t from, std::int32_t to);
+    [[nodiscard]] std::int64_t FindLast(const unsigned char* data, std::int64_t from, std::int64_t to);
     // The index of line feeds of the same data, counted when it was read; may
     // be null. Counts over long stretches are answered from it, and searches
     // back skip the stretches it counts no line feed in.
@@ -21,12 +21,12 @@ public:
     [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
 
     // Whether [from, to) is known to hold no line feed.
-    [[nodiscard]] bool KnownFree(std::int32_t from, std::int32_t to) const { return m_first <= from && to <= m_end; }
+    [[nodiscard]] bool KnownFree(std::int64_t from, std::int64_t to) const { return m_first <= from && to <= m_end; }
 
 private:
-    void Learn(std::int32_t from, std::int32_t to);
+    void Learn(std::int64_t from, std::int64_t to);
 
-    std::int32_t m_first = 0; // [m_first, m_end) holds no line feed
-    std::int32_t m_end = 0;
+    std::int64_t m_first = 0; // [m_first, m_end) holds no line feed
+    std::int64_t m_end = 0;
     const CLineFeedIndex* m_index = nullptr;
 };

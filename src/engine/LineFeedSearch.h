@@ -11,5 +11,5 @@ class CLineFeedIndex;
 // kilobyte whatever lies before it, which matters where each range handed to
 // it is checked whole (memrchr under AddressSanitizer). The index, when given,
 // must be of the same data; the strides it counts no line feed in are skipped.
-[[nodiscard]] std::int32_t FindLastLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to,
+[[nodiscard]] std::int64_t FindLastLineFeed(const unsigned char* data, std::int64_t from, std::int64_t to,
                                             const CLineFeedIndex* index = nullptr);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-CLineLayout::CLineLayout(const unsigned char* data, std::int32_t length)
-    : m_pData(data), m_nLength(data ? std::max(length, 0) : 0)
+CLineLayout::CLineLayout(const unsigned char* data, std::int64_t length)
+    : m_pData(data), m_nLength(data ? std::max<std::int64_t>(length, 0) : 0)
 {
 }
 
@@ -24,8 +24,8 @@ void CLineLayout::Build(DisplayPosition& pos)
     m_columns.clear();
     KeepSpareRows(m_rows);
     // The rows read the bytes from the top offset on: keep it inside the data.
-    m_nTopOffset = std::clamp(pos.nOffset, 0, m_nLength);
-    m_nShift = std::max(pos.nShift, 0);
+    m_nTopOffset = std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength);
+    m_nShift = std::max<std::int64_t>(pos.nShift, 0);
     m_nTopLine = pos.nLine;
     BuildColumns();
     AddColumn(std::make_unique<CGutterColumn>());
@@ -76,7 +76,7 @@ void CLineLayout::AddRow(std::unique_ptr<CDisplayRow> row)
     ++m_nRows;
 }
 
-void CLineLayout::MarkBookmark(std::int32_t offset)
+void CLineLayout::MarkBookmark(std::int64_t offset)
 {
     for (auto& row : m_rows) {
         if (row->offset <= offset && std::int64_t{offset} < std::int64_t{row->offset} + row->count)
@@ -84,25 +84,25 @@ void CLineLayout::MarkBookmark(std::int32_t offset)
     }
 }
 
-void CLineLayout::SetMaxTop(std::int32_t maxTop)
+void CLineLayout::SetMaxTop(std::int64_t maxTop)
 {
     m_nMaxTop = maxTop;
     m_nMaxTopFloor = maxTop;
     m_bMaxTopKnown = true;
 }
 
-void CLineLayout::SetMaxTopFloor(std::int32_t floor)
+void CLineLayout::SetMaxTopFloor(std::int64_t floor)
 {
     m_nMaxTopFloor = floor;
     m_bMaxTopKnown = false;
 }
 
-std::int32_t CLineLayout::FindMaxTop() const
+std::int64_t CLineLayout::FindMaxTop() const
 {
     return m_nMaxTop;
 }
 
-std::int32_t CLineLayout::MaxTop() const
+std::int64_t CLineLayout::MaxTop() const
 {
     if (!m_bMaxTopKnown) {
         m_nMaxTop = FindMaxTop();
@@ -111,12 +111,12 @@ std::int32_t CLineLayout::MaxTop() const
     return m_nMaxTop;
 }
 
-bool CLineLayout::WithinMaxTop(std::int32_t offset) const
+bool CLineLayout::WithinMaxTop(std::int64_t offset) const
 {
     return offset <= m_nMaxTopFloor || offset <= MaxTop();
 }
 
-bool CLineLayout::SetTop(DisplayPosition& pos, std::int32_t offset)
+bool CLineLayout::SetTop(DisplayPosition& pos, std::int64_t offset)
 {
     if (offset < 0 || !WithinMaxTop(offset))
         return false;
@@ -126,7 +126,7 @@ bool CLineLayout::SetTop(DisplayPosition& pos, std::int32_t offset)
     return true;
 }
 
-bool CLineLayout::MoveTo(DisplayPosition& pos, std::int32_t offset)
+bool CLineLayout::MoveTo(DisplayPosition& pos, std::int64_t offset)
 {
     if (offset < 0)
         offset = 0;
@@ -183,7 +183,7 @@ std::optional<CLineLayout::CellRef> CLineLayout::CellAt(int x, int y) const
     return CellRef{c, r};
 }
 
-std::optional<std::int32_t> CLineLayout::ByteInCell(const CellRef& cell) const
+std::optional<std::int64_t> CLineLayout::ByteInCell(const CellRef& cell) const
 {
     const auto offset = m_rows[static_cast<size_t>(cell.row)]->OffsetAt(cell.column);
     if (!offset || *offset < 0 || *offset >= m_nLength)
@@ -201,14 +201,15 @@ bool CLineLayout::GetCellInfo(int x, int y, Rect& cell, std::string& text) const
     if (const auto offset = ByteInCell(*ref)) {
         const unsigned byte = m_pData[*offset];
         char buffer[160];
-        std::snprintf(buffer, sizeof buffer, "Offset %d bytes (hex %x) Char %u (hex %02x) Row %d Col %d", *offset,
-                      static_cast<unsigned>(*offset), byte, byte, ref->row + 1, ref->column + 1);
+        std::snprintf(buffer, sizeof buffer, "Offset %lld bytes (hex %llx) Char %u (hex %02x) Row %d Col %d",
+                      static_cast<long long>(*offset), static_cast<unsigned long long>(*offset), byte, byte,
+                      ref->row + 1, ref->column + 1);
         text = buffer;
     }
     return true;
 }
 
-std::optional<std::int32_t> CLineLayout::HitTest(int x, int y) const
+std::optional<std::int64_t> CLineLayout::HitTest(int x, int y) const
 {
     const auto ref = CellAt(x, y);
     if (!ref)

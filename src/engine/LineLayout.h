@@ -21,7 +21,7 @@ class CWrappedRowMemo;
 // then painted, hit-tested and asked to move positions until it is replaced.
 class CLineLayout {
 public:
-    CLineLayout(const unsigned char* data, std::int32_t length);
+    CLineLayout(const unsigned char* data, std::int64_t length);
     CLineLayout(const CLineLayout&) = delete;
     CLineLayout& operator=(const CLineLayout&) = delete;
     virtual ~CLineLayout();
@@ -37,19 +37,19 @@ public:
     // Keeps the data rows of the layout this one replaces as spares.
     void AdoptRows(CLineLayout& replaced);
     // Marks every row whose bytes include the offset.
-    void MarkBookmark(std::int32_t offset);
+    void MarkBookmark(std::int64_t offset);
 
     // Set the top offset within 0..MaxTop(), keeping nLine right.
-    bool SetTop(DisplayPosition& pos, std::int32_t offset);
-    bool MoveTo(DisplayPosition& pos, std::int32_t offset);
+    bool SetTop(DisplayPosition& pos, std::int64_t offset);
+    bool MoveTo(DisplayPosition& pos, std::int64_t offset);
     bool MoveToEnd(DisplayPosition& pos);
     // The largest top offset. Wrap mode finds it only when a top goes past
     // the floor it was built with: stepping back from the end of a long line
     // walks all of it.
-    [[nodiscard]] std::int32_t MaxTop() const;
+    [[nodiscard]] std::int64_t MaxTop() const;
 
-    virtual bool GoTo(DisplayPosition& pos, std::int32_t index) = 0;
-    virtual bool Move(DisplayPosition& pos, std::int32_t count) = 0;
+    virtual bool GoTo(DisplayPosition& pos, std::int64_t index) = 0;
+    virtual bool Move(DisplayPosition& pos, std::int64_t count) = 0;
     virtual void SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight);
     virtual void BuildColumns();
     virtual void BuildRows();
@@ -58,7 +58,7 @@ public:
     // Describes the cell under the point; false when the point lies outside
     // the grid. The text is set only when the cell shows a byte.
     virtual bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
-    [[nodiscard]] virtual std::optional<std::int32_t> HitTest(int x, int y) const;
+    [[nodiscard]] virtual std::optional<std::int64_t> HitTest(int x, int y) const;
     // The cells of the first column, the offsets or line numbers.
     [[nodiscard]] int NumberColumnWidth() const { return m_columns.empty() ? 0 : m_columns.front()->m_nWidth; }
 
@@ -71,14 +71,14 @@ public:
     int m_nRows = 0;
     int m_nRowWidth = 0;
     int m_nLineWidth = 0;
-    std::int32_t m_nTopOffset = 0;
-    std::int32_t m_nShift = 0;
-    std::int32_t m_nTopLine = 1;
-    std::int32_t m_nScrollPos = 0;
-    std::int32_t m_nScrollMax = 0;
-    std::int32_t m_nDataRows = 0;
+    std::int64_t m_nTopOffset = 0;
+    std::int64_t m_nShift = 0;
+    std::int64_t m_nTopLine = 1;
+    std::int64_t m_nScrollPos = 0;
+    std::int64_t m_nScrollMax = 0;
+    std::int64_t m_nDataRows = 0;
     const unsigned char* m_pData;
-    std::int32_t m_nLength;
+    std::int64_t m_nLength;
     // The lines of the data that hold bytes, the largest line number a row
     // shows; the line-number column is made as wide as it needs. Counted once
     // for the data by the layout's owner; left at 0, the column keeps its
@@ -100,21 +100,21 @@ public:
 private:
     void KeepSpareRows(std::vector<std::unique_ptr<CDisplayRow>>& rows);
     // Whether the offset, 0 or more, is no larger than the largest top.
-    [[nodiscard]] bool WithinMaxTop(std::int32_t offset) const;
+    [[nodiscard]] bool WithinMaxTop(std::int64_t offset) const;
 
     // Set by BuildRows: the largest top, or while it is not known, an offset
     // at or below it that answers for every top up to it.
-    mutable std::int32_t m_nMaxTop = 0;
+    mutable std::int64_t m_nMaxTop = 0;
     mutable bool m_bMaxTopKnown = true;
-    std::int32_t m_nMaxTopFloor = 0;
+    std::int64_t m_nMaxTopFloor = 0;
 
 protected:
     // BuildRows gives the largest top, or only a floor of it, leaving it to
     // FindMaxTop.
-    void SetMaxTop(std::int32_t maxTop);
-    void SetMaxTopFloor(std::int32_t floor);
+    void SetMaxTop(std::int64_t maxTop);
+    void SetMaxTopFloor(std::int64_t floor);
     // The largest top, where BuildRows left it unknown.
-    [[nodiscard]] virtual std::int32_t FindMaxTop() const;
+    [[nodiscard]] virtual std::int64_t FindMaxTop() const;
     // The row and column of the cell under a point, if it lies in the grid.
     struct CellRef {
         int column;
@@ -122,5 +122,5 @@ protected:
     };
     [[nodiscard]] std::optional<CellRef> CellAt(int x, int y) const;
     // The byte shown in a cell, if it lies inside the data.
-    [[nodiscard]] std::optional<std::int32_t> ByteInCell(const CellRef& cell) const;
+    [[nodiscard]] std::optional<std::int64_t> ByteInCell(const CellRef& cell) const;
 };

@@ -8,17 +8,17 @@ CLineNumberColumn::CLineNumberColumn(std::int64_t largestLine)
 {
 }
 
-std::optional<std::int32_t> CLineNumberColumn::CharToByte(const CDisplayRow&, int) const
+std::optional<std::int64_t> CLineNumberColumn::CharToByte(const CDisplayRow&, int) const
 {
     return 0;
 }
 
-void CLineNumberColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
+void CLineNumberColumn::FormatHeader(std::int64_t, std::int64_t, unsigned char* buffer) const
 {
     ColumnText::PutHeading(buffer, m_nWidth, "col=", 4);
 }
 
-void CLineNumberColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+void CLineNumberColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int64_t, unsigned char* buffer)
 {
     if (row.lineNumber != m_nLastLine)
         ColumnText::PutNumber(buffer, m_nWidth, 10, static_cast<long long>(row.lineNumber));

@@ -9,10 +9,10 @@ class CLineNumberColumn final : public CColumn {
 public:
     explicit CLineNumberColumn(std::int64_t largestLine);
 
-    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
-    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
-    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] std::optional<std::int64_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer) override;
     [[nodiscard]] int ColourIndex(const CDisplayRow& row, int piece) const override;
 
-    std::int32_t m_nLastLine = -1;
+    std::int64_t m_nLastLine = -1;
 };

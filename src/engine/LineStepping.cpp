@@ -17,44 +17,47 @@
 
 namespace {
 
+// The largest line number; a count held there stands for any larger one.
+constexpr std::int64_t kLastLine = std::numeric_limits<std::int64_t>::max();
+
 constexpr unsigned char LF = 0x0A;
 constexpr unsigned char TAB = 0x09;
-constexpr std::int32_t kWrapTabStop = 8;
+constexpr std::int64_t kWrapTabStop = 8;
 
-std::int32_t Clamp(std::int32_t v, std::int32_t length)
+std::int64_t Clamp(std::int64_t v, std::int64_t length)
 {
-    return std::clamp<std::int32_t>(v, 0, std::max<std::int32_t>(length, 0));
+    return std::clamp<std::int64_t>(v, 0, std::max<std::int64_t>(length, 0));
 }
 
 // The last line feed among the bytes 1..i, or null. The scans backwards stop at
 // offset 0 whatever byte is there, so byte 0 is never searched.
-const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int32_t i, CLineFeedMemo* memo)
+const unsigned char* LastLineFeedAfterZero(const unsigned char* data, std::int64_t i, CLineFeedMemo* memo)
 {
     if (i <= 0)
         return nullptr;
-    const std::int32_t at = memo ? memo->FindLast(data, 1, i + 1) : FindLastLineFeed(data, 1, i + 1);
+    const std::int64_t at = memo ? memo->FindLast(data, 1, i + 1) : FindLastLineFeed(data, 1, i + 1);
     return at >= 0 ? data + at : nullptr;
 }
 
-std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
+std::int64_t CellsAfter(unsigned char byte, std::int64_t cells)
 {
     return byte == TAB ? cells + kWrapTabStop - cells % kWrapTabStop : cells + 1;
 }
 
 // The first tab in [from, to), or to.
-std::int32_t FindTab(const unsigned char* data, std::int32_t from, std::int32_t to)
+std::int64_t FindTab(const unsigned char* data, std::int64_t from, std::int64_t to)
 {
     if (to <= from)
         return to;
     const void* p = std::memchr(data + from, TAB, static_cast<size_t>(to - from));
-    return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
+    return p ? (static_cast<const unsigned char*>(p) - data) : to;
 }
 
 // The first tab or line feed in [from, to), or to; with utf8 also the first
 // byte from 0x80 up, which may start a character of other than one cell.
-std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to, bool utf8)
+std::int64_t FindTabOrLineFeed(const unsigned char* data, std::int64_t from, std::int64_t to, bool utf8)
 {
-    std::int32_t j = from;
+    std::int64_t j = from;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8(static_cast<char>(TAB));
     const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
@@ -75,11 +78,11 @@ std::int32_t FindTabOrLineFeed(const unsigned char* data, std::int32_t from, std
 
 // The first byte in [from, to) after which the cells are not simply one a
 // byte: a tab, or with utf8 a byte from 0x80 up; or to.
-std::int32_t FindUneven(const unsigned char* data, std::int32_t from, std::int32_t to, bool utf8)
+std::int64_t FindUneven(const unsigned char* data, std::int64_t from, std::int64_t to, bool utf8)
 {
     if (!utf8)
         return FindTab(data, from, to);
-    std::int32_t j = from;
+    std::int64_t j = from;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8(static_cast<char>(TAB));
     for (; j + 16 <= to; j += 16) {
@@ -97,17 +100,16 @@ std::int32_t FindUneven(const unsigned char* data, std::int32_t from, std::int32
 
 // The end of the row from i, and the cells it fills. Runs of bytes that are
 // neither tabs nor line feeds are measured, not stepped through.
-std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int32_t& cells,
+std::int64_t RowEnd(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t i, std::int64_t& cells,
                     bool utf8)
 {
     cells = 0;
-    std::int32_t j = i;
+    std::int64_t j = i;
     while (j < length) {
         // One byte more than the row has room for tells whether the run overflows it.
-        const std::int32_t room = std::max(w - cells, 0);
-        const std::int32_t window =
-            static_cast<std::int32_t>(std::min<std::int64_t>(length - j, room + std::int64_t{1}));
-        const std::int32_t special = FindTabOrLineFeed(data, j, j + window, utf8);
+        const std::int64_t room = std::max<std::int64_t>(w - cells, 0);
+        const std::int64_t window = std::min<std::int64_t>(length - j, room + std::int64_t{1});
+        const std::int64_t special = FindTabOrLineFeed(data, j, j + window, utf8);
         if (special - j > room) {
             cells = w;
             return j + room;
@@ -120,14 +122,14 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
             // A character of 0, 1 or 2 cells; a byte that starts none is a
             // blank cell. A character that does not fit starts the next row.
             const CharWidth::Char c = CharWidth::Decode(data + j, length - j);
-            const std::int32_t width = c.length > 0 ? c.cells : 1;
+            const std::int64_t width = c.length > 0 ? c.cells : 1;
             if (cells + width > w && j > i)
                 return j;
             cells += width;
             j += c.length > 0 ? c.length : 1;
             continue;
         }
-        const std::int32_t next = CellsAfter(data[j], cells);
+        const std::int64_t next = CellsAfter(data[j], cells);
         if (next > w && j > i)
             return j;
         cells = next;
@@ -139,31 +141,31 @@ std::int32_t RowEnd(const unsigned char* data, std::int32_t length, std::int32_t
 
 // Forward by k rows from the row start i. Stretches without tabs go by whole
 // rows of w bytes; only rows that hold a tab are laid out byte by byte.
-std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int64_t k,
+std::int64_t ForwardRows(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t i, std::int64_t k,
                          CLineFeedMemo* memo, bool utf8)
 {
     // The next line feed and tab at or after i; a row of bytes never takes
     // more than w of them, so nothing beyond i + k * w matters, and that bound
     // only shrinks. A row of UTF-8 characters has no such bound.
-    std::int32_t lf = -1;
-    std::int32_t tab = -1;
+    std::int64_t lf = -1;
+    std::int64_t tab = -1;
     while (k > 0 && i < length) {
         const std::int64_t reach = k * w;
-        const std::int32_t limit = utf8 || reach >= length - i ? length : static_cast<std::int32_t>(i + reach);
+        const std::int64_t limit = utf8 || reach >= length - i ? length : (i + reach);
         if (lf < i)
             lf = FindLineFeed(data, i, limit, memo);
-        const std::int32_t stop = std::min(lf, limit);
+        const std::int64_t stop = std::min(lf, limit);
         if (tab < i)
             tab = FindUneven(data, i, stop, utf8);
         // With utf8 the last plain byte stays out: a character of no cells
         // after it would still belong to its row.
-        const std::int32_t plain = std::min(tab, stop) - i - (utf8 && tab < stop ? 1 : 0);
+        const std::int64_t plain = std::min(tab, stop) - i - (utf8 && tab < stop ? 1 : 0);
         if (plain >= w) {
             const std::int64_t rows = std::min<std::int64_t>(k, plain / w);
-            i += static_cast<std::int32_t>(rows * w);
+            i += (rows * w);
             k -= rows;
         } else if (tab < stop) {
-            std::int32_t cells = 0;
+            std::int64_t cells = 0;
             i = RowEnd(data, length, w, i, cells, utf8);
             --k;
         } else if (stop < limit) {
@@ -181,13 +183,13 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 // start over [lineStart, end), which holds no line feed. A row starts at end
 // when the byte there (a line feed, or the end of the data taken as one) no
 // longer fits the row before it.
-std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
-                             std::int32_t end, CWrappedRowMemo* rowMemo, bool utf8)
+std::int64_t RowStartsWithin(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t lineStart,
+                             std::int64_t end, CWrappedRowMemo* rowMemo, bool utf8)
 {
     if (end - lineStart < CWrappedRowMemo::kLongLine)
         rowMemo = nullptr;
     std::int64_t rows = 0;
-    std::int32_t r = lineStart;
+    std::int64_t r = lineStart;
     if (rowMemo) {
         const auto known = rowMemo->AtOrBefore(lineStart, w, end);
         rows = known.row;
@@ -197,7 +199,7 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
         if (rowMemo && rows % CWrappedRowMemo::kStride == 0)
             rowMemo->Record(lineStart, w, rows, r);
     };
-    std::int32_t tab = -1;
+    std::int64_t tab = -1;
     while (r < end) {
         if (tab < r)
             tab = FindUneven(data, r, end, utf8);
@@ -205,7 +207,7 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
         // it, as when stepping forward: that is the uneven byte, or the byte
         // at end, which the rows are counted up to.
         const bool characterNext = utf8 && (tab < end || (end < length && data[end] >= 0x80));
-        const std::int32_t plain = tab - r - (characterNext ? 1 : 0);
+        const std::int64_t plain = tab - r - (characterNext ? 1 : 0);
         if (plain >= w) {
             // Full rows of plain bytes, each taking w of them; checkpoints in
             // between are computed, not walked to.
@@ -213,14 +215,14 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
             if (rowMemo) {
                 for (std::int64_t q = (rows / CWrappedRowMemo::kStride + 1) * CWrappedRowMemo::kStride;
                      q <= rows + count; q += CWrappedRowMemo::kStride)
-                    rowMemo->Record(lineStart, w, q, static_cast<std::int32_t>(r + (q - rows) * w));
+                    rowMemo->Record(lineStart, w, q, (r + (q - rows) * w));
             }
             rows += count;
-            r += static_cast<std::int32_t>(count * w);
+            r += (count * w);
             continue;
         }
-        std::int32_t cells = 0;
-        const std::int32_t e = RowEnd(data, length, w, r, cells, utf8);
+        std::int64_t cells = 0;
+        const std::int64_t e = RowEnd(data, length, w, r, cells, utf8);
         if (e > end || (e == length && cells < w))
             break;
         ++rows;
@@ -232,7 +234,7 @@ std::int64_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
 
 // Forward by k rows from the start of a line, from the memo's nearest
 // checkpoint where the line is long.
-std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
+std::int64_t ForwardInLine(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t lineStart,
                            std::int64_t k, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo, bool utf8)
 {
     if (rowMemo) {
@@ -245,34 +247,34 @@ std::int32_t ForwardInLine(const unsigned char* data, std::int32_t length, std::
 
 } // namespace
 
-std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to, CLineFeedMemo* memo)
+std::int64_t FindLineFeed(const unsigned char* data, std::int64_t from, std::int64_t to, CLineFeedMemo* memo)
 {
     if (to <= from)
         return to;
     if (memo)
         return memo->FindFirst(data, from, to);
     const void* p = std::memchr(data + from, LF, static_cast<size_t>(to - from));
-    return p ? static_cast<std::int32_t>(static_cast<const unsigned char*>(p) - data) : to;
+    return p ? (static_cast<const unsigned char*>(p) - data) : to;
 }
 
-std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b,
+std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::int64_t a, std::int64_t b,
                            CLineFeedMemo* memo)
 {
     a = Clamp(a, length);
     b = Clamp(b, length);
-    const std::int32_t lo = std::min(a, b);
-    const std::int32_t hi = std::max(a, b);
+    const std::int64_t lo = std::min(a, b);
+    const std::int64_t hi = std::max(a, b);
     if (memo && memo->KnownFree(lo, hi))
         return 0;
     // Over more than two strides of the index, two of its lookups scan less.
     const CLineFeedIndex* index = memo ? memo->Index() : nullptr;
     const bool indexed = index && hi <= index->Covered() && hi - lo > 2 * CLineFeedIndex::kStride;
-    const auto n = static_cast<std::int32_t>(indexed ? index->Before(data, hi) - index->Before(data, lo)
-                                                     : CountLineFeeds(data + lo, static_cast<size_t>(hi - lo)));
+    const auto n = (indexed ? index->Before(data, hi) - index->Before(data, lo)
+                            : CountLineFeeds(data + lo, static_cast<size_t>(hi - lo)));
     return a <= b ? n : -n;
 }
 
-std::int64_t CountLines(const unsigned char* data, std::int32_t length, CLineFeedMemo* memo)
+std::int64_t CountLines(const unsigned char* data, std::int64_t length, CLineFeedMemo* memo)
 {
     if (!data || length <= 0)
         return 0;
@@ -284,32 +286,32 @@ std::int64_t CountLines(const unsigned char* data, std::int32_t length, CLineFee
     return lineFeeds + (data[length - 1] != LF ? 1 : 0);
 }
 
-std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset, CLineFeedMemo* memo)
+std::int64_t LineNumberAt(const unsigned char* data, std::int64_t length, std::int64_t offset, CLineFeedMemo* memo)
 {
-    const std::int64_t line = std::int64_t{1} + CountNewlines(data, length, 0, offset, memo);
-    return static_cast<std::int32_t>(std::min<std::int64_t>(line, std::numeric_limits<std::int32_t>::max()));
+    const std::int64_t before = CountNewlines(data, length, 0, offset, memo);
+    return before < kLastLine ? before + 1 : kLastLine;
 }
 
-std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line, std::int32_t from,
-                             std::int32_t to, CLineFeedMemo* memo)
+std::int64_t LineNumberAfter(const unsigned char* data, std::int64_t length, std::int64_t line, std::int64_t from,
+                             std::int64_t to, CLineFeedMemo* memo)
 {
-    constexpr std::int32_t kLastLine = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t next = std::int64_t{line} + CountNewlines(data, length, from, to, memo);
+    std::int64_t next = 0;
     // A number held at the limit may stand for a larger one: count it again
     // from the start rather than step from it.
-    if (line < kLastLine && next < kLastLine)
-        return static_cast<std::int32_t>(next);
+    if (line < kLastLine && !__builtin_add_overflow(line, CountNewlines(data, length, from, to, memo), &next) &&
+        next < kLastLine)
+        return next;
     return LineNumberAt(data, length, to, memo);
 }
 
-std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n,
+std::int64_t StepLines(const unsigned char* data, std::int64_t length, std::int64_t start, std::int64_t n,
                        CLineFeedMemo* memo)
 {
     start = Clamp(start, length);
-    std::int32_t i = start;
+    std::int64_t i = start;
     if (n > 0) {
-        for (std::int32_t k = 0; k < n && i < length; ++k) {
-            const std::int32_t p = FindLineFeed(data, i, length, memo);
+        for (std::int64_t k = 0; k < n && i < length; ++k) {
+            const std::int64_t p = FindLineFeed(data, i, length, memo);
             i = p < length ? p + 1 : length;
         }
         return i - start;
@@ -319,39 +321,39 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
             return 0 - start;
         --i;
         const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
-        i = p ? static_cast<std::int32_t>(p - data) : 0;
+        i = p ? (p - data) : 0;
     }
     if (data[i] == LF)
         ++i;
     return i - start;
 }
 
-std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, bool utf8)
+std::int64_t WrappedRowEnd(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t i, bool utf8)
 {
-    std::int32_t cells = 0;
-    return RowEnd(data, length, std::max(w, 1), Clamp(i, length), cells, utf8);
+    std::int64_t cells = 0;
+    return RowEnd(data, length, std::max<std::int64_t>(w, 1), Clamp(i, length), cells, utf8);
 }
 
-std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
-                             std::int32_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo, bool utf8)
+std::int64_t StepWrappedRows(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t start,
+                             std::int64_t n, CLineFeedMemo* memo, CWrappedRowMemo* rowMemo, bool utf8)
 {
-    w = std::max(w, 1);
+    w = std::max<std::int64_t>(w, 1);
     start = Clamp(start, length);
     if (n > 0)
         return ForwardRows(data, length, w, start, n, memo, utf8) - start;
 
     // Backwards, a line at a time: the part of the current line before start,
     // then whole earlier lines, until n rows are covered.
-    std::int32_t i = start;
+    std::int64_t i = start;
     std::int64_t s = 0;
     while (s > static_cast<std::int64_t>(n) - 1) {
         if (i <= 0)
             return 0 - start;
-        const std::int32_t end = i;
+        const std::int64_t end = i;
         --i;
         const unsigned char* p = LastLineFeedAfterZero(data, i, memo);
-        i = p ? static_cast<std::int32_t>(p - data) : 0;
-        const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
+        i = p ? (p - data) : 0;
+        const std::int64_t lineStart = data[i] == LF ? i + 1 : 0;
         s -= RowStartsWithin(data, length, w, lineStart, end, rowMemo, utf8) + 1;
     }
     if (data[i] == LF)

@@ -14,26 +14,26 @@ class CWrappedRowMemo;
 // over long stretches without line feeds.
 
 // The number of line feeds in [a, b); negated when a > b, then counting [b, a).
-[[nodiscard]] std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b,
+[[nodiscard]] std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::int64_t a, std::int64_t b,
                                          CLineFeedMemo* memo = nullptr);
 
 // The number of lines that hold bytes: one for every line feed, and one more
 // for bytes after the last line feed. The number of the data's last line, 0
-// for no data; not kept at the 32-bit limit.
-[[nodiscard]] std::int64_t CountLines(const unsigned char* data, std::int32_t length, CLineFeedMemo* memo = nullptr);
+// for no data.
+[[nodiscard]] std::int64_t CountLines(const unsigned char* data, std::int64_t length, CLineFeedMemo* memo = nullptr);
 
 // The 1-based number of the line that holds the offset, counted from the start
-// and kept at the 32-bit limit on data of more lines than that.
-[[nodiscard]] std::int32_t LineNumberAt(const unsigned char* data, std::int32_t length, std::int32_t offset,
+// and kept at the 64-bit limit.
+[[nodiscard]] std::int64_t LineNumberAt(const unsigned char* data, std::int64_t length, std::int64_t offset,
                                         CLineFeedMemo* memo = nullptr);
 // The number of the line that holds `to`, given that `line` holds `from`; also
 // kept at the limit, and counted from the start when `line` was held there.
-[[nodiscard]] std::int32_t LineNumberAfter(const unsigned char* data, std::int32_t length, std::int32_t line,
-                                           std::int32_t from, std::int32_t to, CLineFeedMemo* memo = nullptr);
+[[nodiscard]] std::int64_t LineNumberAfter(const unsigned char* data, std::int64_t length, std::int64_t line,
+                                           std::int64_t from, std::int64_t to, CLineFeedMemo* memo = nullptr);
 
 // The change of offset for moving n lines from start; n = 0 gives the start of
 // the line that holds start, negative n goes back.
-[[nodiscard]] std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n,
+[[nodiscard]] std::int64_t StepLines(const unsigned char* data, std::int64_t length, std::int64_t start, std::int64_t n,
                                      CLineFeedMemo* memo = nullptr);
 
 // Wrapped rows: a row takes bytes while their cells fit into w, at least one;
@@ -48,14 +48,14 @@ class CWrappedRowMemo;
 // first byte of a row; n = 0 gives the start of the row that holds start. A
 // row memo, when given, must belong to the same data; it saves walking the
 // rows of very long lines again.
-[[nodiscard]] std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w,
-                                           std::int32_t start, std::int32_t n, CLineFeedMemo* memo = nullptr,
+[[nodiscard]] std::int64_t StepWrappedRows(const unsigned char* data, std::int64_t length, std::int64_t w,
+                                           std::int64_t start, std::int64_t n, CLineFeedMemo* memo = nullptr,
                                            CWrappedRowMemo* rowMemo = nullptr, bool utf8 = false);
 
 // The end of the wrapped row of w cells that starts at i.
-[[nodiscard]] std::int32_t WrappedRowEnd(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i,
+[[nodiscard]] std::int64_t WrappedRowEnd(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t i,
                                          bool utf8 = false);
 
 // The offset of the first line feed in [from, to), or to when there is none.
-[[nodiscard]] std::int32_t FindLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to,
+[[nodiscard]] std::int64_t FindLineFeed(const unsigned char* data, std::int64_t from, std::int64_t to,
                                         CLineFeedMemo* memo = nullptr);

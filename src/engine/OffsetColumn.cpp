@@ -8,17 +8,17 @@ COffsetColumn::COffsetColumn(std::int64_t largestOffset)
 {
 }
 
-std::optional<std::int32_t> COffsetColumn::CharToByte(const CDisplayRow&, int) const
+std::optional<std::int64_t> COffsetColumn::CharToByte(const CDisplayRow&, int) const
 {
     return 0;
 }
 
-void COffsetColumn::FormatHeader(std::int32_t, std::int32_t, unsigned char* buffer) const
+void COffsetColumn::FormatHeader(std::int64_t, std::int64_t, unsigned char* buffer) const
 {
     ColumnText::PutHeading(buffer, m_nWidth, "+++=", 4);
 }
 
-void COffsetColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int32_t, unsigned char* buffer)
+void COffsetColumn::FormatRow(CDisplayRow& row, const unsigned char*, std::int64_t, unsigned char* buffer)
 {
     ColumnText::PutNumber(buffer, m_nWidth, 16, static_cast<long long>(row.offset));
 }

@@ -10,27 +10,34 @@
 #include <limits>
 
 namespace {
-constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int64_t>::max();
 }
 
-bool CRawLayout::GoTo(DisplayPosition& pos, std::int32_t row)
+bool CRawLayout::GoTo(DisplayPosition& pos, std::int64_t row)
 {
-    const std::int32_t w = std::max(m_nRowWidth, 1);
+    const std::int64_t w = std::max(m_nRowWidth, 1);
     std::int64_t r = row;
     // A shift of a whole row or more becomes whole rows.
     if (pos.nShift >= w) {
         r += pos.nShift / w;
         pos.nShift %= w;
     }
-    const std::int64_t target = std::clamp<std::int64_t>(r * w, -kMaxOffset, kMaxOffset);
-    return MoveTo(pos, static_cast<std::int32_t>(target));
+    // A product past the 64-bit range goes to the last page, as any row past
+    // the end does.
+    std::int64_t target = 0;
+    if (__builtin_mul_overflow(r, w, &target))
+        target = r < 0 ? -kMaxOffset : kMaxOffset;
+    return MoveTo(pos, target);
 }
 
-bool CRawLayout::Move(DisplayPosition& pos, std::int32_t count)
+bool CRawLayout::Move(DisplayPosition& pos, std::int64_t count)
 {
-    const std::int32_t w = std::max(m_nRowWidth, 1);
-    const std::int64_t r = std::max<std::int64_t>(std::int64_t{pos.nOffset} / w + count, 0);
-    return GoTo(pos, static_cast<std::int32_t>(std::min(r, kMaxOffset)));
+    const std::int64_t w = std::max(m_nRowWidth, 1);
+    const std::int64_t row = pos.nOffset / w;
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(row, count, &r))
+        r = count < 0 ? 0 : kMaxOffset;
+    return GoTo(pos, std::max<std::int64_t>(r, 0));
 }
 
 void CRawLayout::BuildColumns()
@@ -46,8 +53,7 @@ void CRawLayout::BuildRows()
 {
     m_nDataRows = 0;
     auto header = std::make_unique<CHeaderRow>(this);
-    header->offset =
-        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, kMaxOffset));
+    header->offset = std::min<std::int64_t>(m_nTopOffset + m_nShift, kMaxOffset);
     AddRow(std::move(header));
 
     std::int64_t a = m_nTopOffset;
@@ -58,8 +64,8 @@ void CRawLayout::BuildRows()
             continue;
         }
         auto row = MakeDataRow();
-        row->offset = static_cast<std::int32_t>(m_nShift + a);
-        row->count = static_cast<std::int32_t>(c);
+        row->offset = (m_nShift + a);
+        row->count = c;
         row->parity = static_cast<std::uint8_t>((a / m_nRowWidth) & 1);
         AddRow(std::move(row));
         ++m_nDataRows;
@@ -67,9 +73,9 @@ void CRawLayout::BuildRows()
     }
 
     m_nScrollPos = m_nTopOffset / m_nRowWidth;
-    m_nScrollMax = static_cast<std::int32_t>((std::int64_t{m_nLength} + m_nRowWidth - 1) / m_nRowWidth - 1);
+    m_nScrollMax = ((m_nLength + m_nRowWidth - 1) / m_nRowWidth - 1);
     // With only the header row on the screen the formula would allow a top
     // beyond the data; the end of the data is the furthest a top may go.
     const std::int64_t maxTop = std::int64_t{m_nLength} - std::int64_t{m_nRowWidth} * (m_nRows - 2);
-    SetMaxTop(static_cast<std::int32_t>(std::clamp<std::int64_t>(maxTop, 0, m_nLength)));
+    SetMaxTop(std::clamp<std::int64_t>(maxTop, 0, m_nLength));
 }

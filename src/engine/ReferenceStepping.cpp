@@ -10,30 +10,30 @@ namespace reference {
 namespace {
 constexpr unsigned char LF = 0x0A;
 
-std::int32_t Clamp(std::int32_t v, std::int32_t length)
+std::int64_t Clamp(std::int64_t v, std::int64_t length)
 {
-    return std::clamp<std::int32_t>(v, 0, std::max<std::int32_t>(length, 0));
+    return std::clamp<std::int64_t>(v, 0, std::max<std::int64_t>(length, 0));
 }
 } // namespace
 
-std::int32_t CountNewlines(const unsigned char* data, std::int32_t length, std::int32_t a, std::int32_t b)
+std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::int64_t a, std::int64_t b)
 {
     a = Clamp(a, length);
     b = Clamp(b, length);
-    const std::int32_t lo = std::min(a, b);
-    const std::int32_t hi = std::max(a, b);
-    std::int32_t n = 0;
-    for (std::int32_t i = lo; i < hi; ++i)
+    const std::int64_t lo = std::min(a, b);
+    const std::int64_t hi = std::max(a, b);
+    std::int64_t n = 0;
+    for (std::int64_t i = lo; i < hi; ++i)
         n += data[i] == LF;
     return a <= b ? n : -n;
 }
 
-std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int32_t start, std::int32_t n)
+std::int64_t StepLines(const unsigned char* data, std::int64_t length, std::int64_t start, std::int64_t n)
 {
     start = Clamp(start, length);
-    std::int32_t i = start;
+    std::int64_t i = start;
     if (n > 0) {
-        for (std::int32_t k = 0; k < n && i < length; ++k) {
+        for (std::int64_t k = 0; k < n && i < length; ++k) {
             while (i < length && data[i] != LF)
                 ++i;
             if (i < length)
@@ -53,9 +53,9 @@ std::int32_t StepLines(const unsigned char* data, std::int32_t length, std::int3
     return i - start;
 }
 
-std::int32_t FindLastLineFeed(const unsigned char* data, std::int32_t from, std::int32_t to)
+std::int64_t FindLastLineFeed(const unsigned char* data, std::int64_t from, std::int64_t to)
 {
-    for (std::int32_t i = to - 1; i >= from; --i)
+    for (std::int64_t i = to - 1; i >= from; --i)
         if (data[i] == LF)
             return i;
     return -1;
@@ -65,7 +65,7 @@ namespace {
 constexpr unsigned char TAB = 0x09;
 
 // The cells a row fills after a byte: a tab goes to the next multiple of 8.
-std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
+std::int64_t CellsAfter(unsigned char byte, std::int64_t cells)
 {
     return byte == TAB ? cells + 8 - cells % 8 : cells + 1;
 }
@@ -73,10 +73,10 @@ std::int32_t CellsAfter(unsigned char byte, std::int32_t cells)
 // What a row takes at a time: a byte, or with utf8 a printable character's
 // whole sequence; its length, and the cells the row fills after it.
 struct Unit {
-    std::int32_t length;
-    std::int32_t next;
+    std::int64_t length;
+    std::int64_t next;
 };
-Unit UnitAt(const unsigned char* data, std::int32_t length, std::int32_t i, std::int32_t cells, bool utf8)
+Unit UnitAt(const unsigned char* data, std::int64_t length, std::int64_t i, std::int64_t cells, bool utf8)
 {
     if (utf8 && data[i] >= 0x80) {
         const CharWidth::Char c = CharWidth::Decode(data + i, length - i);
@@ -90,11 +90,11 @@ Unit UnitAt(const unsigned char* data, std::int32_t length, std::int32_t i, std:
 // Forward by k rows of w cells. A row takes units while they fit, at least
 // one; it takes a line feed when a cell is left for it, so after a full row
 // the line feed starts the next row, which then holds only it.
-std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t i, std::int64_t k,
+std::int64_t ForwardRows(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t i, std::int64_t k,
                          bool utf8)
 {
     for (std::int64_t r = 0; r < k && i < length; ++r) {
-        std::int32_t cells = 0;
+        std::int64_t cells = 0;
         bool taken = false;
         while (i < length) {
             const Unit u = UnitAt(data, length, i, cells, utf8);
@@ -115,13 +115,13 @@ std::int32_t ForwardRows(const unsigned char* data, std::int32_t length, std::in
 // hold no line feed; the unit at end starts a row when it does not fit, the
 // end of the data counting as a line feed. A unit that reaches over end
 // leaves no row start at end.
-std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t lineStart,
-                             std::int32_t end, bool utf8)
+std::int64_t RowStartsWithin(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t lineStart,
+                             std::int64_t end, bool utf8)
 {
-    std::int32_t rows = 0;
-    std::int32_t cells = 0;
+    std::int64_t rows = 0;
+    std::int64_t cells = 0;
     bool taken = false;
-    std::int32_t j = lineStart;
+    std::int64_t j = lineStart;
     while (j < end) {
         Unit u = UnitAt(data, length, j, cells, utf8);
         if (taken && u.next > w) {
@@ -134,19 +134,19 @@ std::int32_t RowStartsWithin(const unsigned char* data, std::int32_t length, std
     }
     if (j > end)
         return rows;
-    const std::int32_t atEnd = end < length ? UnitAt(data, length, end, cells, utf8).next : cells + 1;
+    const std::int64_t atEnd = end < length ? UnitAt(data, length, end, cells, utf8).next : cells + 1;
     if (taken && atEnd > w)
         ++rows;
     return rows;
 }
 } // namespace
 
-std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
-                             std::int32_t n, bool utf8)
+std::int64_t StepWrappedRows(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t start,
+                             std::int64_t n, bool utf8)
 {
-    w = std::max(w, 1);
+    w = std::max<std::int64_t>(w, 1);
     start = Clamp(start, length);
-    std::int32_t i = start;
+    std::int64_t i = start;
     if (n > 0)
         return ForwardRows(data, length, w, i, n, utf8) - start;
 
@@ -154,11 +154,11 @@ std::int32_t StepWrappedRows(const unsigned char* data, std::int32_t length, std
     while (s > static_cast<std::int64_t>(n) - 1) {
         if (i <= 0)
             return 0 - start;
-        const std::int32_t end = i;
+        const std::int64_t end = i;
         --i;
         while (i > 0 && data[i] != LF)
             --i;
-        const std::int32_t lineStart = data[i] == LF ? i + 1 : 0;
+        const std::int64_t lineStart = data[i] == LF ? i + 1 : 0;
         s -= RowStartsWithin(data, length, w, lineStart, end, utf8) + 1;
     }
     if (data[i] == LF)
@@ -187,7 +187,7 @@ bool SameBytes(const unsigned char* at, const std::string& pattern, bool ignoreC
 }
 } // namespace
 
-std::int32_t SearchStep(const unsigned char* data, std::int32_t length, std::int32_t s, const std::string& pattern,
+std::int64_t SearchStep(const unsigned char* data, std::int64_t length, std::int64_t s, const std::string& pattern,
                         bool forward, bool ignoreCase)
 {
     const auto n = static_cast<std::int64_t>(pattern.size());
@@ -196,14 +196,14 @@ std::int32_t SearchStep(const unsigned char* data, std::int32_t length, std::int
             return -1;
         for (std::int64_t p = s + 1; p <= length - n; ++p)
             if (SameBytes(data + p, pattern, ignoreCase))
-                return static_cast<std::int32_t>(p);
+                return p;
         return -1;
     }
     if (s <= 0)
         return -1;
     for (std::int64_t p = s - 1; p >= 0; --p)
         if (p + n <= length && SameBytes(data + p, pattern, ignoreCase))
-            return static_cast<std::int32_t>(p);
+            return p;
     return -1;
 }
 

@@ -15,9 +15,9 @@ public:
     }
 
     [[nodiscard]] CharSpan HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const override;
-    [[nodiscard]] std::optional<std::int32_t> CharToByte(const CDisplayRow& row, int position) const override;
-    void FormatHeader(std::int32_t offset, std::int32_t shift, unsigned char* buffer) const override;
-    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int32_t shift, unsigned char* buffer) override;
+    [[nodiscard]] std::optional<std::int64_t> CharToByte(const CDisplayRow& row, int position) const override;
+    void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const override;
+    void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer) override;
     [[nodiscard]] bool DrawsCharacters() const override { return m_bUtf8; }
 
     int m_nTabSize;
@@ -28,6 +28,6 @@ public:
 private:
     void FormatUtf8Row(CDisplayRow& row, const unsigned char* bytes, std::int64_t shift, unsigned char* buffer);
 
-    std::vector<std::int32_t> m_starts; // scratch for one row's start columns
+    std::vector<std::int64_t> m_starts; // scratch for one row's start columns
     std::vector<CellGlyph> m_glyphs;    // scratch for one row's characters
 };

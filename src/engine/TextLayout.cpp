@@ -12,22 +12,21 @@
 #include <algorithm>
 #include <limits>
 
-bool CTextLayout::GoTo(DisplayPosition& pos, std::int32_t lineIndex)
+bool CTextLayout::GoTo(DisplayPosition& pos, std::int64_t lineIndex)
 {
     // Line 1 starts the data: no need to walk back over every line to it.
     if (lineIndex <= 0)
         return MoveTo(pos, 0);
-    const std::int64_t lines = std::int64_t{lineIndex} - pos.nLine + 1;
-    const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        lines, std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max()));
-    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, n, m_pMemo);
-    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+    // nLine is 1 or more: the difference cannot overflow.
+    const std::int64_t n = lineIndex - pos.nLine + 1;
+    const std::int64_t d = StepLines(m_pData, m_nLength, pos.nOffset, n, m_pMemo);
+    return MoveTo(pos, std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength) + d);
 }
 
-bool CTextLayout::Move(DisplayPosition& pos, std::int32_t count)
+bool CTextLayout::Move(DisplayPosition& pos, std::int64_t count)
 {
-    const std::int32_t d = StepLines(m_pData, m_nLength, pos.nOffset, count, m_pMemo);
-    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+    const std::int64_t d = StepLines(m_pData, m_nLength, pos.nOffset, count, m_pMemo);
+    return MoveTo(pos, std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength) + d);
 }
 
 void CTextLayout::AddTextColumns(bool wrap)
@@ -56,21 +55,20 @@ void CTextLayout::BuildTextRows(bool wrap)
 {
     m_nDataRows = 0;
     auto header = std::make_unique<CHeaderRow>(this);
-    header->offset = static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{m_nTopOffset} + m_nShift, std::numeric_limits<std::int32_t>::max()));
+    header->offset = m_nTopOffset + m_nShift;
     AddRow(std::move(header));
 
-    std::int32_t off = m_nTopOffset;
-    std::int32_t line = m_nTopLine;
+    std::int64_t off = m_nTopOffset;
+    std::int64_t line = m_nTopLine;
     for (int i = 1; i < m_nVisibleRows; ++i) {
-        std::int32_t n = 0;
+        std::int64_t n = 0;
         bool lineContinues = false;
         if (wrap) {
             // The same rows as stepping by wrapped rows walks through.
             n = WrappedRowEnd(m_pData, m_nLength, m_nRowWidth, off, m_bUtf8) - off;
             lineContinues = off + n < m_nLength && m_pData[off + n - 1] != 0x0A;
         } else {
-            const std::int32_t lf = FindLineFeed(m_pData, off, m_nLength, m_pMemo);
+            const std::int64_t lf = FindLineFeed(m_pData, off, m_nLength, m_pMemo);
             n = lf < m_nLength ? lf + 1 - off : m_nLength - off;
         }
         if (n == 0) {
@@ -84,23 +82,24 @@ void CTextLayout::BuildTextRows(bool wrap)
             AddRow(std::move(row));
             ++m_nDataRows;
         }
-        if (!lineContinues && line < std::numeric_limits<std::int32_t>::max())
+        if (!lineContinues && line < std::numeric_limits<std::int64_t>::max())
             ++line;
         off += n;
     }
 
-    const double m = std::max(1, m_nDataRows - 1);
-    const double average = (static_cast<double>(off) - m_nTopOffset) / m;
+    const auto m = static_cast<double>(std::max<std::int64_t>(1, m_nDataRows - 1));
+    const double average = static_cast<double>(off - m_nTopOffset) / m;
     const double a = std::max(average, 1.0);
     if (wrap) {
-        m_nScrollPos = static_cast<std::int32_t>(m_nTopOffset / a);
-        m_nScrollMax = static_cast<std::int32_t>(m_nLength / a);
+        m_nScrollPos = static_cast<std::int64_t>(static_cast<double>(m_nTopOffset) / a);
+        m_nScrollMax = static_cast<std::int64_t>(static_cast<double>(m_nLength) / a);
         // Found only when a top goes beyond this floor, which costs nothing
         // however long the last line.
         SetMaxTopFloor(WrappedRowsBackFloor(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_bUtf8));
     } else {
         m_nScrollPos = m_nTopLine - 1;
-        m_nScrollMax = off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int32_t>(m_nLength / a);
+        m_nScrollMax =
+            off >= m_nLength ? m_nTopLine - 1 : static_cast<std::int64_t>(static_cast<double>(m_nLength) / a);
         SetMaxTop(m_nLength + StepLines(m_pData, m_nLength, m_nLength, 2 - m_nRows, m_pMemo));
     }
 }

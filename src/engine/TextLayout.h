@@ -8,8 +8,8 @@ class CTextLayout : public CLineLayout {
 public:
     using CLineLayout::CLineLayout;
 
-    bool GoTo(DisplayPosition& pos, std::int32_t lineIndex) override;
-    bool Move(DisplayPosition& pos, std::int32_t count) override;
+    bool GoTo(DisplayPosition& pos, std::int64_t lineIndex) override;
+    bool Move(DisplayPosition& pos, std::int64_t count) override;
     void BuildColumns() override;
     void BuildRows() override;
     void SetTabSize(int tabSize) override { m_nTabSize = tabSize; }

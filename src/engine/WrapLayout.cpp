@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-bool CWrapLayout::Move(DisplayPosition& pos, std::int32_t count)
+bool CWrapLayout::Move(DisplayPosition& pos, std::int64_t count)
 {
-    const std::int32_t d =
+    const std::int64_t d =
         StepWrappedRows(m_pData, m_nLength, m_nRowWidth, pos.nOffset, count, m_pMemo, m_pRowMemo, m_bUtf8);
-    return MoveTo(pos, std::clamp(pos.nOffset, 0, m_nLength) + d);
+    return MoveTo(pos, std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength) + d);
 }
 
 void CWrapLayout::BuildColumns()
@@ -21,7 +21,7 @@ void CWrapLayout::BuildRows()
     BuildTextRows(true);
 }
 
-std::int32_t CWrapLayout::FindMaxTop() const
+std::int64_t CWrapLayout::FindMaxTop() const
 {
     return m_nLength +
            StepWrappedRows(m_pData, m_nLength, m_nRowWidth, m_nLength, 2 - m_nRows, m_pMemo, m_pRowMemo, m_bUtf8);

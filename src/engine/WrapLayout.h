@@ -7,11 +7,11 @@ class CWrapLayout final : public CTextLayout {
 public:
     using CTextLayout::CTextLayout;
 
-    bool Move(DisplayPosition& pos, std::int32_t count) override;
+    bool Move(DisplayPosition& pos, std::int64_t count) override;
     void BuildColumns() override;
     void BuildRows() override;
 
 private:
     // Steps back from the end of the data over the rows of the window.
-    [[nodiscard]] std::int32_t FindMaxTop() const override;
+    [[nodiscard]] std::int64_t FindMaxTop() const override;
 };

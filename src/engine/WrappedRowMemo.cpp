@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void CWrappedRowMemo::Select(std::int32_t lineStart, std::int32_t w)
+void CWrappedRowMemo::Select(std::int64_t lineStart, std::int64_t w)
 {
     if (lineStart == m_lineStart && w == m_width)
         return;
@@ -11,7 +11,7 @@ void CWrappedRowMemo::Select(std::int32_t lineStart, std::int32_t w)
     m_offsets.assign(1, lineStart);
 }
 
-CWrappedRowMemo::Checkpoint CWrappedRowMemo::AtOrBefore(std::int32_t lineStart, std::int32_t w, std::int32_t offset)
+CWrappedRowMemo::Checkpoint CWrappedRowMemo::AtOrBefore(std::int64_t lineStart, std::int64_t w, std::int64_t offset)
 {
     Select(lineStart, w);
     const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), offset);
@@ -19,14 +19,14 @@ CWrappedRowMemo::Checkpoint CWrappedRowMemo::AtOrBefore(std::int32_t lineStart, 
     return {k * kStride, m_offsets[static_cast<size_t>(k)]};
 }
 
-CWrappedRowMemo::Checkpoint CWrappedRowMemo::AtOrBeforeRow(std::int32_t lineStart, std::int32_t w, std::int64_t row)
+CWrappedRowMemo::Checkpoint CWrappedRowMemo::AtOrBeforeRow(std::int64_t lineStart, std::int64_t w, std::int64_t row)
 {
     Select(lineStart, w);
     const auto k = std::clamp<std::int64_t>(row / kStride, 0, static_cast<std::int64_t>(m_offsets.size()) - 1);
     return {k * kStride, m_offsets[static_cast<size_t>(k)]};
 }
 
-void CWrappedRowMemo::Record(std::int32_t lineStart, std::int32_t w, std::int64_t row, std::int32_t offset)
+void CWrappedRowMemo::Record(std::int64_t lineStart, std::int64_t w, std::int64_t row, std::int64_t offset)
 {
     Select(lineStart, w);
     if (row == static_cast<std::int64_t>(m_offsets.size()) * kStride)

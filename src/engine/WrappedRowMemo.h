@@ -11,26 +11,26 @@ class CWrappedRowMemo {
 public:
     static constexpr std::int64_t kStride = 256;
     // Lines shorter than this are walked from their start every time.
-    static constexpr std::int32_t kLongLine = 1 << 18;
+    static constexpr std::int64_t kLongLine = 1 << 18;
 
     struct Checkpoint {
         std::int64_t row; // rows from the line's start
-        std::int32_t offset;
+        std::int64_t offset;
     };
 
     // The last checkpoint of the line at or before the offset; the line's
     // start when nothing is known of it.
-    [[nodiscard]] Checkpoint AtOrBefore(std::int32_t lineStart, std::int32_t w, std::int32_t offset);
+    [[nodiscard]] Checkpoint AtOrBefore(std::int64_t lineStart, std::int64_t w, std::int64_t offset);
     // The last checkpoint of the line at or before the row.
-    [[nodiscard]] Checkpoint AtOrBeforeRow(std::int32_t lineStart, std::int32_t w, std::int64_t row);
+    [[nodiscard]] Checkpoint AtOrBeforeRow(std::int64_t lineStart, std::int64_t w, std::int64_t row);
     // Notes that the row, a multiple of kStride, starts at the offset; only the
     // checkpoint right after the last one known is kept.
-    void Record(std::int32_t lineStart, std::int32_t w, std::int64_t row, std::int32_t offset);
+    void Record(std::int64_t lineStart, std::int64_t w, std::int64_t row, std::int64_t offset);
 
 private:
-    void Select(std::int32_t lineStart, std::int32_t w);
+    void Select(std::int64_t lineStart, std::int64_t w);
 
-    std::int32_t m_lineStart = -1;
-    std::int32_t m_width = 0;
-    std::vector<std::int32_t> m_offsets; // the start of row k * kStride at index k
+    std::int64_t m_lineStart = -1;
+    std::int64_t m_width = 0;
+    std::vector<std::int64_t> m_offsets; // the start of row k * kStride at index k
 };

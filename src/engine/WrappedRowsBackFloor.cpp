@@ -13,7 +13,7 @@ namespace {
 // none, inside a character or not. A byte that continues no sequence starts a
 // unit whichever row start the rows were walked from, so the count needs no
 // walk from the start of its line.
-std::int32_t FewestCellsAt(const unsigned char* data, std::int32_t length, std::int32_t i)
+std::int64_t FewestCellsAt(const unsigned char* data, std::int64_t length, std::int64_t i)
 {
     if (data[i] < 0x80)
         return 1;
@@ -25,17 +25,17 @@ std::int32_t FewestCellsAt(const unsigned char* data, std::int32_t length, std::
 
 } // namespace
 
-std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length, std::int32_t w, std::int32_t start,
-                                  std::int32_t n, bool utf8)
+std::int64_t WrappedRowsBackFloor(const unsigned char* data, std::int64_t length, std::int64_t w, std::int64_t start,
+                                  std::int64_t n, bool utf8)
 {
-    length = std::max(length, 0);
-    start = std::clamp(start, 0, length);
+    length = std::max<std::int64_t>(length, 0);
+    start = std::clamp<std::int64_t>(start, 0, length);
     if (n > 0)
         return start;
     // More cells than the rows can hold, from the row holding start up.
-    const std::int64_t beyond = (1 - std::int64_t{n}) * std::max(w, 2) + 1;
+    const std::int64_t beyond = (1 - n) * std::max<std::int64_t>(w, 2) + 1;
     if (!utf8)
-        return static_cast<std::int32_t>(std::max<std::int64_t>(start - beyond, 0));
+        return std::max<std::int64_t>(start - beyond, 0);
     // A character of one cell takes at most 4 bytes; past that many, the bytes
     // hold characters of no cells, and they are left unmeasured.
     const std::int64_t reach = std::min<std::int64_t>(std::min<std::int64_t>(beyond, start) * 4 + 3, start);
@@ -52,9 +52,9 @@ std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length
                 continue;
             }
         }
-        cells += FewestCellsAt(data, length, static_cast<std::int32_t>(i));
+        cells += FewestCellsAt(data, length, i);
         if (cells >= beyond)
-            return static_cast<std::int32_t>(i);
+            return i;
         --i;
     }
     return 0;

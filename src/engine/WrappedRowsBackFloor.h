@@ -14,5 +14,5 @@
 // row stands alone. So once the units that start in [floor, start) take more
 // cells than the 1 - n rows from the one that holds start up to the target can
 // hold, the target lies at or after floor.
-[[nodiscard]] std::int32_t WrappedRowsBackFloor(const unsigned char* data, std::int32_t length, std::int32_t w,
-                                                std::int32_t start, std::int32_t n, bool utf8 = false);
+[[nodiscard]] std::int64_t WrappedRowsBackFloor(const unsigned char* data, std::int64_t length, std::int64_t w,
+                                                std::int64_t start, std::int64_t n, bool utf8 = false);

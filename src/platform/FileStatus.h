@@ -15,7 +15,7 @@ struct CFileStatus {
     std::int64_t m_ctime = 0; // birth time where the file system records one, else the modification time
     std::int64_t m_mtime = 0;
     std::int64_t m_atime = 0;
-    std::int32_t m_size = 0;
+    std::int64_t m_size = 0;
     std::uint8_t m_attribute = 0;
     std::string m_szFullName;
 };

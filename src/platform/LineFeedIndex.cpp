@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-void CLineFeedIndex::Append(const unsigned char* bytes, std::int32_t n)
+void CLineFeedIndex::Append(const unsigned char* bytes, std::int64_t n)
 {
     while (n > 0) {
-        const std::int32_t room = kStride - m_covered % kStride;
-        const std::int32_t take = std::min(n, room);
+        const std::int64_t room = kStride - m_covered % kStride;
+        const std::int64_t take = std::min(n, room);
         m_count += CountLineFeeds(bytes, static_cast<size_t>(take));
         m_covered += take;
         bytes += take;
@@ -18,17 +18,17 @@ void CLineFeedIndex::Append(const unsigned char* bytes, std::int32_t n)
     }
 }
 
-std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int32_t offset) const
+std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int64_t offset) const
 {
-    offset = std::clamp(offset, 0, m_covered);
+    offset = std::clamp<std::int64_t>(offset, 0, m_covered);
     if (offset == m_covered)
         return m_count; // the whole count, without reading the last stride
     const auto k = std::min(static_cast<size_t>(offset / kStride), m_before.size() - 1);
-    const std::int32_t base = static_cast<std::int32_t>(k) * kStride;
+    const std::int64_t base = static_cast<std::int64_t>(k) * kStride;
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));
 }
 
-std::int32_t CLineFeedIndex::FreeBefore(std::int32_t end) const
+std::int64_t CLineFeedIndex::FreeBefore(std::int64_t end) const
 {
     if (end <= 0 || end > m_covered)
         return end;
@@ -40,5 +40,5 @@ std::int32_t CLineFeedIndex::FreeBefore(std::int32_t end) const
         return end;
     while (k > 0 && after(k - 1) == m_before[k - 1])
         --k;
-    return static_cast<std::int32_t>(k) * kStride;
+    return static_cast<std::int64_t>(k) * kStride;
 }

@@ -41,9 +41,10 @@ std::string Describe(int err)
     }
 }
 
-std::string TooLarge(std::int64_t size)
+std::string TooLarge()
 {
-    return "The file is too large (" + std::to_string(size) + " bytes); Kelo opens files of up to 2147483647 bytes.";
+    return "The file gives more than " + std::to_string(CReadOnlyFile::kMaxUnsizedLength) +
+           " bytes without saying its size; Kelo reads no more of such a file.";
 }
 
 // The kernel's pseudo file systems: what their files hold is made when they
@@ -116,11 +117,6 @@ CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
         ::close(fd);
         return result;
     }
-    if (st.st_size > kMaxLength) {
-        result.error.message = TooLarge(st.st_size);
-        ::close(fd);
-        return result;
-    }
     // A file read to its end stays non-blocking: it may be one that waits for
     // data (a kernel log) and must not hang the read either.
     const bool readsToEnd = st.st_size == 0 || OnPseudoFileSystem(fd);
@@ -129,11 +125,11 @@ CReadOnlyFile::OpenResult CReadOnlyFile::Open(const std::string& path)
         if (flags >= 0)
             ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    result.file.emplace(CReadOnlyFile(fd, static_cast<std::int32_t>(st.st_size), readsToEnd, path));
+    result.file.emplace(CReadOnlyFile(fd, st.st_size, readsToEnd, path));
     return result;
 }
 
-CReadOnlyFile::CReadOnlyFile(int fd, std::int32_t length, bool readsToEnd, std::string path)
+CReadOnlyFile::CReadOnlyFile(int fd, std::int64_t length, bool readsToEnd, std::string path)
     : m_fd(fd), m_length(length), m_readsToEnd(readsToEnd), m_path(std::move(path))
 {
 }
@@ -150,14 +146,14 @@ CReadOnlyFile::~CReadOnlyFile()
         ::close(m_fd);
 }
 
-CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead)
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead)
 {
     // Stretches small enough that each is still in the cache when it is
     // handed on, large enough to cost few calls.
-    constexpr std::int32_t kStretch = 8 << 20;
+    constexpr std::int64_t kStretch = 8 << 20;
     ReadResult result;
     while (result.bytesRead < length) {
-        const std::int32_t want = std::min(length - result.bytesRead, kStretch);
+        const std::int64_t want = std::min(length - result.bytesRead, kStretch);
         const ssize_t n = ::pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), result.bytesRead);
         if (n < 0) {
             if (errno == EINTR)
@@ -172,8 +168,8 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int
             return result;
         }
         if (chunkRead)
-            chunkRead(buffer + result.bytesRead, static_cast<std::int32_t>(n));
-        result.bytesRead += static_cast<std::int32_t>(n);
+            chunkRead(buffer + result.bytesRead, n);
+        result.bytesRead += n;
     }
     return result;
 }
@@ -219,8 +215,8 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& o
         }
         if (n == 0)
             break;
-        if (out.size() > static_cast<size_t>(kMaxLength)) {
-            result.error = FileError{TooLarge(static_cast<std::int64_t>(out.size()))};
+        if (out.size() > static_cast<size_t>(kMaxUnsizedLength)) {
+            result.error = FileError{TooLarge()};
             return result;
         }
     }
@@ -230,7 +226,7 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& o
         result.error = FileError{"The file gives no data: reading it would wait for data that may never come."};
         return result;
     }
-    result.bytesRead = static_cast<std::int32_t>(out.size());
+    result.bytesRead = static_cast<std::int64_t>(out.size());
     return result;
 }
 
@@ -245,8 +241,7 @@ CFileStatus CReadOnlyFile::Status() const
     status.m_atime = sx.stx_atime.tv_sec ? sx.stx_atime.tv_sec : status.m_mtime;
     const bool hasBirth = (sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0;
     status.m_ctime = hasBirth ? sx.stx_btime.tv_sec : status.m_mtime;
-    status.m_size =
-        static_cast<std::int32_t>(std::min<std::uint64_t>(sx.stx_size, static_cast<std::uint64_t>(kMaxLength)));
+    status.m_size = static_cast<std::int64_t>(sx.stx_size);
     if (::access(m_path.c_str(), W_OK) != 0)
         status.m_attribute |= CFileStatus::kReadOnly;
     if (std::filesystem::path(m_path).filename().string().starts_with('.'))

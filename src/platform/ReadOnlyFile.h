@@ -20,8 +20,9 @@ struct FileError {
 // anything is read, so that nothing blocks.
 class CReadOnlyFile {
 public:
-    // The largest file the viewer holds: offsets are 32-bit.
-    static constexpr std::int64_t kMaxLength = 0x7FFFFFFF;
+    // A file that does not say its size is read to its end up to this many
+    // bytes; one that gives more is taken for one that never ends.
+    static constexpr std::int64_t kMaxUnsizedLength = 0x7FFFFFFF;
 
     struct OpenResult;
     [[nodiscard]] static OpenResult Open(const std::string& path);
@@ -35,7 +36,7 @@ public:
     ~CReadOnlyFile();
 
     // The length the file reported when it was opened.
-    [[nodiscard]] std::int32_t Length() const { return m_length; }
+    [[nodiscard]] std::int64_t Length() const { return m_length; }
     // True when that length says nothing of what the file holds: a size of 0
     // (the files of /proc, and files that wait for data), or any file of the
     // kernel's pseudo file systems, whose files under /sys report 4096 bytes
@@ -43,32 +44,32 @@ public:
     [[nodiscard]] bool ReadsToEnd() const { return m_readsToEnd; }
 
     struct ReadResult {
-        std::int32_t bytesRead = 0;
+        std::int64_t bytesRead = 0;
         std::optional<FileError> error; // set when the read failed or the file ended early
         bool endedEarly = false;        // the file ended before `length` bytes
     };
     // Reads a file that ReadsToEnd to its end, or to where it runs dry: a
     // read that would wait ends the file there. A file that has nothing to
     // give at once gives no data, an error; so is one that holds more than
-    // kMaxLength bytes.
+    // kMaxUnsizedLength bytes.
     [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
 
     // Called with each stretch of bytes as soon as it is read, in order.
-    using ChunkRead = std::function<void(const unsigned char* bytes, std::int32_t n)>;
+    using ChunkRead = std::function<void(const unsigned char* bytes, std::int64_t n)>;
     // Reads up to `length` bytes from the start, continuing after reads that
     // return early but not at the end of the file.
-    [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int32_t length, const ChunkRead& chunkRead = {});
+    [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead = {});
 
     // The file's status now, with the path it was opened under.
     [[nodiscard]] CFileStatus Status() const;
 
 private:
-    CReadOnlyFile(int fd, std::int32_t length, bool readsToEnd, std::string path);
+    CReadOnlyFile(int fd, std::int64_t length, bool readsToEnd, std::string path);
     // Whether a read now would wait for data.
     [[nodiscard]] bool WouldWait() const;
 
     int m_fd;
-    std::int32_t m_length;
+    std::int64_t m_length;
     bool m_readsToEnd;
     std::string m_path;
 };

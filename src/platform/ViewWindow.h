@@ -2,15 +2,18 @@
 
 #include "platform/Geometry.h"
 
+#include <cstdint>
 #include <string>
 
 enum class ScrollBarKind { Vertical, Horizontal };
 
+// In the engine's units (rows, lines or bytes), 64-bit: the window scales
+// them to what its scroll bar holds.
 struct ScrollBarState {
-    int minimum = 0;
-    int maximum = 0;
-    int page = 0;
-    int position = 0;
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 0;
+    std::int64_t page = 0;
+    std::int64_t position = 0;
     bool operator==(const ScrollBarState&) const = default;
 };
 

@@ -35,12 +35,11 @@ CGotoDlg::CGotoDlg(QWidget* parent) : QDialog(parent), m_editLine(new QLineEdit)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::int32_t CGotoDlg::NumberOf(const QString& text)
+std::int64_t CGotoDlg::NumberOf(const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    const long long value = std::strtoll(bytes.constData(), nullptr, 0);
-    return static_cast<std::int32_t>(std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
-                                                           std::numeric_limits<std::int32_t>::max()));
+    // A number beyond the 64-bit range is taken as the nearest end of it.
+    return std::int64_t{std::strtoll(bytes.constData(), nullptr, 0)};
 }
 
 void CGotoDlg::showEvent(QShowEvent* event)

@@ -16,7 +16,7 @@ public:
     // The number of the text as the C library's strtol reads it in base 0
     // (0x hexadecimal, a leading 0 octal), kept within 32 bits; 0 without
     // digits.
-    [[nodiscard]] static std::int32_t NumberOf(const QString& text);
+    [[nodiscard]] static std::int64_t NumberOf(const QString& text);
 
     QString m_strLabel;
     QString m_strLine;

@@ -183,16 +183,7 @@ void CKeloView::InvalidateAll()
 
 void CKeloView::SetScrollBar(ScrollBarKind kind, const ScrollBarState& state)
 {
-    // The display gives the range of the whole bar and the page it shows; Qt
-    // wants the range of the first value the page may start at.
-    QScrollBar* bar = kind == ScrollBarKind::Vertical ? verticalScrollBar() : horizontalScrollBar();
-    const int page = std::max(state.page, 1);
-    const int maximum = std::max(state.minimum, state.maximum - page + 1);
-    const QSignalBlocker block(bar);
-    bar->setRange(state.minimum, maximum);
-    bar->setPageStep(page);
-    bar->setSingleStep(1);
-    bar->setValue(std::clamp(state.position, state.minimum, maximum));
+    m_scrollInput->SetBar(kind, state);
 }
 
 // The bytes go as they are, with no conversion of any kind: Qt hands the

@@ -3,6 +3,7 @@
 #include "engine/FileDisplay.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -54,12 +55,24 @@ void CScrollInput::OnAction(bool vertical, int action)
     }
 }
 
-void CScrollInput::Scroll(bool vertical, int code, int position)
+void CScrollInput::Scroll(bool vertical, int code, int value)
 {
     if (vertical)
-        m_display.VScroll(code, position);
+        m_display.VScroll(code, m_verticalScale.Position(value));
     else
-        m_display.HScroll(code, position);
+        m_display.HScroll(code, m_horizontalScale.Position(value));
+}
+
+void CScrollInput::SetBar(ScrollBarKind kind, const ScrollBarState& state)
+{
+    const bool vertical = kind == ScrollBarKind::Vertical;
+    QScrollBar& bar = vertical ? m_vertical : m_horizontal;
+    const CScrollScale::BarFigures figures = (vertical ? m_verticalScale : m_horizontalScale).Fit(state);
+    const QSignalBlocker block(&bar);
+    bar.setRange(figures.minimum, figures.maximum);
+    bar.setPageStep(figures.page);
+    bar.setSingleStep(1);
+    bar.setValue(figures.value);
 }
 
 bool CScrollInput::Wheel(QWheelEvent& event)

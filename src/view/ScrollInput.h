@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/ScrollScale.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -8,7 +10,7 @@ class QScrollBar;
 class QWheelEvent;
 
 // Turns what the user does with the scroll bars and the wheel into the scroll
-// codes of a file display.
+// codes of a file display, and sets the bars from the display's figures.
 class CScrollInput final : public QObject {
     Q_OBJECT
 public:
@@ -18,13 +20,18 @@ public:
 
     // Scrolls three rows (or columns) per notch; true when the event was used.
     bool Wheel(QWheelEvent& event);
+    // Sets a bar from the display's figures, scaled to fit the bar.
+    void SetBar(ScrollBarKind kind, const ScrollBarState& state);
 
 private:
     void OnAction(bool vertical, int action);
-    void Scroll(bool vertical, int code, int position);
+    // A thumb's value goes to the display in the display's units.
+    void Scroll(bool vertical, int code, int value);
 
     CFileDisplay& m_display;
     QScrollBar& m_vertical;
     QScrollBar& m_horizontal;
+    CScrollScale m_verticalScale;
+    CScrollScale m_horizontalScale;
     QPoint m_pendingDelta; // wheel movement short of a notch
 };

@@ -65,10 +65,12 @@ void CKeloView::OnEditGoto()
     dialog.m_strLine = QString::number(m_pDisplay->GetTopLine());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::int32_t target = CGotoDlg::NumberOf(dialog.m_strLine);
+    const std::int64_t target = CGotoDlg::NumberOf(dialog.m_strLine);
     CBusyCursor busy;
     // Steps over millions of lines or rows take a while.
-    if (std::abs(std::int64_t{target} - m_pDisplay->GetTopLine()) > kLongJump)
+    // The top line is small enough for these sums; the target may be any number.
+    const std::int64_t top = m_pDisplay->GetTopLine();
+    if (target > top + kLongJump || target < top - kLongJump)
         busy.Show();
     m_pDisplay->GotoLine(target);
     InvalidateAll();

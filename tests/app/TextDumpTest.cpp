@@ -544,9 +544,9 @@ TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)
 
     // The bounds of the numbers are inclusive, and 0x numbers are hexadecimal.
     const std::string bytes = dir.Write("bytes", std::string(40, 'b'));
-    for (const char* good : {"--cols 100000 --rows 2", "--top 0x7FFFFFFF --rows 2", "--tab 1000000 --rows 2"})
+    for (const char* good : {"--cols 100000 --rows 2", "--top 0x7FFFFFFFFFFFFFFF --rows 2", "--tab 1000000 --rows 2"})
         EXPECT_EQ(RunKelo(std::string("--dump ") + good + " " + bytes).status, 0) << good;
-    for (const char* bad : {"--cols 100001", "--top 0x80000000", "--rows 1000001", "--rows 0"})
+    for (const char* bad : {"--cols 100001", "--top 0x8000000000000000", "--rows 1000001", "--rows 0"})
         EXPECT_EQ(RunKelo(std::string("--dump ") + bad + " " + bytes).status, 2) << bad;
     for (const char* hexadecimal : {"0x10", "0X10"}) {
         const auto hex =
@@ -819,13 +819,6 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
 {
     const std::string fifo = dir.PathOf("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string sparse = dir.PathOf("sparse");
-    {
-        const int fd = ::open(sparse.c_str(), O_CREAT | O_WRONLY, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
-        ::close(fd);
-    }
     const std::string loop = dir.PathOf("loop");
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     const std::string socketPath = dir.PathOf("sock");
@@ -856,7 +849,6 @@ TEST_F(TextDumpTest, BadInputsGetAClearMessage)
         {"/dev/zero", 1, "device"},
         {"/dev/null", 1, "device"},
         {socketPath, 1, "not a regular file"},
-        {sparse, 1, "too large"},
         {loop, 1, "symbolic links"},
         {longPath, 0, "deep"},
         {newline, 0, "newline in the name"},

@@ -123,26 +123,16 @@ TEST_F(KeloDocTest, RefusesWhatCannotBeRead)
     ExpectRefused(socketDoc, socketPath, "socket");
 }
 
-TEST_F(KeloDocTest, RefusesFilesBeyondTwoGibibytes)
+// No size is refused: a sparse file at and past the 32-bit limits asks for a
+// block of its whole size (refused here, so that the test needs no memory of
+// that size), and the failure named is the memory's.
+TEST_F(KeloDocTest, FilesPastTheThirtyTwoBitRangeAskForTheirWholeSize)
 {
-    const std::string path = dir.PathOf("huge");
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 0x80000000LL), 0); // sparse: no disk space is used
-    ::close(fd);
-    CKeloDoc doc(feedback);
-    ExpectRefused(doc, path, "too large");
-}
-
-// The largest file is 2^31 - 1 bytes: that size asks for its block (refused
-// here, so that the test needs no 2 GiB), one byte more is refused before.
-TEST_F(KeloDocTest, TheLargestFileIsTwoGibibytesLessOneByte)
-{
-    for (const long long size : {0x7FFFFFFFLL, 0x80000000LL}) {
+    for (const long long size : {0x7FFFFFFFLL, 0x80000000LL, 0x100000001LL, 0x180000000LL}) {
         const std::string path = dir.PathOf("sparse");
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0); // sparse: no disk space is used
         ::close(fd);
         size_t asked = 0;
         CKeloDoc::Io io;
@@ -154,10 +144,8 @@ TEST_F(KeloDocTest, TheLargestFileIsTwoGibibytesLessOneByte)
         CKeloDoc doc(sizeFeedback, io);
         EXPECT_FALSE(doc.OnOpenDocument(path));
         ASSERT_EQ(sizeFeedback.reports.size(), 1u);
-        const bool fits = size == 0x7FFFFFFFLL;
-        EXPECT_EQ(asked, fits ? size_t{0x7FFFFFFF} : 0u) << size;
-        EXPECT_NE(sizeFeedback.reports[0].cause.find(fits ? "memory" : "too large"), std::string::npos)
-            << sizeFeedback.reports[0].cause;
+        EXPECT_EQ(asked, static_cast<size_t>(size));
+        EXPECT_NE(sizeFeedback.reports[0].cause.find("memory"), std::string::npos) << sizeFeedback.reports[0].cause;
     }
 }
 

@@ -476,7 +476,8 @@ TEST(LineFeedIndex, AgreesWithThePlainCount)
             ASSERT_EQ(index.Before(d, b), reference::CountNewlines(d, n, 0, b)) << chunk << " " << b;
             ASSERT_EQ(CountNewlines(d, n, a, b, &memo), reference::CountNewlines(d, n, a, b)) << a << " " << b;
         }
-        for (int edge : {0, CLineFeedIndex::kStride - 1, CLineFeedIndex::kStride, 2 * CLineFeedIndex::kStride + 1, n})
+        for (std::int64_t edge : {std::int64_t{0}, CLineFeedIndex::kStride - 1, CLineFeedIndex::kStride,
+                                  2 * CLineFeedIndex::kStride + 1, std::int64_t{n}})
             ASSERT_EQ(index.Before(d, edge), reference::CountNewlines(d, n, 0, edge)) << edge;
     }
 }
@@ -605,7 +606,7 @@ TEST(LineNumbers, StayAtTheLimitInsteadOfOverflowing)
 {
     const std::string data = "\n\n\n";
     const auto* d = Bytes(data);
-    constexpr std::int32_t kLast = 0x7FFFFFFF;
+    constexpr std::int64_t kLast = INT64_MAX;
     EXPECT_EQ(LineNumberAt(d, 3, 3), 4);
     EXPECT_EQ(LineNumberAfter(d, 3, 2, 1, 3), 4);
     EXPECT_EQ(LineNumberAfter(d, 3, 4, 3, 0), 1);

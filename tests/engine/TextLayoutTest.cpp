@@ -169,11 +169,11 @@ TEST(TextLayouts, TheEndOfAFileWithTabsIsInReach)
 TEST(TextLayouts, LineNumbersStopAtTheLimit)
 {
     const std::string data = "\n\n\n";
-    DisplayPosition pos{0, 0, 0x7FFFFFFE};
+    DisplayPosition pos{0, 0, INT64_MAX - 1};
     auto layout = grid::Build(data, {DisplayMode::Text, 30, 6}, pos);
-    EXPECT_EQ(layout->m_rows[1]->lineNumber, 0x7FFFFFFE);
-    EXPECT_EQ(layout->m_rows[2]->lineNumber, 0x7FFFFFFF);
-    EXPECT_EQ(layout->m_rows[3]->lineNumber, 0x7FFFFFFF);
+    EXPECT_EQ(layout->m_rows[1]->lineNumber, INT64_MAX - 1);
+    EXPECT_EQ(layout->m_rows[2]->lineNumber, INT64_MAX);
+    EXPECT_EQ(layout->m_rows[3]->lineNumber, INT64_MAX);
 }
 
 // The line-number column is as wide as the line count its owner gives needs,
@@ -564,8 +564,8 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                             ASSERT_EQ(layout->m_nScrollMax, static_cast<std::int32_t>(length / a)) << at;
 
                             // Built, the top goes to the start of its row, no further than the largest top.
-                            const std::int32_t settled =
-                                std::min(top + reference::StepWrappedRows(d, length, w, top, 0, utf8), maxTop);
+                            const std::int32_t settled = std::min<std::int64_t>(
+                                top + reference::StepWrappedRows(d, length, w, top, 0, utf8), maxTop);
                             ASSERT_EQ(pos, (DisplayPosition{settled, 0, lineOf(settled)})) << at;
                             for (const std::int32_t target : tops) {
                                 DisplayPosition moved = pos;
@@ -577,9 +577,9 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                             for (const int count : {-3, -1, 1, 3, 24}) {
                                 DisplayPosition moved = pos;
                                 layout->Move(moved, count);
-                                const std::int32_t expected =
-                                    std::clamp(settled + reference::StepWrappedRows(d, length, w, settled, count, utf8),
-                                               0, maxTop);
+                                const std::int32_t expected = std::clamp<std::int64_t>(
+                                    settled + reference::StepWrappedRows(d, length, w, settled, count, utf8), 0,
+                                    maxTop);
                                 ASSERT_EQ(moved.nOffset, expected) << at << ", by " << count;
                             }
                             DisplayPosition end = pos;

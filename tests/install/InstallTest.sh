@@ -57,23 +57,21 @@ for option in $options; do
   grep -qF -- "$option" <<< "$rendered" || fail "the manual page does not document $option"
 done
 
-# The largest file the pages name is the largest the program opens: it
-# refuses one a byte larger, and says so with the same number.
-largest=2147483647
-truncate -s $((largest + 1)) "$work/over" || fail "no sparse file could be made"
-"$kelo" --dump --rows 1 "$work/over" > /dev/null 2> "$work/over.txt" && fail "a file of $((largest + 1)) bytes opens"
-grep -qF "up to $largest bytes" "$work/over.txt" || fail "the refusal names another largest size: $(cat "$work/over.txt")"
+# A file past the 32-bit ranges opens, and its last bytes show their full offset.
+size=$((5 << 30))
+truncate -s "$size" "$work/big" || fail "no sparse file could be made"
+printf 'MARK' | dd of="$work/big" bs=1 seek=$((size - 4)) conv=notrunc status=none || fail "no marker could be written"
+"$kelo" --dump --mode hex --cols 80 --rows 2 --top $((size - 4)) "$work/big" > "$work/big.txt" 2>&1 ||
+  fail "a file of $size bytes does not dump: $(cat "$work/big.txt")"
+grep -qE "^13ffffff[0-9a-f] .*4d 41 52 4b" "$work/big.txt" || fail "the end of a 5 GiB file shows another offset: $(cat "$work/big.txt")"
 # Each page as one line of words, the manual page as man shows it (unbroken).
 words() { tr -s ' \n' '  '; }
 groff -man -Tutf8 -rHY=0 -rLL=1000n "$page" 2>/dev/null | sed 's/.\x08//g' | words > "$work/page.txt"
 words < "$work/root/usr/share/metainfo/org.kelo.Kelo.metainfo.xml" > "$work/metainfo.txt"
 words < "$source_dir/README.md" > "$work/readme.txt"
 for doc in page metainfo readme; do
-  grep -qiF "any size" "$work/$doc.txt" && fail "the $doc says that files of any size open"
-  grep -qF "smaller than 2 GiB" "$work/$doc.txt" || fail "the $doc does not say that files smaller than 2 GiB open"
-done
-for doc in page readme; do
-  grep -qF "up to $largest bytes" "$work/$doc.txt" || fail "the $doc does not name the largest file, $largest bytes"
+  grep -qE "2 GiB|2147483647" "$work/$doc.txt" && fail "the $doc still names a largest file"
+  grep -qiF "any size" "$work/$doc.txt" || fail "the $doc does not say that files of any size open"
 done
 "$kelo" --no-such-option > "$work/out.txt" 2> "$work/err.txt"
 status=$?

@@ -511,15 +511,17 @@ TEST_F(KeloViewTest, Utf8TextSelectsAndCopiesWholeCharacters)
 
 TEST_F(KeloViewTest, GotoReadsNumbersAsTheCLibraryDoes)
 {
-    const std::pair<const char*, std::int32_t> cases[] = {{"0x10", 16},
+    const std::pair<const char*, std::int64_t> cases[] = {{"0x10", 16},
                                                           {"0X1f", 31},
                                                           {"010", 8},
                                                           {"08", 0},
                                                           {" 12abc", 12},
                                                           {"", 0},
                                                           {"-7", -7},
-                                                          {"99999999999", 0x7FFFFFFF},
-                                                          {"-99999999999", -0x7FFFFFFF - 1},
+                                                          {"99999999999", 99999999999},
+                                                          {"-99999999999", -99999999999},
+                                                          {"99999999999999999999", INT64_MAX},
+                                                          {"-99999999999999999999", INT64_MIN},
                                                           {"+5", 5},
                                                           {"abc", 0}};
     for (const auto& [text, number] : cases)

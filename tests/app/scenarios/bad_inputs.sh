@@ -6,7 +6,6 @@ start_x
 mkfifo "$work/fifo"
 mkdir "$work/folder"
 ln -s "$work/loop" "$work/loop"
-truncate -s 3G "$work/sparse"
 # perl-base is on every Debian system; python3 is not.
 perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' "$work/sock" ||
   fail "cannot make a socket file"
@@ -16,7 +15,6 @@ cases=(
   "$work/fifo|not a regular file"
   "/dev/zero|device"
   "/dev/null|device"
-  "$work/sparse|too large"
   "$work/loop|symbolic links"
 )
 cases+=("$work/sock|not a regular file")
