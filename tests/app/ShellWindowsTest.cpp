@@ -230,7 +230,7 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
     app->Router().Execute(ID_SCROLL_PAGE_DOWN);
     // A bookmark marks the top row painted: the page down's.
     ASSERT_TRUE(firstPainted.AwaitPaint());
-    const std::int32_t marked = first->Display().m_pLayout->m_nTopOffset;
+    const std::int64_t marked = first->Display().m_pLayout->m_nTopOffset;
     EXPECT_GT(marked, 0);
     app->Router().Execute(ID_EDIT_TOGGLE_BOOKMARK);
     EXPECT_EQ(first->Display().m_bookmarks, (BookmarkSet{marked}));
@@ -456,7 +456,7 @@ TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        std::int32_t selEnd;
+        std::int64_t selEnd;
         int shift;
     };
     const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;

@@ -183,7 +183,7 @@ TEST_F(TextDumpTest, OffsetsAndLineNumbersComeOutWhole)
         DumpOptions options;
         std::string out;
     };
-    auto screen = [](DisplayMode mode, int cols, int rows, std::int32_t top) {
+    auto screen = [](DisplayMode mode, int cols, int rows, std::int64_t top) {
         DumpOptions o = Options(mode, cols, rows);
         o.top = top;
         return o;

@@ -8,6 +8,7 @@
 #include "support/FakeViewWindow.h"
 #include "support/LayoutGrid.h"
 #include "support/RecordingDeviceContext.h"
+#include "support/ZeroPages.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ const unsigned char* Bytes(const std::string& s)
 {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
-std::int32_t Len(const std::string& s)
+std::int64_t Len(const std::string& s)
 {
-    return static_cast<std::int32_t>(s.size());
+    return static_cast<std::int64_t>(s.size());
 }
 
 DisplayMode Detect(const std::string& s)
@@ -248,15 +249,15 @@ TEST_F(FileDisplayTest, SetTabSizeBuildsTheLayoutAgain)
 TEST_F(FileDisplayTest, SetTopKeepsTheLineNumberOfTheOffset)
 {
     const std::string text = "first\nsecond line\n" + std::string(200, 'x') + "\nlast line\nend";
-    const std::int32_t length = Len(text);
-    const auto lineAt = [&](std::int32_t offset) {
-        return 1 + static_cast<std::int32_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::int64_t length = Len(text);
+    const auto lineAt = [&](std::int64_t offset) {
+        return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.begin() + offset, '\n'));
     };
     struct Case {
         const char* what;
-        std::optional<std::int32_t> from; // an earlier SetTop
-        std::int32_t offset;
-        std::int32_t expected;
+        std::optional<std::int64_t> from; // an earlier SetTop
+        std::int64_t offset;
+        std::int64_t expected;
     };
     const Case cases[] = {
         {"inside a line", {}, 9, 9},
@@ -291,7 +292,7 @@ TEST_F(FileDisplayTest, SetTopKeepsTheLineNumberOfTheOffset)
                 EXPECT_EQ(window.invalidations, repaints + 1) << what;
                 display.m_pos.nShift = 0;
                 Paint();
-                const std::int32_t top = display.m_pLayout->m_nTopOffset;
+                const std::int64_t top = display.m_pLayout->m_nTopOffset;
                 EXPECT_LE(top, c.expected) << what;
                 EXPECT_EQ(display.m_pos.nOffset, top) << what;
                 EXPECT_EQ(display.GetTopLine(), lineAt(top)) << what;
@@ -399,7 +400,7 @@ public:
         m_data = middle - head.size();
         std::memcpy(m_data, head.data(), head.size());
         std::memcpy(middle + middlePages * page, tail.data(), tail.size());
-        m_length = static_cast<std::int32_t>(head.size() + middlePages * page + tail.size());
+        m_length = static_cast<std::int64_t>(head.size() + middlePages * page + tail.size());
         // The index is counted while the bytes can still be read, as the
         // document counts it while reading the file.
         m_index.Append(m_data, m_length);
@@ -415,7 +416,7 @@ public:
     CLineWithUnreadableMiddle& operator=(const CLineWithUnreadableMiddle&) = delete;
 
     [[nodiscard]] const unsigned char* Data() const { return m_data; }
-    [[nodiscard]] std::int32_t Length() const { return m_length; }
+    [[nodiscard]] std::int64_t Length() const { return m_length; }
     [[nodiscard]] const CLineFeedIndex& Index() const { return m_index; }
 
 private:
@@ -423,7 +424,7 @@ private:
     unsigned char* m_map = nullptr;
     size_t m_size = 0;
     unsigned char* m_data = nullptr;
-    std::int32_t m_length = 0;
+    std::int64_t m_length = 0;
 };
 
 // A Wrap window at the start of a long line paints, is resized and scrolls a
@@ -436,7 +437,7 @@ TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
         words += "lorem ipsum dolor\tsit \xc3\xa9t \xe6\x97\xa5\xe6\x9c\xac amet ";
     const CLineWithUnreadableMiddle line(words, 64, words);
     ASSERT_NE(line.Data(), nullptr);
-    const std::int32_t length = line.Length();
+    const std::int64_t length = line.Length();
     for (const bool utf8 : {false, true}) {
         CFakeViewWindow view;
         CFileDisplay wrap(&view);
@@ -451,10 +452,10 @@ TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
             const std::string where = std::to_string(cols) + (utf8 ? " columns, UTF-8" : " columns");
             EXPECT_EQ(wrap.m_pos, (DisplayPosition{0, 0, 1})) << where;
             // Row after row as stepping by one row gives them.
-            std::int32_t off = 0;
+            std::int64_t off = 0;
             for (int r = 1; r < layout.m_nRows; ++r) {
                 const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(r)];
-                const std::int32_t next =
+                const std::int64_t next =
                     off + reference::StepWrappedRows(line.Data(), length, layout.m_nRowWidth, off, 1, utf8);
                 ASSERT_EQ(row.offset, off) << where << ", row " << r;
                 ASSERT_EQ(row.count, next - off) << where << ", row " << r;
@@ -468,7 +469,7 @@ TEST_F(FileDisplayTest, WrapWindowAtTheStartOfALongLineNeverWalksToItsEnd)
         if (!utf8) {
             wrap.VScroll(ScrollCode::PageDown, 0);
             wrap.VScroll(ScrollCode::LineDown, 0);
-            const std::int32_t down = reference::StepWrappedRows(line.Data(), length, 72, 0, 25);
+            const std::int64_t down = reference::StepWrappedRows(line.Data(), length, 72, 0, 25);
             EXPECT_EQ(wrap.m_pos.nOffset, down);
             CTextGridDeviceContext dc(80, 25);
             wrap.DrawWindow(dc);
@@ -548,32 +549,6 @@ TEST_F(FileDisplayTest, PaintMeasuresTheWindowInCells)
     EXPECT_EQ(display.m_nVisibleCols, 1);
 }
 
-// Zero bytes that take no memory until they are read: the data of a large
-// file without the file. A layout reads only the bytes of the rows it shows.
-class ZeroPages {
-public:
-    explicit ZeroPages(std::int32_t length)
-        : m_size(static_cast<size_t>(std::max(length, 1))),
-          m_pages(::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
-    {
-    }
-    ZeroPages(const ZeroPages&) = delete;
-    ZeroPages& operator=(const ZeroPages&) = delete;
-    ~ZeroPages()
-    {
-        if (m_pages != MAP_FAILED)
-            ::munmap(m_pages, m_size);
-    }
-    [[nodiscard]] const unsigned char* Data() const
-    {
-        return m_pages == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m_pages);
-    }
-
-private:
-    size_t m_size;
-    void* m_pages;
-};
-
 // A window of 40 cells and two rows (the header and one row of data) over
 // data of any size: any top up to the end stays where it is put.
 class NumberColumnTest : public FileDisplayTest {
@@ -582,7 +557,7 @@ protected:
 
     // Shows the data from the position in the mode, painted twice so that
     // the position has settled.
-    void Show(const unsigned char* data, std::int32_t length, DisplayMode mode, const DisplayPosition& pos)
+    void Show(const unsigned char* data, std::int64_t length, DisplayMode mode, const DisplayPosition& pos)
     {
         display.SetData(data, length, CFileStatus{});
         display.SetMode(mode);
@@ -619,7 +594,7 @@ protected:
         const std::string row = number + std::string(static_cast<size_t>(width) - number.size(), ' ') + firstCells;
         EXPECT_EQ(grid.RowText(1).substr(0, row.size()), row);
 
-        const std::int32_t first = layout.m_rows[1]->offset;
+        const std::int64_t first = layout.m_rows[1]->offset;
         EXPECT_EQ(layout.HitTest(width, 1), first);
         EXPECT_EQ(layout.HitTest(width - 1, 1), first);
         EXPECT_EQ(layout.HitTest(0, 1), first);
@@ -637,7 +612,7 @@ TEST_F(NumberColumnTest, OffsetsAreNeverCut)
 {
     struct Case {
         const char* what;
-        std::int32_t length;
+        std::int64_t length;
         int width;
         const char* number;
     };
@@ -650,16 +625,21 @@ TEST_F(NumberColumnTest, OffsetsAreNeverCut)
         {"256 MiB", 256 << 20, 8, "ffffff8"},
         {"256 MiB + 1", (256 << 20) + 1, 9, "10000000"},
         {"2 GiB - 1", 0x7FFFFFFF, 9, "7ffffff8"},
+        {"2 GiB + 1", 0x80000001, 9, "80000000"},
+        {"4 GiB", 0x100000000, 9, "fffffff8"},
+        {"4 GiB + 1", 0x100000001, 10, "100000000"},
+        {"64 GiB", 0x1000000000, 10, "ffffffff8"},
+        {"64 GiB + 1", 0x1000000001, 11, "1000000000"},
     };
     for (const DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (mode == DisplayMode::Raw ? ", Raw" : ", Hex"));
             const ZeroPages pages(c.length);
             ASSERT_NE(pages.Data(), nullptr);
-            const std::int32_t shown = std::max(c.length - 1, 0) & ~7;
+            const std::int64_t shown = std::max<std::int64_t>(c.length - 1, 0) & ~7;
             // Where the row width lands it: the top on a row, the rest as shift.
             Show(pages.Data(), c.length, mode, {});
-            const std::int32_t w = display.m_pLayout->m_nRowWidth;
+            const std::int64_t w = display.m_pLayout->m_nRowWidth;
             Show(pages.Data(), c.length, mode, {shown - shown % w, shown % w, 1});
             if (c.length == 0) {
                 EXPECT_EQ(display.m_pLayout->m_columns[0]->m_nWidth, c.width);
@@ -679,7 +659,7 @@ TEST_F(NumberColumnTest, LineNumbersAreNeverCut)
 {
     struct Case {
         const char* what;
-        std::int32_t lines;
+        std::int64_t lines;
         bool lineFeedAtTheEnd;
         int width;
         const char* number;
@@ -841,8 +821,8 @@ TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
         const char* what;
         DisplayMode mode;
         int cols;
-        std::int32_t length;
-        std::int32_t shift;
+        std::int64_t length;
+        std::int64_t shift;
         int column; // of the layout, showing bytes
         int cellsPerByte;
         int row;       // where the last byte is shown
@@ -863,7 +843,7 @@ TEST_F(SelectionTest, TheCellAfterTheLastByteNamesNoByte)
     for (const Case& c : cases) {
         window.client = Rect{0, 0, c.cols, 25};
         std::string bytes;
-        for (std::int32_t i = 0; i < c.length; ++i)
+        for (std::int64_t i = 0; i < c.length; ++i)
             bytes += static_cast<char>('A' + i % 26);
         display.m_pos = {0, c.shift, 1};
         Show(bytes, c.mode);
@@ -932,9 +912,9 @@ TEST_F(SelectionTest, AUtf8DragTakesWholeCharactersAndCopiesWhatItHighlights)
         EXPECT_EQ(display.SelectedText(), c.copied) << c.what;
         CTextGridDeviceContext dc(window.client.right, window.client.bottom);
         display.DrawWindow(dc);
-        const std::int32_t first = std::min(display.m_nSelAnchor, display.m_nSelEnd);
+        const std::int64_t first = std::min(display.m_nSelAnchor, display.m_nSelEnd);
         EXPECT_EQ(display.m_pLayout->m_ranges[kSelectionSlot],
-                  (HighlightRange{first, first + static_cast<std::int32_t>(c.copied.size())}))
+                  (HighlightRange{first, first + static_cast<std::int64_t>(c.copied.size())}))
             << c.what;
         for (int cell = 0; cell < 8; ++cell)
             EXPECT_EQ(dc.ColourAt(text + cell, 1) == selected, cell >= c.firstCell && cell < c.firstCell + c.cells)
@@ -1045,7 +1025,7 @@ TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
         display.SetMode(mode);
         Paint();
         ASSERT_EQ(display.m_pLayout->m_nRowWidth, 16);
-        const std::int32_t lastTop = display.m_pLayout->MaxTop();
+        const std::int64_t lastTop = display.m_pLayout->MaxTop();
         for (const auto& [row, offset] : {std::pair{3, 48}, {500, lastTop}, {-7, 0}, {0x7FFFFFFF, lastTop}}) {
             display.GotoLine(row);
             EXPECT_EQ(display.m_pos.nOffset, offset) << row;
@@ -1065,7 +1045,7 @@ TEST_F(FileDisplayTest, GotoInRawAndHexModeTakesARowIndex)
 TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
 {
     std::string data;
-    std::vector<std::int32_t> lineStarts{0}; // of line k at k - 1
+    std::vector<std::int64_t> lineStarts{0}; // of line k at k - 1
     for (int line = 1; line <= 100; ++line) {
         data += std::string(static_cast<size_t>(5 + (line % 4) * 45), static_cast<char>('a' + line % 26)) + "\n";
         lineStarts.push_back(Len(data));
@@ -1073,13 +1053,13 @@ TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
     lineStarts.pop_back();
     window.client = Rect{0, 0, 48, 20}; // rows of some 40 cells: most lines wrap
     display.SetData(Bytes(data), Len(data), CFileStatus{});
-    constexpr std::int32_t kBeyond = 0x7FFFFFFF;
+    constexpr std::int64_t kBeyond = 0x7FFFFFFF;
     struct Case {
-        std::int32_t top;      // an offset, not always a line's start
-        std::int32_t line;     // typed
-        std::int32_t expected; // the line at the top; 0: the largest top
+        std::int64_t top;      // an offset, not always a line's start
+        std::int64_t line;     // typed
+        std::int64_t expected; // the line at the top; 0: the largest top
     };
-    const std::int32_t insideLine60 = lineStarts[59] + 50;
+    const std::int64_t insideLine60 = lineStarts[59] + 50;
     const Case cases[] = {
         {0, 50, 50},
         {lineStarts[79], 50, 50},
@@ -1099,7 +1079,7 @@ TEST_F(FileDisplayTest, GotoInTextAndWrapModePutsTheLineTypedAtTheTop)
         for (const Case& c : cases) {
             display.m_pos = {c.top, 0, LineNumberAt(Bytes(data), Len(data), c.top)};
             Paint();
-            const std::int32_t largestTop = display.m_pLayout->MaxTop();
+            const std::int64_t largestTop = display.m_pLayout->MaxTop();
             display.GotoLine(c.line);
             const std::string what = std::string(mode == DisplayMode::Text ? "Text" : "Wrap") + ", from " +
                                      std::to_string(c.top) + " to " + std::to_string(c.line);
@@ -1195,7 +1175,7 @@ protected:
         Paint();
     }
     // The top after a jump from the given top, as the next paint shows it.
-    std::int32_t From(std::int32_t top, void (CFileDisplay::*jump)())
+    std::int64_t From(std::int64_t top, void (CFileDisplay::*jump)())
     {
         display.m_pos = {top, 0, 1};
         Paint();
@@ -1208,8 +1188,8 @@ protected:
 TEST_F(BookmarkTest, NextAndPreviousGoRoundTheEnds)
 {
     struct Case {
-        std::int32_t top;
-        std::int32_t next, previous;
+        std::int64_t top;
+        std::int64_t next, previous;
     };
     // Tops are row starts: 96 holds 100, 496 holds 500, 896 holds 900.
     const Case cases[] = {
@@ -1233,7 +1213,7 @@ TEST_F(BookmarkTest, NextAndPreviousGoRoundTheEnds)
 TEST_F(BookmarkTest, ABookmarkBeyondTheLargestTopStopsThereAndShowsLower)
 {
     display.m_bookmarks = {990};
-    const std::int32_t maxTop = display.m_pLayout->MaxTop();
+    const std::int64_t maxTop = display.m_pLayout->MaxTop();
     ASSERT_LT(maxTop, 990);
     display.NextBookmark();
     EXPECT_EQ(display.m_pos.nOffset, maxTop);

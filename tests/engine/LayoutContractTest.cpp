@@ -34,7 +34,7 @@ protected:
     static void ExpectConsistent(const std::string& data, const DisplayPosition& pos)
     {
         const auto* d = reinterpret_cast<const unsigned char*>(data.data());
-        const auto n = static_cast<std::int32_t>(data.size());
+        const auto n = static_cast<std::int64_t>(data.size());
         ASSERT_GE(pos.nOffset, 0);
         ASSERT_LE(pos.nOffset, n);
         ASSERT_EQ(pos.nLine, 1 + CountNewlines(d, n, 0, pos.nOffset));
@@ -53,7 +53,7 @@ TEST_P(LayoutContract, HoldsOnRandomDataAndMoves)
         DisplayPosition pos{std::uniform_int_distribution<int>(0, static_cast<int>(data.size()))(rng),
                             std::uniform_int_distribution<int>(0, 30)(rng), 1};
         pos.nLine = 1 + CountNewlines(reinterpret_cast<const unsigned char*>(data.data()),
-                                      static_cast<std::int32_t>(data.size()), 0, pos.nOffset);
+                                      static_cast<std::int64_t>(data.size()), 0, pos.nOffset);
         for (int step = 0; step < 25; ++step) {
             auto layout = grid::Build(data, setup, pos);
             ExpectConsistent(data, pos);
@@ -135,7 +135,7 @@ TEST_P(LayoutContract, GoingToTheFirstIndexReachesTheStart)
         data += "row " + std::to_string(i) + "\n";
     DisplayPosition pos{700, 0, 1};
     pos.nLine = 1 + CountNewlines(reinterpret_cast<const unsigned char*>(data.data()),
-                                  static_cast<std::int32_t>(data.size()), 0, 700);
+                                  static_cast<std::int64_t>(data.size()), 0, 700);
     auto layout = grid::Build(data, {GetParam(), 40, 6}, pos);
     EXPECT_TRUE(layout->GoTo(pos, 0));
     EXPECT_EQ(pos.nOffset, 0);

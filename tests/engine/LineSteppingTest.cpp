@@ -21,9 +21,9 @@ const unsigned char* Bytes(const std::string& s)
 {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
-std::int32_t Len(const std::string& s)
+std::int64_t Len(const std::string& s)
 {
-    return static_cast<std::int32_t>(s.size());
+    return static_cast<std::int64_t>(s.size());
 }
 
 TEST(CountNewlines, CountsForwardsAndNegatesBackwards)
@@ -47,7 +47,7 @@ TEST(CountNewlines, CountsLineFeedsInTheSameLaneOfManyBlocks)
     const std::string cases[] = {std::string(4096, '\n'), std::string(5000, '\n'), sixteen, "x" + sixteen};
     for (const auto& data : cases) {
         const auto* d = Bytes(data);
-        const std::int32_t expected = static_cast<std::int32_t>(std::count(data.begin(), data.end(), '\n'));
+        const std::int64_t expected = static_cast<std::int64_t>(std::count(data.begin(), data.end(), '\n'));
         EXPECT_EQ(CountNewlines(d, Len(data), 0, Len(data)), expected) << data.size();
         EXPECT_EQ(CountNewlines(d, Len(data), 1, Len(data)), reference::CountNewlines(d, Len(data), 1, Len(data)));
     }

@@ -29,9 +29,9 @@ protected:
     {
         data = bytes;
         status.m_szFullName = std::move(path);
-        status.m_size = static_cast<std::int32_t>(bytes.size());
+        status.m_size = static_cast<std::int64_t>(bytes.size());
         status.m_mtime = 0;
-        display.SetData(Bytes(data), static_cast<std::int32_t>(data.size()), status);
+        display.SetData(Bytes(data), static_cast<std::int64_t>(data.size()), status);
         display.SetMode(mode);
         CTextGridDeviceContext screen(window.client.right, window.client.bottom);
         display.DrawWindow(screen);
@@ -270,7 +270,7 @@ TEST_F(PrintPageTest, NumbersArePrintedWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Show(c.data, c.mode);
-        display.m_pos = {static_cast<std::int32_t>(c.data.size()), 0, 1'100'001};
+        display.m_pos = {static_cast<std::int64_t>(c.data.size()), 0, 1'100'001};
         CTextGridDeviceContext screen(window.client.right, window.client.bottom);
         display.DrawWindow(screen); // the window goes to its last top; the page starts there
         const auto texts = Print(true);

@@ -16,9 +16,9 @@ const unsigned char* Bytes(const std::string& s)
 {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
-std::int32_t Len(const std::string& s)
+std::int64_t Len(const std::string& s)
 {
-    return static_cast<std::int32_t>(s.size());
+    return static_cast<std::int64_t>(s.size());
 }
 
 // A window on some bytes, searched step by step.
@@ -39,7 +39,7 @@ protected:
         display.DrawWindow(dc);
     }
     // One step; the hit, or -1 when the step failed.
-    std::int32_t Step(bool forward)
+    std::int64_t Step(bool forward)
     {
         display.SetSearchForward(forward);
         if (!display.Search())
@@ -232,7 +232,7 @@ TEST(SearchAgreesWithThePlainScan, OnRandomDataAndPatterns)
             display.SetSearchOptions({forward, ignoreCase});
             display.m_nFoundOffset = start;
             display.m_pos = {0, 0, 1};
-            const std::int32_t expected =
+            const std::int64_t expected =
                 reference::SearchStep(Bytes(data), length, start, pattern, forward, ignoreCase);
             const bool found = display.Search();
             ASSERT_EQ(found, expected >= 0) << "round " << round << " probe " << probe;
@@ -244,11 +244,11 @@ TEST(SearchAgreesWithThePlainScan, OnRandomDataAndPatterns)
 // How many times a step calls `busy`: once after each stretch of candidates
 // it has scanned without a hit. The candidates run from `first` on forwards
 // and from `first` down backwards; `hit` is -1 when there is none.
-int StretchesPassed(std::int32_t first, std::int32_t last, std::int32_t hit, std::int32_t stretch, bool forward)
+int StretchesPassed(std::int64_t first, std::int64_t last, std::int64_t hit, std::int64_t stretch, bool forward)
 {
     if (first < 0 || (forward && first > last))
         return 0;
-    const std::int32_t candidates = forward ? last - first + 1 : first + 1;
+    const std::int64_t candidates = forward ? last - first + 1 : first + 1;
     if (hit < 0)
         return (candidates + stretch - 1) / stretch;
     return (forward ? hit - first : first - hit) / stretch;
@@ -277,13 +277,13 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
         {data.substr(100, 40), false},
         {data.substr(430, 70), true},
     };
-    const std::int32_t stretches[] = {
+    const std::int64_t stretches[] = {
         1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 64, 100, 699, 700, CFileDisplay::kSearchStretch};
-    const std::int32_t length = Len(data);
+    const std::int64_t length = Len(data);
     CFakeViewWindow window;
     for (const Case& c : cases) {
-        const auto n = static_cast<std::int32_t>(c.pattern.size());
-        for (const std::int32_t stretch : stretches) {
+        const auto n = static_cast<std::int64_t>(c.pattern.size());
+        for (const std::int64_t stretch : stretches) {
             for (const bool forward : {true, false}) {
                 const std::string what = "'" + c.pattern + "' in stretches of " + std::to_string(stretch) +
                                          (forward ? " forwards" : " backwards");
@@ -293,15 +293,15 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
                 display.SetSearchOptions({forward, c.ignoreCase});
                 int hits = 0;
                 // A hit at 0 counts as none, and the walk back ends there.
-                for (std::int32_t s = forward ? 0 : length; forward || s > 0;) {
-                    const std::int32_t expected =
+                for (std::int64_t s = forward ? 0 : length; forward || s > 0;) {
+                    const std::int64_t expected =
                         reference::SearchStep(Bytes(data), length, s, c.pattern, forward, c.ignoreCase);
                     display.m_nFoundOffset = s;
                     display.m_pos = {0, 0, 1};
                     int busy = 0;
                     const bool found = display.Search([&busy] { ++busy; }, stretch);
                     ASSERT_EQ(found, expected >= 0) << what << " from " << s;
-                    const std::int32_t first = forward ? (s + n >= length ? -1 : s + 1) : std::min(s - 1, length - n);
+                    const std::int64_t first = forward ? (s + n >= length ? -1 : s + 1) : std::min(s - 1, length - n);
                     EXPECT_EQ(busy, StretchesPassed(first, length - n, expected, stretch, forward))
                         << what << " from " << s;
                     if (!found)
@@ -340,10 +340,10 @@ TEST(SearchAgreesWithThePlainScan, WithFoldTablesOfEveryShape)
             std::string pattern;
             for (int i = std::uniform_int_distribution<int>(1, 4)(rng); i > 0; --i)
                 pattern += alphabet[std::uniform_int_distribution<int>(0, 10)(rng)];
-            const std::int32_t last = Len(data) - Len(pattern);
-            std::int32_t forward = -1;
-            std::int32_t backward = -1;
-            for (std::int32_t p = 0; p <= last; ++p) {
+            const std::int64_t last = Len(data) - Len(pattern);
+            std::int64_t forward = -1;
+            std::int64_t backward = -1;
+            for (std::int64_t p = 0; p <= last; ++p) {
                 bool same = true;
                 for (size_t i = 0; i < pattern.size(); ++i)
                     same &= fold(static_cast<unsigned char>(data[static_cast<size_t>(p) + i])) ==

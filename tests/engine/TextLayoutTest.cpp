@@ -320,11 +320,11 @@ TEST(TextLayouts, TheTextColumnPlacesEveryByteAsAByteLoopWould)
         }
         const int width = static_cast<int>(next() % 40);
         const int tab = 1 + static_cast<int>(next() % 12);
-        const std::int32_t shift = static_cast<std::int32_t>(next() % 30);
+        const std::int64_t shift = static_cast<std::int64_t>(next() % 30);
 
         // The plain loop: each byte starts where the last one ended.
         std::string cells(static_cast<size_t>(width) + 4, ' ');
-        std::vector<std::int32_t> starts;
+        std::vector<std::int64_t> starts;
         bool cut = false;
         std::int64_t j = 0;
         for (const char c : bytes) {
@@ -335,7 +335,7 @@ TEST(TextLayouts, TheTextColumnPlacesEveryByteAsAByteLoopWould)
                 cut = true;
                 break;
             }
-            starts.push_back(static_cast<std::int32_t>(start));
+            starts.push_back(static_cast<std::int64_t>(start));
             if (j - shift > 0 && ch >= 0x20 && ch <= 0x7F)
                 cells[static_cast<size_t>(j - shift - 1)] = c;
         }
@@ -352,9 +352,9 @@ TEST(TextLayouts, TheTextColumnPlacesEveryByteAsAByteLoopWould)
         EXPECT_EQ(got, cells) << where;
         EXPECT_EQ(row.overflow != 0, cut) << where;
         for (size_t i = 0; i < starts.size(); ++i)
-            EXPECT_EQ(row.CharColumn(static_cast<std::int32_t>(i)), starts[i]) << where << " byte " << i;
+            EXPECT_EQ(row.CharColumn(static_cast<std::int64_t>(i)), starts[i]) << where << " byte " << i;
         // Every byte after the last one placed starts where laying out stopped.
-        EXPECT_EQ(row.CharColumn(length), static_cast<std::int32_t>(j)) << where;
+        EXPECT_EQ(row.CharColumn(length), static_cast<std::int64_t>(j)) << where;
     }
 }
 
@@ -366,7 +366,7 @@ TEST(TextLayouts, Utf8CharactersTakeTheirCells)
         const char* what;
         DisplayMode mode;
         std::string data;
-        std::int32_t shift;
+        std::int64_t shift;
         std::vector<std::string> rows; // the data rows shown, line numbers and all
     };
     const std::string wide = "\xe4\xb8\xad";  // 2 cells
@@ -440,7 +440,7 @@ TEST(TextLayouts, Utf8HitTestsAndSelectionsTakeWholeCharacters)
     auto layout = grid::Build(data, {DisplayMode::Text, 30, 2, 8, false, true}, pos);
     (void)grid::Render(*layout, 30, 2);
     const int text = layout->m_columns[1]->m_nStart;
-    const std::optional<std::int32_t> expected[] = {0, 1, 1, 4, 5, 9};
+    const std::optional<std::int64_t> expected[] = {0, 1, 1, 4, 5, 9};
     for (int cell = 0; cell < 6; ++cell)
         EXPECT_EQ(layout->HitTest(text + cell, 1), expected[cell]) << "cell " << cell;
 
@@ -521,8 +521,8 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
 {
     for (const LineShape& shape : WrapLineShapes()) {
         const auto* d = reinterpret_cast<const unsigned char*>(shape.data.data());
-        const auto length = static_cast<std::int32_t>(shape.data.size());
-        const auto lineOf = [&](std::int32_t o) { return 1 + reference::CountNewlines(d, length, 0, o); };
+        const auto length = static_cast<std::int64_t>(shape.data.size());
+        const auto lineOf = [&](std::int64_t o) { return 1 + reference::CountNewlines(d, length, 0, o); };
         for (const bool utf8 : {false, true}) {
             // The memos live through all the layouts of the data, as a window keeps them.
             CLineFeedMemo memo;
@@ -530,14 +530,14 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
             for (const int cols : {1, 10, 11, 17, 80, 81, 250}) {
                 for (const int rows : {1, 2, 3, 25}) {
                     const int w = std::max(cols - 8, 2);
-                    const std::int32_t maxTop =
+                    const std::int64_t maxTop =
                         length + reference::StepWrappedRows(d, length, w, length, 2 - rows, utf8);
                     const std::string where = std::string(shape.what) + (utf8 ? ", UTF-8, " : ", ") +
                                               std::to_string(cols) + " x " + std::to_string(rows);
-                    const std::int32_t tops[] = {0,      1,          length / 3, maxTop - w - 1, maxTop - 1,
+                    const std::int64_t tops[] = {0,      1,          length / 3, maxTop - w - 1, maxTop - 1,
                                                  maxTop, maxTop + 1, length - 1, length};
-                    for (const std::int32_t asked : tops) {
-                        const std::int32_t top = std::clamp(asked, 0, length);
+                    for (const std::int64_t asked : tops) {
+                        const std::int64_t top = std::clamp<std::int64_t>(asked, 0, length);
                         for (const bool askedFirst : {false, true}) {
                             DisplayPosition pos{top, 0, lineOf(top)};
                             auto layout = BuildWrap(shape.data, cols, rows, utf8, pos, &memo, &rowMemo);
@@ -546,11 +546,11 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                                 ASSERT_EQ(layout->MaxTop(), maxTop) << at;
                             }
                             // The rows, from the top as given, and the scroll figures they make.
-                            std::int32_t off = top;
+                            std::int64_t off = top;
                             int dataRows = 0;
                             for (int r = 1; r < layout->m_nRows; ++r) {
                                 const CDisplayRow& row = *layout->m_rows[static_cast<size_t>(r)];
-                                const std::int32_t next = off + reference::StepWrappedRows(d, length, w, off, 1, utf8);
+                                const std::int64_t next = off + reference::StepWrappedRows(d, length, w, off, 1, utf8);
                                 ASSERT_EQ(row.count, next - off) << at << ", row " << r;
                                 if (next > off) {
                                     ASSERT_EQ(row.offset, off) << at << ", row " << r;
@@ -560,24 +560,24 @@ TEST(WrapLayout, TopsStopAtTheLargestTopThatSteppingBackFromTheEndGives)
                             }
                             const double a =
                                 std::max((static_cast<double>(off) - top) / std::max(1, dataRows - 1), 1.0);
-                            ASSERT_EQ(layout->m_nScrollPos, static_cast<std::int32_t>(top / a)) << at;
-                            ASSERT_EQ(layout->m_nScrollMax, static_cast<std::int32_t>(length / a)) << at;
+                            ASSERT_EQ(layout->m_nScrollPos, static_cast<std::int64_t>(top / a)) << at;
+                            ASSERT_EQ(layout->m_nScrollMax, static_cast<std::int64_t>(length / a)) << at;
 
                             // Built, the top goes to the start of its row, no further than the largest top.
-                            const std::int32_t settled = std::min<std::int64_t>(
+                            const std::int64_t settled = std::min<std::int64_t>(
                                 top + reference::StepWrappedRows(d, length, w, top, 0, utf8), maxTop);
                             ASSERT_EQ(pos, (DisplayPosition{settled, 0, lineOf(settled)})) << at;
-                            for (const std::int32_t target : tops) {
+                            for (const std::int64_t target : tops) {
                                 DisplayPosition moved = pos;
                                 EXPECT_TRUE(layout->MoveTo(moved, target));
-                                const std::int32_t expected = std::clamp(target, 0, maxTop);
+                                const std::int64_t expected = std::clamp<std::int64_t>(target, 0, maxTop);
                                 ASSERT_EQ(moved, (DisplayPosition{expected, 0, lineOf(expected)}))
                                     << at << ", to " << target;
                             }
                             for (const int count : {-3, -1, 1, 3, 24}) {
                                 DisplayPosition moved = pos;
                                 layout->Move(moved, count);
-                                const std::int32_t expected = std::clamp<std::int64_t>(
+                                const std::int64_t expected = std::clamp<std::int64_t>(
                                     settled + reference::StepWrappedRows(d, length, w, settled, count, utf8), 0,
                                     maxTop);
                                 ASSERT_EQ(moved.nOffset, expected) << at << ", by " << count;
@@ -614,21 +614,21 @@ TEST(TextLayouts, CharacterUnitsAreTheUnitsTheRowsLayOut)
         // Text rows wide enough for any line of these pieces: none is cut.
         const int cols = wrap ? 16 + static_cast<int>(next() % 20) : 8 + 8 * 60 + 1;
         const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-        const auto length = static_cast<std::int32_t>(data.size());
+        const auto length = static_cast<std::int64_t>(data.size());
         DisplayPosition pos;
         // Rows enough for every byte to be on one: each takes one at least.
         const int rows = 2 + length;
         auto layout =
             grid::Build(data, {wrap ? DisplayMode::Wrap : DisplayMode::Text, cols, rows, 8, false, true}, pos);
         (void)grid::Render(*layout, cols, rows);
-        std::int32_t covered = 0;
+        std::int64_t covered = 0;
         for (int r = 1; r < layout->m_nRows; ++r) {
             const CDisplayRow& row = *layout->m_rows[static_cast<size_t>(r)];
-            for (std::int32_t i = 0; i < row.count; ++i) {
-                std::int32_t first = i;
+            for (std::int64_t i = 0; i < row.count; ++i) {
+                std::int64_t first = i;
                 while (first > 0 && row.CharColumn(first - 1) == row.CharColumn(i))
                     --first;
-                std::int32_t end = i + 1;
+                std::int64_t end = i + 1;
                 while (end < row.count && row.CharColumn(end) == row.CharColumn(i))
                     ++end;
                 EXPECT_EQ(CharacterUnitAt(bytes, length, row.offset + i),

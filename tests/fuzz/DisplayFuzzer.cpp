@@ -50,21 +50,21 @@ struct Contents {
     {
         bytes = std::move(b);
         index = CLineFeedIndex();
-        index.Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        index.Append(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     }
     [[nodiscard]] const unsigned char* Data() const { return bytes.empty() ? nullptr : bytes.data(); }
-    [[nodiscard]] std::int32_t Length() const { return static_cast<std::int32_t>(bytes.size()); }
+    [[nodiscard]] std::int64_t Length() const { return static_cast<std::int64_t>(bytes.size()); }
 };
 
 void CheckDisplay(CFileDisplay& display, const Contents& contents, int cellWidth, int cellHeight,
                   const CRecordingDeviceContext& dc)
 {
     const DisplayPosition& pos = display.m_pos;
-    const std::int32_t length = display.m_nLength;
+    const std::int64_t length = display.m_nLength;
     Check(pos.nOffset >= 0 && pos.nOffset <= length, "the top lies inside the data");
     Check(pos.nShift >= 0, "the shift is not negative");
-    const std::int32_t lines =
-        static_cast<std::int32_t>(std::count(contents.bytes.begin(), contents.bytes.begin() + pos.nOffset, '\n'));
+    const std::int64_t lines =
+        static_cast<std::int64_t>(std::count(contents.bytes.begin(), contents.bytes.begin() + pos.nOffset, '\n'));
     Check(pos.nLine == 1 + lines, "the line number counts the line feeds before the top");
     const Rect client = display.m_pView->ClientRect();
     for (const auto& call : dc.calls) {
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             display.HScroll(in.ConsumeIntegralInRange(-1, 9), in.ConsumeIntegral<int>());
             break;
         case 3:
-            display.GotoLine(in.ConsumeIntegral<std::int32_t>());
+            display.GotoLine(in.ConsumeIntegral<std::int64_t>());
             break;
         case 4:
             display.SetPattern(in.ConsumeRandomLengthString(12));

@@ -10,7 +10,7 @@ namespace grid {
 std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data)
 {
     return ::MakeLayout(mode, reinterpret_cast<const unsigned char*>(data.data()),
-                        static_cast<std::int32_t>(data.size()));
+                        static_cast<std::int64_t>(data.size()));
 }
 
 std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup, DisplayPosition& pos)

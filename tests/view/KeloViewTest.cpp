@@ -538,11 +538,11 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
     struct Case {
         DisplayMode mode;
         const char* typed;
-        std::int32_t line; // the top's line number after the jump, 0 to skip
-        std::int32_t offset;
+        std::int64_t line; // the top's line number after the jump, 0 to skip
+        std::int64_t offset;
     };
-    const std::int32_t line16 = static_cast<std::int32_t>(text.find("line 16\n"));
-    const std::int32_t line12 = static_cast<std::int32_t>(text.find("line 12\n"));
+    const std::int64_t line16 = static_cast<std::int64_t>(text.find("line 16\n"));
+    const std::int64_t line12 = static_cast<std::int64_t>(text.find("line 12\n"));
     const Case cases[] = {
         {DisplayMode::Text, "0x10", 16, line16},
         {DisplayMode::Text, "010", 8, -1},
@@ -591,22 +591,22 @@ TEST_F(KeloViewTest, GotoMovesByTheUnitOfTheMode)
 TEST_F(KeloViewTest, GotoPutsTheLineTypedAtTheTopWhereLinesWrap)
 {
     std::string text;
-    std::vector<std::int32_t> lineStarts;
+    std::vector<std::int64_t> lineStarts;
     for (int i = 1; i <= 400; ++i) {
-        lineStarts.push_back(static_cast<std::int32_t>(text.size()));
+        lineStarts.push_back(static_cast<std::int64_t>(text.size()));
         text += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(60 + (i % 3) * 70), '=') + "\n";
     }
     Open(text);
-    const std::int32_t insideLine29 = lineStarts[28] + 100; // of 208 bytes
+    const std::int64_t insideLine29 = lineStarts[28] + 100; // of 208 bytes
     struct Case {
         const char* typed;
-        std::int32_t line; // whose start comes to the top
+        std::int64_t line; // whose start comes to the top
     };
     const Case cases[] = {{"50", 50}, {"0x10", 16}, {"300", 300}, {"1", 1},   {"0", 1},
                           {"-7", 1},  {"abc", 1},   {"", 1},      {"30", 30}, {"29", 29}};
     for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
         view->Display().SetMode(mode);
-        for (const std::int32_t top : {0, insideLine29}) {
+        for (const std::int64_t top : {std::int64_t{0}, insideLine29}) {
             for (const Case& c : cases) {
                 view->Display().m_pos = {top, 0, top == 0 ? 1 : 29};
                 Paint();
@@ -632,7 +632,7 @@ TEST_F(KeloViewTest, GotoPutsTheLineTypedAtTheTopWhereLinesWrap)
         QTest::keyClick(line, Qt::Key_Return);
     });
     Paint();
-    const std::int32_t reached = view->Display().m_pos.nOffset;
+    const std::int64_t reached = view->Display().m_pos.nOffset;
     view->Display().VScroll(ScrollCode::Bottom, 0);
     Paint();
     EXPECT_EQ(reached, view->Display().m_pos.nOffset);
@@ -817,7 +817,7 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
     int paintedWhileReported = 0;
     // What a view holds then is still the file's bytes, before and after it painted.
     const auto holdsTheText = [&](const CKeloView& pane) {
-        return pane.Display().m_pData && pane.Display().m_nLength == static_cast<std::int32_t>(text.size()) &&
+        return pane.Display().m_pData && pane.Display().m_nLength == static_cast<std::int64_t>(text.size()) &&
                std::memcmp(pane.Display().m_pData, text.data(), text.size()) == 0;
     };
     feedback.whileReporting = [&] {
