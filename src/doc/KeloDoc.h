@@ -18,8 +18,7 @@ class CUserFeedback;
 // there is no way to write it.
 class CKeloDoc {
 public:
-    // Reading a file of this size whole, with its line count, already keeps
-    // the first window waiting over 20 ms; mapping it takes well under 1 ms.
+    // A whole read of 64 MiB with its line count takes tens of ms (bench/MapOrRead.c), a mapping microseconds.
     static constexpr size_t kMapFrom = size_t{64} << 20;
 
     // How the document reaches the file system and memory; tests replace them
