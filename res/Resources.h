@@ -48,6 +48,8 @@ constexpr std::string_view kIndicatorSizeText = "999";
 
 constexpr std::string_view kAppTitle = "Kelo";
 constexpr std::string_view kIdleMessage = "Ready";
+// The message pane while a view shows a mapped file that was cut shorter.
+constexpr std::string_view kFileCutShort = "The file changed on disk: F5 reloads it.";
 constexpr std::string_view kVersion = "Kelo Version 1.0 0e26";
 constexpr std::string_view kAboutTitle = "About Kelo";
 constexpr std::string_view kAboutDescription = "A read-only viewer for text and binary files.";

@@ -1,5 +1,6 @@
 #include "doc/KeloDoc.h"
 
+#include "platform/MappedLineFeeds.h"
 #include "platform/UserFeedback.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ bool CKeloDoc::LoadFile(const std::string& path)
         return LoadUnsized(path, file);
 
     const std::int64_t length = file.Length();
+    if (static_cast<size_t>(length) >= m_io.mapFrom && LoadMapped(file))
+        return true;
     // One byte at least, so that an empty file still has a block.
     auto block = m_io.allocate(static_cast<size_t>(length > 0 ? length : 1));
     if (!block) {
@@ -66,14 +69,32 @@ bool CKeloDoc::LoadFile(const std::string& path)
         // After a file shrank, only the bytes actually read are kept; after a
         // read error, none: a view is never handed bytes that were not read.
         if (read.endedEarly) {
+            m_mapped = {};
             m_pData = std::move(block);
             m_nLength = read.bytesRead;
         }
         Report(path, read.error->message);
         return false;
     }
+    m_mapped = {};
     m_pData = std::move(block);
     m_nLength = length;
+    m_status = file.Status();
+    return true;
+}
+
+// A file that the system will not map is read instead.
+bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
+{
+    CMappedFile mapped = m_io.map(file.Descriptor(), static_cast<size_t>(file.Length()));
+    if (!mapped)
+        return false;
+    auto lineFeeds = std::make_unique<CLineFeedIndex>();
+    IndexMappedLineFeeds(mapped, *lineFeeds);
+    m_lineFeeds = std::move(lineFeeds);
+    m_pData = {};
+    m_mapped = std::move(mapped);
+    m_nLength = file.Length();
     m_status = file.Status();
     return true;
 }
@@ -98,6 +119,7 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     auto lineFeeds = std::make_unique<CLineFeedIndex>();
     lineFeeds->Append(block.get(), length);
     m_lineFeeds = std::move(lineFeeds);
+    m_mapped = {};
     m_pData = std::move(block);
     m_nLength = length;
     m_status = file.Status();
@@ -107,7 +129,7 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 
 CKeloDoc::Released CKeloDoc::ReloadFile()
 {
-    Released old{std::move(m_pData), std::move(m_lineFeeds)};
+    Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped)};
     const std::string path = m_strPathName;
     if (!path.empty())
         LoadFile(path);

@@ -3,6 +3,7 @@
 #include "platform/ByteBlock.h"
 #include "platform/FileStatus.h"
 #include "platform/LineFeedIndex.h"
+#include "platform/MappedFile.h"
 #include "platform/ReadOnlyFile.h"
 
 #include <cstdint>
@@ -12,16 +13,24 @@
 
 class CUserFeedback;
 
-// One file's contents, read whole into one block, and its status. The file is
-// only ever read: there is no way to write it.
+// One file's contents and its status: a file of up to kMapFrom bytes is read
+// whole into one block, a larger one is mapped. The file is only ever read:
+// there is no way to write it.
 class CKeloDoc {
 public:
+    // A whole read of 64 MiB with its line count takes tens of ms (bench/MapOrRead.c), a mapping microseconds.
+    static constexpr size_t kMapFrom = size_t{64} << 20;
+
     // How the document reaches the file system and memory; tests replace them
     // to make a file shrink after it was opened or an allocation fail.
     struct Io {
         std::function<CReadOnlyFile::OpenResult(const std::string&)> open = &CReadOnlyFile::Open;
         // A block of at least the size, or an empty one when memory is exhausted.
         std::function<CByteBlock(size_t)> allocate = &CByteBlock::Allocate;
+        // A file's mapping, or an empty one, when the file is then read.
+        std::function<CMappedFile(int fd, size_t length)> map = &CMappedFile::Map;
+        // Files of at least this size are mapped.
+        size_t mapFrom = kMapFrom;
     };
 
     explicit CKeloDoc(CUserFeedback& feedback);
@@ -34,36 +43,46 @@ public:
     // Loads the file and takes its path as the document's; false after a
     // reported failure.
     [[nodiscard]] bool OnOpenDocument(const std::string& path);
-    // Reads the file whole into a new block; reports a failure with the file
-    // and the cause and returns false.
+    // Reads the file whole into a new block, or maps it when it is large;
+    // reports a failure with the file and the cause and returns false.
     bool LoadFile(const std::string& path);
-    // What a reload took from the document: its bytes and their line feeds.
+    // What a reload took from the document: its bytes (read or mapped) and
+    // their line feeds.
     struct Released {
         CByteBlock data;
         std::unique_ptr<CLineFeedIndex> lineFeeds;
+        CMappedFile mapped;
     };
-    // Reads the file again from the document's path into a new block, and
-    // hands back the old one alive: a view that shows the old bytes reads
-    // them until it is given the new ones, also while a failure is reported.
+    // Reads or maps the file again from the document's path, and hands back
+    // the old bytes alive: a view that shows them reads them until it is
+    // given the new ones, also while a failure is reported.
     Released ReloadFile();
 
     // The bytes, or null when there are none (a reload failed); an empty file
     // has a block of length 0 that is not null.
-    [[nodiscard]] const unsigned char* Data() const { return m_pData.get(); }
+    [[nodiscard]] const unsigned char* Data() const { return m_mapped ? m_mapped.Data() : m_pData.get(); }
     // The number of bytes, 0 when there is no block.
-    [[nodiscard]] std::int64_t Length() const { return m_pData ? m_nLength : 0; }
+    [[nodiscard]] std::int64_t Length() const { return HasBytes() ? m_nLength : 0; }
     [[nodiscard]] const CFileStatus& Status() const { return m_status; }
     // The line feeds of the bytes, counted as they were read; null with no bytes.
-    [[nodiscard]] const CLineFeedIndex* LineFeeds() const { return m_pData ? m_lineFeeds.get() : nullptr; }
+    [[nodiscard]] const CLineFeedIndex* LineFeeds() const { return HasBytes() ? m_lineFeeds.get() : nullptr; }
     [[nodiscard]] const std::string& PathName() const { return m_strPathName; }
+    // Whether the file is mapped.
+    [[nodiscard]] bool Mapped() const { return static_cast<bool>(m_mapped); }
+    // Whether the mapped file was cut shorter since it was mapped: what was
+    // cut off reads as zeros until the file is loaded again.
+    [[nodiscard]] bool CutShort() const { return m_mapped.CutShort(); }
 
 private:
+    [[nodiscard]] bool HasBytes() const { return m_pData || m_mapped; }
+    bool LoadMapped(CReadOnlyFile& file);
     bool LoadUnsized(const std::string& path, CReadOnlyFile& file);
     void Report(const std::string& path, const std::string& cause);
 
     CUserFeedback& m_feedback;
     Io m_io;
     CByteBlock m_pData;
+    CMappedFile m_mapped; // in place of m_pData for a large file
     std::unique_ptr<CLineFeedIndex> m_lineFeeds;
     std::int64_t m_nLength = 0;
     CFileStatus m_status;

@@ -60,6 +60,9 @@ public:
     // return early but not at the end of the file.
     [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead = {});
 
+    // The open descriptor, for mapping the file; it closes with the object.
+    [[nodiscard]] int Descriptor() const { return m_fd; }
+
     // The file's status now, with the path it was opened under.
     [[nodiscard]] CFileStatus Status() const;
 

@@ -3,6 +3,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/qt/FontFactory.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "res/Resources.h"
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
 
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -89,6 +91,22 @@ void CKeloView::paintEvent(QPaintEvent*)
     CQtDeviceContext dc(painter);
     OnPrepareDC(dc);
     OnDraw(dc);
+    TellIfCutShort();
+}
+
+// Where a mapped file was cut shorter the view shows zeros: the status bar
+// says so, without a box, at every paint until a reload takes the flag away.
+void CKeloView::TellIfCutShort()
+{
+    const bool cut = Document().CutShort();
+    if (!cut && !m_bToldCutShort)
+        return;
+    m_bToldCutShort = cut;
+    const QString message =
+        cut ? QString::fromUtf8(res::kFileCutShort.data(), static_cast<qsizetype>(res::kFileCutShort.size()))
+            : QString();
+    // Posted: the main window's status bar is not repainted from inside this paint.
+    QCoreApplication::postEvent(this, new QStatusTipEvent(message));
 }
 
 void CKeloView::resizeEvent(QResizeEvent* event)

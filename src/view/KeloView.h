@@ -105,6 +105,7 @@ private:
     void FlipHideNulls();
     void FlipUtf8();
     void FlipPrintSetting(bool& flag);
+    void TellIfCutShort();
     void FindAgain(bool forward);
     void ChooseScreenFont();
     void ChoosePrinterFont();
@@ -124,4 +125,5 @@ private:
     PrintChooser m_choosePrint;
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
+    bool m_bToldCutShort = false;
 };

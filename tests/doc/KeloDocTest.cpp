@@ -136,6 +136,7 @@ TEST_F(KeloDocTest, FilesPastTheThirtyTwoBitRangeAskForTheirWholeSize)
         ::close(fd);
         size_t asked = 0;
         CKeloDoc::Io io;
+        io.mapFrom = SIZE_MAX; // the read path: a mapping would need no block
         io.allocate = [&asked](size_t n) {
             asked = n;
             return CByteBlock();

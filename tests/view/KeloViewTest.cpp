@@ -6,6 +6,7 @@
 #include "platform/qt/GlyphCache.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "res/CommandIds.h"
+#include "res/Resources.h"
 #include "support/EventWaits.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageLayout>
@@ -34,6 +36,7 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -838,6 +841,51 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
         EXPECT_EQ(pane->Display().m_nLength, 0);
         EXPECT_FALSE(pane->viewport()->grab().isNull());
     }
+}
+
+// A mapped file that another program cut shorter: the next paint reads zeros
+// for what was cut and says so on the main window's status bar; F5 maps the
+// file anew and the message goes.
+TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
+{
+    std::string text;
+    for (int i = 0; text.size() < 256u << 10; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const std::string path = dir.Write("mapped", text);
+    CKeloDoc::Io io;
+    io.mapFrom = 1;
+    auto loaded = std::make_unique<CKeloDoc>(feedback, io);
+    ASSERT_TRUE(loaded->OnOpenDocument(path));
+    doc = loaded.get();
+    ASSERT_TRUE(doc->Mapped());
+    group = std::make_unique<CViewGroup>(std::move(loaded));
+    QMainWindow frame;
+    auto* shown = new CKeloView(*group, defaults);
+    frame.setCentralWidget(shown);
+    frame.resize(640, 400);
+    shown->OnInitialUpdate();
+    frame.show();
+    shown->Display().SetMode(DisplayMode::Text);
+    shown->Display().VScroll(ScrollCode::Bottom, 0);
+    const auto message = [&] {
+        EXPECT_FALSE(shown->viewport()->grab().isNull());
+        QCoreApplication::sendPostedEvents();
+        return frame.statusBar()->currentMessage().toStdString();
+    };
+    EXPECT_EQ(message(), "");
+
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    EXPECT_EQ(message(), res::kFileCutShort);
+    EXPECT_TRUE(doc->CutShort());
+    EXPECT_EQ(shown->Display().m_pData[text.size() - 1], 0);
+    EXPECT_TRUE(feedback.reports.empty());
+
+    shown->OnCommand(cmd::ID_FILE_REFRESH);
+    EXPECT_TRUE(doc->Mapped());
+    EXPECT_FALSE(doc->CutShort());
+    EXPECT_EQ(shown->Display().m_pData, doc->Data());
+    EXPECT_EQ(shown->Display().m_nLength, 100);
+    EXPECT_EQ(message(), "");
 }
 
 // Runs the Print command and answers the box it shows; the box's text, or

@@ -1,0 +1,26 @@
+#include "platform/MappedLineFeeds.h"
+
+#include "platform/LineFeedIndex.h"
+#include "platform/MappedFile.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+
+void IndexMappedLineFeeds(const CMappedFile& file, CLineFeedIndex& index)
+{
+    // Whole strides of the index, each a whole number of pages.
+    constexpr size_t kStretch = size_t{8} * CLineFeedIndex::kStride;
+    auto* const base = const_cast<unsigned char*>(file.Data());
+    ::madvise(base, file.MappedSize(), MADV_SEQUENTIAL);
+    for (size_t at = 0; at < file.Length();) {
+        const size_t take = std::min(kStretch, file.Length() - at);
+        index.Append(base + at, static_cast<std::int64_t>(take));
+        // A shared file mapping only drops its page table entries: the bytes
+        // come back from the cache at the next read.
+        ::madvise(base + at, take, MADV_DONTNEED);
+        at += take;
+    }
+    ::madvise(base, file.MappedSize(), MADV_NORMAL);
+}
