@@ -41,6 +41,8 @@ bool CKeloDoc::OnOpenDocument(const std::string& path)
 
 bool CKeloDoc::LoadFile(const std::string& path)
 {
+    // A count still running reads the index about to be replaced.
+    m_counting.reset();
     auto opened = m_io.open(path);
     if (!opened.file) {
         Report(path, opened.error.message);
@@ -89,13 +91,13 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
     CMappedFile mapped = m_io.map(file.Descriptor(), static_cast<size_t>(file.Length()));
     if (!mapped)
         return false;
-    auto lineFeeds = std::make_unique<CLineFeedIndex>();
-    IndexMappedLineFeeds(mapped, *lineFeeds);
-    m_lineFeeds = std::move(lineFeeds);
+    m_lineFeeds = std::make_unique<CLineFeedIndex>(file.Length());
     m_pData = {};
     m_mapped = std::move(mapped);
     m_nLength = file.Length();
     m_status = file.Status();
+    // The first window shows at once: the lines are counted meanwhile.
+    m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return true;
 }
 
@@ -129,7 +131,7 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 
 CKeloDoc::Released CKeloDoc::ReloadFile()
 {
-    Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped)};
+    Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped), std::move(m_counting)};
     const std::string path = m_strPathName;
     if (!path.empty())
         LoadFile(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundLineCount.h"
 #include "platform/ByteBlock.h"
 #include "platform/FileStatus.h"
 #include "platform/LineFeedIndex.h"
@@ -52,6 +53,8 @@ public:
         CByteBlock data;
         std::unique_ptr<CLineFeedIndex> lineFeeds;
         CMappedFile mapped;
+        // Last, so that it stops before the bytes and the index it counts go.
+        std::unique_ptr<CBackgroundLineCount> counting;
     };
     // Reads or maps the file again from the document's path, and hands back
     // the old bytes alive: a view that shows them reads them until it is
@@ -72,6 +75,9 @@ public:
     // Whether the mapped file was cut shorter since it was mapped: what was
     // cut off reads as zeros until the file is loaded again.
     [[nodiscard]] bool CutShort() const { return m_mapped.CutShort(); }
+    // Whether the line feeds of a mapped file are still being counted; the
+    // index covers what is counted so far.
+    [[nodiscard]] bool CountingLines() const { return m_counting && !m_counting->Done(); }
 
 private:
     [[nodiscard]] bool HasBytes() const { return m_pData || m_mapped; }
@@ -87,4 +93,5 @@ private:
     std::int64_t m_nLength = 0;
     CFileStatus m_status;
     std::string m_strPathName;
+    std::unique_ptr<CBackgroundLineCount> m_counting; // last: it reads the members above
 };

@@ -36,7 +36,7 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int64_t length, con
     m_status = status;
     m_pMemo = std::make_unique<CLineFeedMemo>();
     // An index that does not cover exactly these bytes is not theirs.
-    if (lineFeeds && lineFeeds->Covered() == m_nLength)
+    if (lineFeeds && lineFeeds->IsOf(m_nLength))
         m_pMemo->SetIndex(lineFeeds);
     m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     m_nLineCount = -1;
@@ -44,8 +44,16 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int64_t length, con
 
 std::int64_t CFileDisplay::LineCount()
 {
-    if (m_nLineCount < 0)
-        m_nLineCount = CountLines(m_pData, m_nLength, m_pMemo.get());
+    if (m_nLineCount >= 0)
+        return m_nLineCount;
+    const CLineFeedIndex* index = m_pMemo->Index();
+    if (index && index->Covered() < m_nLength) {
+        // Still counted in the background: a bound no count can pass, so that
+        // no line number is cut; the exact count once all is counted.
+        const std::int64_t covered = index->Covered();
+        return index->Before(m_pData, covered) + (m_nLength - covered) + 1;
+    }
+    m_nLineCount = CountLines(m_pData, m_nLength, m_pMemo.get());
     return m_nLineCount;
 }
 

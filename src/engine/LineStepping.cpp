@@ -266,11 +266,16 @@ std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::
     const std::int64_t hi = std::max(a, b);
     if (memo && memo->KnownFree(lo, hi))
         return 0;
-    // Over more than two strides of the index, two of its lookups scan less.
+    // Over more than two strides of the index, two of its lookups scan less;
+    // of an index still being filled, only the part it covers.
     const CLineFeedIndex* index = memo ? memo->Index() : nullptr;
-    const bool indexed = index && hi <= index->Covered() && hi - lo > 2 * CLineFeedIndex::kStride;
-    const auto n = (indexed ? index->Before(data, hi) - index->Before(data, lo)
-                            : CountLineFeeds(data + lo, static_cast<size_t>(hi - lo)));
+    const std::int64_t covered = index ? std::min(index->Covered(), hi) : 0;
+    std::int64_t n = 0;
+    if (index && covered - lo > 2 * CLineFeedIndex::kStride)
+        n = index->Before(data, covered) - index->Before(data, lo) +
+            CountLineFeeds(data + covered, static_cast<size_t>(hi - covered));
+    else
+        n = CountLineFeeds(data + lo, static_cast<size_t>(hi - lo));
     return a <= b ? n : -n;
 }
 

@@ -4,41 +4,67 @@
 
 #include <algorithm>
 
+CLineFeedIndex::CLineFeedIndex(std::int64_t length)
+    : m_length(std::max<std::int64_t>(length, 0)),
+      // Every entry there will be, so that the vector never moves under a reader.
+      m_before(static_cast<size_t>(m_length / kStride) + 1, 0)
+{
+}
+
 void CLineFeedIndex::Append(const unsigned char* bytes, std::int64_t n)
 {
+    std::int64_t covered = m_covered.load(std::memory_order_relaxed);
+    std::int64_t count = m_count.load(std::memory_order_relaxed);
     while (n > 0) {
-        const std::int64_t room = kStride - m_covered % kStride;
+        const std::int64_t room = kStride - covered % kStride;
         const std::int64_t take = std::min(n, room);
-        m_count += CountLineFeeds(bytes, static_cast<size_t>(take));
-        m_covered += take;
+        count += CountLineFeeds(bytes, static_cast<size_t>(take));
+        covered += take;
         bytes += take;
         n -= take;
-        if (m_covered % kStride == 0)
-            m_before.push_back(m_count);
+        if (covered % kStride == 0) {
+            const auto k = static_cast<size_t>(covered / kStride);
+            if (k < m_before.size())
+                m_before[k] = count;
+            else
+                m_before.push_back(count); // growing: read by the same thread only
+        }
+        // Readers see the entries above before the bytes they cover.
+        m_count.store(count, std::memory_order_relaxed);
+        m_covered.store(covered, std::memory_order_release);
     }
 }
 
 std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int64_t offset) const
 {
-    offset = std::clamp<std::int64_t>(offset, 0, m_covered);
-    if (offset == m_covered)
-        return m_count; // the whole count, without reading the last stride
-    const auto k = std::min(static_cast<size_t>(offset / kStride), m_before.size() - 1);
+    const std::int64_t covered = Covered();
+    offset = std::clamp<std::int64_t>(offset, 0, covered);
+    if (offset == covered && IsComplete(covered))
+        return m_count.load(std::memory_order_relaxed); // the whole count, without reading the last stride
+    const auto k = static_cast<size_t>(offset / kStride);
     const std::int64_t base = static_cast<std::int64_t>(k) * kStride;
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));
 }
 
 std::int64_t CLineFeedIndex::FreeBefore(std::int64_t end) const
 {
-    if (end <= 0 || end > m_covered)
+    const std::int64_t covered = Covered();
+    if (end <= 0 || end > covered)
         return end;
     // Stride k holds the line feeds counted between its entry and the next
-    // one, or up to the end for the last, partly filled stride.
+    // one; the last, partly filled stride those up to the end once all is
+    // counted, and is not known before.
+    const auto whole = static_cast<size_t>(covered / kStride);
+    const bool complete = IsComplete(covered);
+    const auto freeStride = [&](size_t stride) {
+        if (stride < whole)
+            return m_before[stride + 1] == m_before[stride];
+        return complete && m_count.load(std::memory_order_relaxed) == m_before[stride];
+    };
     auto k = static_cast<size_t>((end - 1) / kStride);
-    auto after = [&](size_t stride) { return stride + 1 < m_before.size() ? m_before[stride + 1] : m_count; };
-    if (after(k) != m_before[k])
+    if (!freeStride(k))
         return end;
-    while (k > 0 && after(k - 1) == m_before[k - 1])
+    while (k > 0 && freeStride(k - 1))
         --k;
     return static_cast<std::int64_t>(k) * kStride;
 }

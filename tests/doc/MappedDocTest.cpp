@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -22,6 +23,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Lets the background count of a mapped document's lines finish; false when it
+// does not within half a minute.
+bool LinesCounted(const CKeloDoc& doc)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (doc.CountingLines() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !doc.CountingLines();
+}
 
 const size_t kPage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 
@@ -85,6 +96,8 @@ TEST_F(MappedDocTest, LargeFilesAreMappedAndSmallOnesRead)
         EXPECT_EQ(doc.Mapped(), c.mapped) << c.path;
         EXPECT_FALSE(doc.CutShort());
         ASSERT_NE(doc.LineFeeds(), nullptr);
+        EXPECT_TRUE(doc.LineFeeds()->IsOf(doc.Length()));
+        ASSERT_TRUE(LinesCounted(doc));
         EXPECT_EQ(doc.LineFeeds()->Covered(), doc.Length());
         if (c.path.starts_with("/proc"))
             continue;
@@ -99,6 +112,34 @@ TEST_F(MappedDocTest, LargeFilesAreMappedAndSmallOnesRead)
     }
     EXPECT_TRUE(feedback.reports.empty());
     EXPECT_EQ(feedback.waitDepth, 0);
+}
+
+// The first window waits for no count: the index of a mapped file is the
+// whole file's from the start and fills on a thread of its own, and a reload
+// or the document's end stops a count that still runs before its bytes go.
+TEST_F(MappedDocTest, LinesAreCountedMeanwhileAndACountStopsBeforeItsBytesGo)
+{
+    const std::int64_t length = std::int64_t{512} << 20;
+    const std::string path = dir.PathOf("sparse");
+    ASSERT_EQ(::truncate(dir.Write("sparse", "").c_str(), static_cast<off_t>(length)), 0);
+    Overwrite(path, static_cast<off_t>(length - 2), "\n\n");
+    for (int round = 0; round < 3; ++round) {
+        CKeloDoc doc(feedback);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_TRUE(doc.Mapped());
+        ASSERT_NE(doc.LineFeeds(), nullptr);
+        EXPECT_TRUE(doc.LineFeeds()->IsOf(length));
+        EXPECT_LE(doc.LineFeeds()->Covered(), length);
+        if (round == 1) {
+            const CKeloDoc::Released old = doc.ReloadFile(); // stops the count when it goes
+        }
+        if (round == 2)
+            continue; // the document goes while it counts
+        ASSERT_TRUE(LinesCounted(doc));
+        EXPECT_EQ(doc.LineFeeds()->Covered(), length);
+        EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), length), 2);
+    }
+    EXPECT_TRUE(feedback.reports.empty());
 }
 
 TEST_F(MappedDocTest, AFileTheSystemWillNotMapIsRead)
@@ -140,13 +181,14 @@ TEST_F(MappedDocTest, ReloadAfterACutMapsTheNewLength)
     EXPECT_TRUE(old.mapped.CutShort());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown), keep), text.substr(0, keep));
     ASSERT_NE(old.lineFeeds, nullptr);
-    EXPECT_EQ(old.lineFeeds->Covered(), static_cast<std::int64_t>(text.size()));
+    EXPECT_TRUE(old.lineFeeds->IsOf(static_cast<std::int64_t>(text.size())));
 
     EXPECT_TRUE(doc.Mapped());
     EXPECT_FALSE(doc.CutShort());
     EXPECT_EQ(Contents(doc), text.substr(0, keep));
     EXPECT_EQ(doc.Status().m_size, static_cast<std::int64_t>(keep));
     ASSERT_NE(doc.LineFeeds(), nullptr);
+    ASSERT_TRUE(LinesCounted(doc));
     EXPECT_EQ(doc.LineFeeds()->Covered(), static_cast<std::int64_t>(keep));
     EXPECT_TRUE(feedback.reports.empty());
 

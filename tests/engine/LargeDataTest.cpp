@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,9 @@ protected:
     // document does: the line number of a top far away costs no pass then.
     void Give()
     {
-        index = CLineFeedIndex();
-        index.Append(pages.Data(), GetParam());
-        display.SetData(pages.Data(), GetParam(), CFileStatus{}, &index);
+        index = std::make_unique<CLineFeedIndex>(GetParam());
+        index->Append(pages.Data(), GetParam());
+        display.SetData(pages.Data(), GetParam(), CFileStatus{}, index.get());
     }
 
     // Paints twice, so that a position set between paints has settled.
@@ -81,7 +82,7 @@ protected:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
     ZeroPages pages;
-    CLineFeedIndex index;
+    std::unique_ptr<CLineFeedIndex> index;
     std::vector<Marker> markers;
     CFakeViewWindow window;
     CFileDisplay display;
