@@ -50,6 +50,9 @@ constexpr std::string_view kAppTitle = "Kelo";
 constexpr std::string_view kIdleMessage = "Ready";
 // The message pane while a view shows a mapped file that was cut shorter.
 constexpr std::string_view kFileCutShort = "The file changed on disk: F5 reloads it.";
+// The message pane while the lines of a mapped file are counted, with the
+// part counted in per cent.
+constexpr std::string_view kCountingLines = "Counting lines: %1%";
 constexpr std::string_view kVersion = "Kelo Version 1.0 0e26";
 constexpr std::string_view kAboutTitle = "About Kelo";
 constexpr std::string_view kAboutDescription = "A read-only viewer for text and binary files.";

@@ -78,6 +78,11 @@ public:
     // Whether the line feeds of a mapped file are still being counted; the
     // index covers what is counted so far.
     [[nodiscard]] bool CountingLines() const { return m_counting && !m_counting->Done(); }
+    // The part of the bytes whose line feeds are counted, in per cent.
+    [[nodiscard]] int LinesCountedPercent() const
+    {
+        return m_lineFeeds && m_nLength > 0 ? static_cast<int>(m_lineFeeds->Covered() * 100 / m_nLength) : 100;
+    }
 
 private:
     [[nodiscard]] bool HasBytes() const { return m_pData || m_mapped; }

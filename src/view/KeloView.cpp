@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -35,6 +36,9 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
     // The display paints every pixel of the viewport; Qt need not erase it.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::ArrowCursor);
+    m_countWatch.setSingleShot(true);
+    m_countWatch.setInterval(kCountWatchMs);
+    connect(&m_countWatch, &QTimer::timeout, this, [this] { InvalidateAll(); });
     m_group.Attach(this);
 }
 
@@ -91,20 +95,26 @@ void CKeloView::paintEvent(QPaintEvent*)
     CQtDeviceContext dc(painter);
     OnPrepareDC(dc);
     OnDraw(dc);
-    TellIfCutShort();
+    TellFileState();
 }
 
 // Where a mapped file was cut shorter the view shows zeros: the status bar
 // says so, without a box, at every paint until a reload takes the flag away.
-void CKeloView::TellIfCutShort()
+// While the lines are counted it shows how far, and the view paints again
+// now and then, so that the line numbers take the count as it comes.
+void CKeloView::TellFileState()
 {
-    const bool cut = Document().CutShort();
-    if (!cut && !m_bToldCutShort)
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+    QString message;
+    if (Document().CutShort())
+        message = text(res::kFileCutShort);
+    else if (Document().CountingLines())
+        message = text(res::kCountingLines).arg(Document().LinesCountedPercent());
+    if (Document().CountingLines() && !m_countWatch.isActive())
+        m_countWatch.start();
+    if (message.isEmpty() && m_toldState.isEmpty())
         return;
-    m_bToldCutShort = cut;
-    const QString message =
-        cut ? QString::fromUtf8(res::kFileCutShort.data(), static_cast<qsizetype>(res::kFileCutShort.size()))
-            : QString();
+    m_toldState = message;
     // Posted: the main window's status bar is not repainted from inside this paint.
     QCoreApplication::postEvent(this, new QStatusTipEvent(message));
 }

@@ -7,6 +7,7 @@
 #include "view/ViewDefaults.h"
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -105,7 +106,9 @@ private:
     void FlipHideNulls();
     void FlipUtf8();
     void FlipPrintSetting(bool& flag);
-    void TellIfCutShort();
+    // The status bar's word on the file: cut shorter on disk, or its lines
+    // still being counted (the view paints again until they are).
+    void TellFileState();
     void FindAgain(bool forward);
     void ChooseScreenFont();
     void ChoosePrinterFont();
@@ -125,5 +128,7 @@ private:
     PrintChooser m_choosePrint;
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
-    bool m_bToldCutShort = false;
+    QString m_toldState; // what the status bar was last told of the file
+    static constexpr int kCountWatchMs = 200;
+    QTimer m_countWatch; // paints again while the lines are counted
 };

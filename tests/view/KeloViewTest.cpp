@@ -872,6 +872,7 @@ TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
         QCoreApplication::sendPostedEvents();
         return frame.statusBar()->currentMessage().toStdString();
     };
+    ASSERT_TRUE(AwaitCondition([&] { return !doc->CountingLines(); }));
     EXPECT_EQ(message(), "");
 
     ASSERT_EQ(::truncate(path.c_str(), 100), 0);
@@ -886,6 +887,53 @@ TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
     EXPECT_EQ(shown->Display().m_pData, doc->Data());
     EXPECT_EQ(shown->Display().m_nLength, 100);
     EXPECT_EQ(message(), "");
+}
+
+// While the lines of a mapped file are counted the status bar says how far,
+// and the view paints again until the count is done: then the message goes
+// and the line numbers are the file's.
+TEST_F(KeloViewTest, TheLinesOfAMappedFileAreCountedWhileItShows)
+{
+    std::string text;
+    for (int i = 0; i < 1'200'000; ++i)
+        text += "\n";
+    struct Case {
+        std::string path;
+        std::int64_t length;
+    };
+    const Case cases[] = {{dir.Write("lines", text), 1'200'000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKeloDoc::Io io;
+        io.mapFrom = 1;
+        auto loaded = std::make_unique<CKeloDoc>(feedback, io);
+        ASSERT_TRUE(loaded->OnOpenDocument(c.path));
+        doc = loaded.get();
+        ASSERT_TRUE(doc->Mapped());
+        group = std::make_unique<CViewGroup>(std::move(loaded));
+        QMainWindow frame;
+        frame.statusBar(); // made before the first message comes
+        auto* shown = new CKeloView(*group, defaults);
+        frame.setCentralWidget(shown);
+        frame.resize(640, 400);
+        shown->OnInitialUpdate();
+        frame.show();
+        shown->Display().SetMode(DisplayMode::Text);
+        const auto message = [&] {
+            EXPECT_FALSE(shown->viewport()->grab().isNull());
+            QCoreApplication::sendPostedEvents();
+            return frame.statusBar()->currentMessage().toStdString();
+        };
+        // No paint is asked for: the view's own timer paints until the count is done.
+        ASSERT_TRUE(AwaitCondition([&] {
+            QCoreApplication::sendPostedEvents();
+            return !doc->CountingLines() && frame.statusBar()->currentMessage().isEmpty();
+        }));
+        EXPECT_EQ(message(), "");
+        // 1,200,000 lines: a number column of seven digits and the blank.
+        EXPECT_EQ(shown->Display().m_pLayout->NumberColumnWidth(), 8);
+        EXPECT_EQ(shown->Display().m_pLayout->m_nLineCount, c.length);
+    }
 }
 
 // Runs the Print command and answers the box it shows; the box's text, or
