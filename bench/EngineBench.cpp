@@ -4,6 +4,8 @@
 //
 // The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
 
+#include "NullDeviceContext.h"
+#include "ResizableWindow.h"
 #include "engine/FileDisplay.h"
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
@@ -12,7 +14,6 @@
 #include "engine/ReferenceStepping.h"
 #include "engine/WrappedRowMemo.h"
 #include "platform/LineFeedIndex.h"
-#include "platform/ViewWindow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,16 +136,6 @@ void BM_Step(benchmark::State& state)
     state.SetLabel(std::string(KindName(static_cast<Kind>(state.range(0)))) +
                    (state.range(2) ? " from end" : " from middle"));
 }
-
-class CNullDeviceContext final : public CDeviceContext {
-public:
-    void TextOut(int, int, const unsigned char* text, int count) override { benchmark::DoNotOptimize(text[count - 1]); }
-    [[nodiscard]] ::Size TextExtent(const unsigned char*, int count) override { return {count * 8, 16}; }
-    void FillSolidRect(const Rect&, Colour) override {}
-    void SetBkColor(Colour) override {}
-    void SetBkOpaque(bool) override {}
-    void DrawCharacter(int, int, char32_t cp, int) override { benchmark::DoNotOptimize(cp); }
-};
 
 std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::vector<unsigned char>& d)
 {
@@ -300,18 +291,6 @@ void BM_Jump(benchmark::State& state)
                    (toStart ? " ctrl+home" : " ctrl+end") + (state.range(3) ? " index" : ""));
 }
 
-// A window of 80 rows whose width a test sets, as a resize changes it.
-class CResizedWindow final : public CViewWindow {
-public:
-    [[nodiscard]] Rect ClientRect() const override { return {0, 0, width, 80 * 16}; }
-    void InvalidateAll() override {}
-    void SetScrollBar(ScrollBarKind, const ScrollBarState& state) override { benchmark::DoNotOptimize(state); }
-    [[nodiscard]] Colour WindowColour() const override { return 0xFFFFFF; }
-    bool SetClipboardText(const std::string&) override { return false; }
-
-    int width = 250 * 8;
-};
-
 // One paint of a Wrap window from the start of the data after its width
 // changed, as a resize, a font change or a new pane makes it: the widths
 // alternate, so that every paint lays out rows of a width the last one did
@@ -319,7 +298,7 @@ public:
 void BM_WidthChange(benchmark::State& state)
 {
     const auto& d = Buffer(static_cast<Kind>(state.range(0)));
-    CResizedWindow window;
+    CResizableWindow window;
     CNullDeviceContext dc;
     // Opening: the data handed over and the first paint, the best of five.
     std::unique_ptr<CFileDisplay> display;
@@ -337,7 +316,7 @@ void BM_WidthChange(benchmark::State& state)
     state.counters["open_ms"] = open;
     int paints = 0;
     for (auto _ : state) {
-        window.width = (++paints % 2 == 0 ? 250 : 249) * 8;
+        window.SetColumns(++paints % 2 == 0 ? 250 : 249);
         display->DrawWindow(dc);
         benchmark::DoNotOptimize(display->m_pLayout->m_nRows);
     }

@@ -1,38 +1,22 @@
 // Times one search step over a whole file, as a window takes it: the file is
-// read into memory first, then a step runs from the far end (the start going
-// forwards, the end going backwards), so a pattern that is not in the file
-// makes the step read every byte. Prints the seconds of the step and the hit.
+// read as the document reads it, with the index of its line feeds, and a
+// window shows it; then a step runs from the far end (the top going forwards,
+// the end going backwards), and on a hit the window paints it. A pattern that
+// is not in the file makes the step read every byte. Prints the seconds of
+// the step and its paint, and the offset of the hit or "none".
 //
 //   kelo_search_timer FILE PATTERN [--ignore-case] [--backward]
 
-#include "engine/FileDisplay.h"
-#include "platform/ViewWindow.h"
+#include "TimedWindow.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
-#include <vector>
-
-namespace {
-
-class NoWindow final : public CViewWindow {
-public:
-    [[nodiscard]] Rect ClientRect() const override { return {0, 0, 80, 25}; }
-    void InvalidateAll() override {}
-    void SetScrollBar(ScrollBarKind, const ScrollBarState&) override {}
-    [[nodiscard]] Colour WindowColour() const override { return 0; }
-    bool SetClipboardText(const std::string&) override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
+    if (argc < 3 || argv[2][0] == '\0') {
         std::cerr << "usage: kelo_search_timer FILE PATTERN [--ignore-case] [--backward]\n";
         return 2;
     }
@@ -42,24 +26,16 @@ int main(int argc, char** argv)
         ignoreCase |= std::strcmp(argv[i], "--ignore-case") == 0;
         backward |= std::strcmp(argv[i], "--backward") == 0;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && !in) {
-        std::cerr << "kelo_search_timer: cannot read " << argv[1] << "\n";
+    CTimedWindow window;
+    if (!window.Open(argv[1], {}))
         return 1;
-    }
-    const auto length = static_cast<std::int32_t>(bytes.size());
-    NoWindow window;
-    CFileDisplay display(&window);
-    display.SetData(bytes.data(), length, CFileStatus{});
+    CFileDisplay& display = window.Display();
     display.SetSearchOptions({!backward, ignoreCase});
     display.SetPattern(argv[2]);
-    display.RebuildLayout();
     if (backward)
-        display.m_nFoundOffset = length; // a step back from the end
-    const auto start = std::chrono::steady_clock::now();
-    const bool found = display.Search();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f %s\n", took.count(), found ? std::to_string(display.m_nFoundOffset).c_str() : "none");
+        display.m_nFoundOffset = window.Length(); // a step back from the end
+    bool found = false;
+    const double seconds = window.Time([&] { found = display.Search(); });
+    std::printf("%.6f %s\n", seconds, found ? std::to_string(display.m_nFoundOffset).c_str() : "none");
     return 0;
 }

@@ -4,7 +4,8 @@ set -euo pipefail
 
 # The fonts are the ones the program and its tests draw with: Liberation Mono
 # for the views' Courier, DejaVu Sans for the tool bar's symbols, WenQuanYi
-# Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters.
+# Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters. xxd and
+# hexdump (bsdextrautils) are the peers of the Hex dump in bench/run.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev librsvg2-bin
@@ -13,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip poppler-utils libxcb1-dev
   clang libclang-rt-14-dev strace
   appstream desktop-file-utils dpkg-dev groff-base file
+  xxd bsdextrautils
 )
 
 missing=()
