@@ -30,16 +30,16 @@ namespace {
 
 enum class Kind { LogText, RandomBytes, NoLineFeeds };
 
-std::int32_t BufferSize()
+std::int64_t BufferSize()
 {
     const char* mib = std::getenv("KELO_BENCH_MIB");
     const long n = mib ? std::strtol(mib, nullptr, 10) : 1024;
-    return static_cast<std::int32_t>(std::min<long>(std::max<long>(n, 1), 2047) * 1024 * 1024 - 1);
+    return static_cast<std::int64_t>(std::min<long>(std::max<long>(n, 1), 2047) * 1024 * 1024 - 1);
 }
 
 std::vector<unsigned char> Generate(Kind kind)
 {
-    const std::int32_t size = BufferSize();
+    const std::int64_t size = BufferSize();
     std::vector<unsigned char> data(static_cast<size_t>(size));
     std::mt19937_64 rng(1);
     if (kind == Kind::RandomBytes) {
@@ -94,9 +94,9 @@ const char* KindName(Kind kind)
     return "";
 }
 
-std::int32_t Size(const std::vector<unsigned char>& d)
+std::int64_t Size(const std::vector<unsigned char>& d)
 {
-    return static_cast<std::int32_t>(d.size());
+    return static_cast<std::int64_t>(d.size());
 }
 
 template <bool Fast>
@@ -117,15 +117,15 @@ template <bool Fast, bool Wrapped>
 void BM_Step(benchmark::State& state)
 {
     const auto& d = Buffer(static_cast<Kind>(state.range(0)));
-    const auto n = static_cast<std::int32_t>(state.range(1));
-    std::int32_t start = state.range(2) ? Size(d) : Size(d) / 2;
-    constexpr std::int32_t w = 242; // the text column of a 250-cell window
+    const auto n = static_cast<std::int64_t>(state.range(1));
+    std::int64_t start = state.range(2) ? Size(d) : Size(d) / 2;
+    constexpr std::int64_t w = 242; // the text column of a 250-cell window
     if (Wrapped)
         start += StepWrappedRows(d.data(), Size(d), w, start, 0);
     else
         start += StepLines(d.data(), Size(d), start, 0);
     for (auto _ : state) {
-        std::int32_t r;
+        std::int64_t r;
         if (Wrapped)
             r = Fast ? StepWrappedRows(d.data(), Size(d), w, start, n)
                      : reference::StepWrappedRows(d.data(), Size(d), w, start, n);

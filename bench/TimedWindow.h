@@ -45,7 +45,7 @@ public:
 
     [[nodiscard]] CFileDisplay& Display() { return m_display; }
     [[nodiscard]] CResizableWindow& Window() { return m_window; }
-    [[nodiscard]] std::int32_t Length() const { return m_doc.Length(); }
+    [[nodiscard]] std::int64_t Length() const { return m_doc.Length(); }
 
 private:
     CStreamFeedback m_feedback;

@@ -63,6 +63,6 @@ int main(int argc, char** argv)
     } else {
         return Usage();
     }
-    std::printf("%.6f %d\n", seconds, display.m_pos.nOffset);
+    std::printf("%.6f %lld\n", seconds, static_cast<long long>(display.m_pos.nOffset));
     return 0;
 }

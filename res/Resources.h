@@ -53,6 +53,10 @@ constexpr std::string_view kFileCutShort = "The file changed on disk: F5 reloads
 // The message pane while the lines of a mapped file are counted, with the
 // part counted in per cent.
 constexpr std::string_view kCountingLines = "Counting lines: %1%";
+// The message pane while a long search runs, with the part done in per cent.
+constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
+// The message pane while a step waits for the lines it needs to be counted.
+constexpr std::string_view kAwaitingLines = "Counting lines: %1% (Esc gives up)";
 constexpr std::string_view kVersion = "Kelo Version 1.0 0e26";
 constexpr std::string_view kAboutTitle = "About Kelo";
 constexpr std::string_view kAboutDescription = "A read-only viewer for text and binary files.";

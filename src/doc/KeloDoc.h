@@ -7,6 +7,7 @@
 #include "platform/MappedFile.h"
 #include "platform/ReadOnlyFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,13 @@ public:
     // Whether the mapped file was cut shorter since it was mapped: what was
     // cut off reads as zeros until the file is loaded again.
     [[nodiscard]] bool CutShort() const { return m_mapped.CutShort(); }
+    // Gives back the pages of a mapped file inside [from, to) that a pass has
+    // read; nothing for bytes read whole.
+    void GiveBack(std::int64_t from, std::int64_t to) const
+    {
+        if (m_mapped && from < to)
+            m_mapped.GiveBack(static_cast<size_t>(std::max<std::int64_t>(from, 0)), static_cast<size_t>(to));
+    }
     // Whether the line feeds of a mapped file are still being counted; the
     // index covers what is counted so far.
     [[nodiscard]] bool CountingLines() const { return m_counting && !m_counting->Done(); }

@@ -35,11 +35,25 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int64_t length, con
     m_nLength = data ? std::max<std::int64_t>(length, 0) : 0;
     m_status = status;
     m_pMemo = std::make_unique<CLineFeedMemo>();
+    m_pMemo->SetAwait(m_awaitLines);
     // An index that does not cover exactly these bytes is not theirs.
     if (lineFeeds && lineFeeds->IsOf(m_nLength))
         m_pMemo->SetIndex(lineFeeds);
     m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     m_nLineCount = -1;
+}
+
+void CFileDisplay::SetAwaitLines(CLineFeedMemo::Await await)
+{
+    m_awaitLines = std::move(await);
+    m_pMemo->SetAwait(m_awaitLines);
+}
+
+void CFileDisplay::RestoreTop(const DisplayPosition& top)
+{
+    m_pos = top;
+    DeleteLayout();
+    Invalidate();
 }
 
 std::int64_t CFileDisplay::LineCount()

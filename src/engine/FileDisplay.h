@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/DisplayTypes.h"
+#include "engine/LineFeedMemo.h"
 #include "engine/LineLayout.h"
 #include "platform/FileStatus.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,7 +13,6 @@
 
 class CDeviceContext;
 class CLineFeedIndex;
-class CLineFeedMemo;
 class CPaintContext;
 class CViewWindow;
 class CWrappedRowMemo;
@@ -115,11 +116,24 @@ public:
     void SetSearchForward(bool forward) { m_bFindForward = forward; }
     // A long scan goes in stretches of this many candidates.
     static constexpr std::int64_t kSearchStretch = 32 << 20;
+    // Told between the stretches of a long scan how many of its candidates
+    // are done; it may throw to give the scan up, which changes nothing.
+    using Busy = std::function<void(std::int64_t done, std::int64_t total)>;
     // One step from the last hit (or the top) in the options' direction,
     // without wrapping round; on a hit the window shows it at the top. False
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
-    bool Search(const std::function<void()>& busy = {}, std::int64_t stretch = kSearchStretch);
+    bool Search(const Busy& busy = {}, std::int64_t stretch = kSearchStretch);
+
+    // Called with each stretch of bytes a long pass has read and left behind,
+    // so that the owner of mapped bytes can give their pages back.
+    using GiveBackPages = std::function<void(std::int64_t from, std::int64_t to)>;
+    void SetGiveBack(GiveBackPages giveBack) { m_giveBack = std::move(giveBack); }
+    // Where a step needs lines the index has not counted yet: awaits them, or
+    // throws to give the step up (see CLineFeedMemo::Await). The top before a
+    // step given up is put back with RestoreTop.
+    void SetAwaitLines(CLineFeedMemo::Await await);
+    void RestoreTop(const DisplayPosition& top);
 
     // The window's top to the offset, kept inside the data. Its line number is
     // counted on from the old top's, as the layouts count it when they move;
@@ -187,8 +201,12 @@ private:
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int64_t TopOffset() const;
     void MoveToBookmark(std::int64_t offset);
-    [[nodiscard]] std::int64_t FindFrom(std::int64_t start, const std::function<void()>& busy,
-                                        std::int64_t stretch) const;
+    [[nodiscard]] std::int64_t FindFrom(std::int64_t start, const Busy& busy, std::int64_t stretch) const;
+    void GiveBack(std::int64_t from, std::int64_t to) const
+    {
+        if (m_giveBack)
+            m_giveBack(from, std::min(to, m_nLength));
+    }
     void EnsureLayout();
     void Invalidate();
     // The lines of the data, counted the first time a layout of lines needs
@@ -205,4 +223,6 @@ private:
     std::unique_ptr<CLineFeedMemo> m_pMemo;
     std::unique_ptr<CWrappedRowMemo> m_pRowMemo;
     std::int64_t m_nLineCount = -1; // -1 until counted
+    GiveBackPages m_giveBack;
+    CLineFeedMemo::Await m_awaitLines;
 };

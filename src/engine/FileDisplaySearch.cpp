@@ -14,7 +14,7 @@ void CFileDisplay::SetPattern(const std::string& text)
 
 // The candidates lie after the start going forwards and before it going
 // backwards, never at it, and leave room for the whole pattern.
-std::int64_t CFileDisplay::FindFrom(std::int64_t start, const std::function<void()>& busy, std::int64_t stretch) const
+std::int64_t CFileDisplay::FindFrom(std::int64_t start, const Busy& busy, std::int64_t stretch) const
 {
     stretch = std::max<std::int64_t>(stretch, 1); // a stretch of none would never end
     const auto n = static_cast<std::int64_t>(m_strFind.size());
@@ -24,13 +24,14 @@ std::int64_t CFileDisplay::FindFrom(std::int64_t start, const std::function<void
     if (m_bFindForward) {
         if (start + n >= m_nLength)
             return -1;
-        for (std::int64_t from = std::int64_t{start} + 1; from <= lastCandidate; from += stretch) {
+        for (std::int64_t from = start + 1; from <= lastCandidate; from += stretch) {
             const std::int64_t to = std::min(from + stretch - 1, lastCandidate);
             const std::int64_t hit = SearchForward(m_pData, from, to, m_strFind, folding);
             if (hit >= 0)
                 return hit;
+            GiveBack(from, to + n);
             if (busy)
-                busy();
+                busy(to - start, lastCandidate - start);
         }
         return -1;
     }
@@ -41,13 +42,14 @@ std::int64_t CFileDisplay::FindFrom(std::int64_t start, const std::function<void
         const std::int64_t hit = SearchBackward(m_pData, from, to, m_strFind, folding);
         if (hit >= 0)
             return hit;
+        GiveBack(from, to + n);
         if (busy)
-            busy();
+            busy(start - from, start);
     }
     return -1;
 }
 
-bool CFileDisplay::Search(const std::function<void()>& busy, std::int64_t stretch)
+bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
 {
     if (!m_pData)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CLineFeedIndex;
 
@@ -19,6 +20,18 @@ public:
     // back skip the stretches it counts no line feed in.
     void SetIndex(const CLineFeedIndex* index) { m_index = index; }
     [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
+    // Waits for an index still being filled until `ready` holds, and returns
+    // true; or throws to give up the step that waits. Without one, counts and
+    // steps go on over the bytes themselves instead, and AwaitIndex is false.
+    using Await = std::function<void(const std::function<bool()>& ready)>;
+    void SetAwait(Await await) { m_await = std::move(await); }
+    bool AwaitIndex(const std::function<bool()>& ready) const
+    {
+        if (!m_await)
+            return false;
+        m_await(ready);
+        return true;
+    }
 
     // Whether [from, to) is known to hold no line feed.
     [[nodiscard]] bool KnownFree(std::int64_t from, std::int64_t to) const { return m_first <= from && to <= m_end; }
@@ -29,4 +42,5 @@ private:
     std::int64_t m_first = 0; // [m_first, m_end) holds no line feed
     std::int64_t m_end = 0;
     const CLineFeedIndex* m_index = nullptr;
+    Await m_await;
 };

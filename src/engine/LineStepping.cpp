@@ -17,6 +17,10 @@
 
 namespace {
 
+// Stretches not yet counted by an index being filled that are counted at
+// once rather than awaited: some milliseconds' work.
+constexpr std::int64_t kAwaitBeyond = std::int64_t{64} << 20;
+
 // The largest line number; a count held there stands for any larger one.
 constexpr std::int64_t kLastLine = std::numeric_limits<std::int64_t>::max();
 
@@ -269,7 +273,11 @@ std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::
     // Over more than two strides of the index, two of its lookups scan less;
     // of an index still being filled, only the part it covers.
     const CLineFeedIndex* index = memo ? memo->Index() : nullptr;
-    const std::int64_t covered = index ? std::min(index->Covered(), hi) : 0;
+    std::int64_t covered = index ? std::min(index->Covered(), hi) : 0;
+    // Beyond a long stretch not counted yet, the count being made is awaited
+    // rather than made twice.
+    if (index && hi - covered > kAwaitBeyond && memo->AwaitIndex([index, hi] { return index->Covered() >= hi; }))
+        covered = std::min(index->Covered(), hi);
     std::int64_t n = 0;
     if (index && covered - lo > 2 * CLineFeedIndex::kStride)
         n = index->Before(data, covered) - index->Before(data, lo) +

@@ -3,11 +3,13 @@
 #include "engine/DataRow.h"
 #include "engine/EmptyRow.h"
 #include "engine/HeaderRow.h"
+#include "engine/LineFeedMemo.h"
 #include "engine/LineNumberColumn.h"
 #include "engine/LineStepping.h"
 #include "engine/TextColumn.h"
 #include "engine/WrapTextColumn.h"
 #include "engine/WrappedRowsBackFloor.h"
+#include "platform/LineFeedIndex.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,6 +19,14 @@ bool CTextLayout::GoTo(DisplayPosition& pos, std::int64_t lineIndex)
     // Line 1 starts the data: no need to walk back over every line to it.
     if (lineIndex <= 0)
         return MoveTo(pos, 0);
+    // The index knows where every line starts: no walk over the lines between.
+    if (const CLineFeedIndex* index = m_pMemo ? m_pMemo->Index() : nullptr; index && index->IsOf(m_nLength)) {
+        m_pMemo->AwaitIndex(
+            [index, lineIndex] { return index->IsComplete() || index->LineFeedsCounted() >= lineIndex; });
+        const std::int64_t start = index->OffsetAfterLineFeed(m_pData, lineIndex);
+        if (start >= 0 || index->IsComplete())
+            return MoveTo(pos, start >= 0 ? start : m_nLength);
+    }
     // nLine is 1 or more: the difference cannot overflow.
     const std::int64_t n = lineIndex - pos.nLine + 1;
     const std::int64_t d = StepLines(m_pData, m_nLength, pos.nOffset, n, m_pMemo);

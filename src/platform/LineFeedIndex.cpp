@@ -3,6 +3,7 @@
 #include "platform/LineFeedCount.h"
 
 #include <algorithm>
+#include <cstring>
 
 CLineFeedIndex::CLineFeedIndex(std::int64_t length)
     : m_length(std::max<std::int64_t>(length, 0)),
@@ -67,4 +68,26 @@ std::int64_t CLineFeedIndex::FreeBefore(std::int64_t end) const
     while (k > 0 && freeStride(k - 1))
         --k;
     return static_cast<std::int64_t>(k) * kStride;
+}
+
+std::int64_t CLineFeedIndex::OffsetAfterLineFeed(const unsigned char* data, std::int64_t n) const
+{
+    const std::int64_t covered = Covered();
+    if (n < 1)
+        return n == 0 ? 0 : -1;
+    // The last stride that starts with fewer than n line feeds before it.
+    const auto whole = static_cast<size_t>(covered / kStride);
+    const auto first = m_before.begin();
+    const auto k =
+        static_cast<size_t>(std::upper_bound(first, first + static_cast<std::ptrdiff_t>(whole) + 1, n - 1) - first) - 1;
+    std::int64_t left = n - m_before[k];
+    for (std::int64_t at = static_cast<std::int64_t>(k) * kStride; at < covered;) {
+        const void* lf = std::memchr(data + at, 0x0A, static_cast<size_t>(covered - at));
+        if (!lf)
+            return -1;
+        at = static_cast<const unsigned char*>(lf) - data + 1;
+        if (--left == 0)
+            return at;
+    }
+    return -1;
 }

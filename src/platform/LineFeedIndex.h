@@ -26,6 +26,13 @@ public:
     // The line feeds in [0, offset) of the data the index was made from;
     // offset lies within the bytes appended.
     [[nodiscard]] std::int64_t Before(const unsigned char* data, std::int64_t offset) const;
+    // The offset just after the n-th line feed (n from 1) of the data, or -1
+    // while it lies beyond what is covered (or beyond the data).
+    [[nodiscard]] std::int64_t OffsetAfterLineFeed(const unsigned char* data, std::int64_t n) const;
+    // The line feeds counted so far; all of them once Covered() reaches the end.
+    [[nodiscard]] std::int64_t LineFeedsCounted() const { return m_count.load(std::memory_order_relaxed); }
+    // Whether every byte is counted.
+    [[nodiscard]] bool IsComplete() const { return IsComplete(Covered()); }
     // The number of bytes appended.
     [[nodiscard]] std::int64_t Covered() const { return m_covered.load(std::memory_order_acquire); }
     // Whether the index is of data of this length: the length it was made for,

@@ -2,6 +2,7 @@
 
 #include "platform/BusErrorGuard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -68,4 +69,13 @@ void CMappedFile::Release()
     m_pBytes = nullptr;
     m_nLength = m_nMapped = 0;
     m_nSlot = -1;
+}
+
+void CMappedFile::GiveBack(size_t from, size_t to) const
+{
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t first = (from + page - 1) / page * page;
+    const size_t end = std::min(to, m_nLength) / page * page;
+    if (m_pBytes && first < end)
+        ::madvise(const_cast<unsigned char*>(m_pBytes) + first, end - first, MADV_DONTNEED);
 }

@@ -25,6 +25,10 @@ public:
     [[nodiscard]] size_t Length() const { return m_nLength; }
     // The whole pages of the mapping.
     [[nodiscard]] size_t MappedSize() const { return m_nMapped; }
+    // Gives back the whole pages inside [from, to) that a pass has read: the
+    // process stops holding them, and a later read takes them from the
+    // system's cache again.
+    void GiveBack(size_t from, size_t to) const;
     // Whether the file was found cut shorter and zeros were put in its place.
     [[nodiscard]] bool CutShort() const;
     explicit operator bool() const { return m_pBytes != nullptr; }

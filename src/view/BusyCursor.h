@@ -15,6 +15,7 @@ public:
     void Poll();
     // Shows the cursor now, for work known to be long.
     void Show();
+    [[nodiscard]] bool Shown() const { return m_shown; }
 
 private:
     QElapsedTimer m_timer;

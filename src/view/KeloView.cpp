@@ -4,6 +4,7 @@
 #include "platform/qt/FontFactory.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "res/Resources.h"
+#include "view/LongStep.h"
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
 
@@ -39,6 +40,7 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
     m_countWatch.setSingleShot(true);
     m_countWatch.setInterval(kCountWatchMs);
     connect(&m_countWatch, &QTimer::timeout, this, [this] { InvalidateAll(); });
+    m_scrollInput->SetStepRunner([this](const std::function<void()>& step) { return RunStep(step); });
     m_group.Attach(this);
 }
 
@@ -52,6 +54,12 @@ CKeloDoc& CKeloView::Document() const
     return m_group.Document();
 }
 
+bool CKeloView::RunStep(const std::function<void()>& step)
+{
+    CLongStep longStep(*m_pDisplay, Document(), *this);
+    return longStep.Run(step);
+}
+
 void CKeloView::OnInitialUpdate()
 {
     m_strScreenFace = m_defaults.m_strScreenFace;
@@ -63,6 +71,8 @@ void CKeloView::OnInitialUpdate()
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
     m_pDisplay->SetData(document.Data(), document.Length(), document.Status(), document.LineFeeds());
+    // A long pass over a mapped file gives back the pages it has read.
+    m_pDisplay->SetGiveBack([this](std::int64_t from, std::int64_t to) { Document().GiveBack(from, to); });
     InvalidateAll();
 }
 

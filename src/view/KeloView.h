@@ -61,6 +61,9 @@ public:
     [[nodiscard]] QFont ScreenFont() const;
     // The printer font and the two print flags of the view.
     [[nodiscard]] PrintSettings Printing() const;
+    // Runs a step of the user's that may take long (see CLongStep); false
+    // when the user gave it up with Escape, which leaves the top as it was.
+    bool RunStep(const std::function<void()>& step);
 
 signals:
     // The landscape or colour flag changed: a preview lays its page out again.

@@ -57,10 +57,16 @@ void CScrollInput::OnAction(bool vertical, int action)
 
 void CScrollInput::Scroll(bool vertical, int code, int value)
 {
-    if (vertical)
-        m_display.VScroll(code, m_verticalScale.Position(value));
+    const auto step = [&] {
+        if (vertical)
+            m_display.VScroll(code, m_verticalScale.Position(value));
+        else
+            m_display.HScroll(code, m_horizontalScale.Position(value));
+    };
+    if (m_runStep)
+        m_runStep(step);
     else
-        m_display.HScroll(code, m_horizontalScale.Position(value));
+        step();
 }
 
 void CScrollInput::SetBar(ScrollBarKind kind, const ScrollBarState& state)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
+
 class CFileDisplay;
 class QScrollBar;
 class QWheelEvent;
@@ -22,6 +24,9 @@ public:
     bool Wheel(QWheelEvent& event);
     // Sets a bar from the display's figures, scaled to fit the bar.
     void SetBar(ScrollBarKind kind, const ScrollBarState& state);
+    // Runs each scroll as a step that may take long and be given up.
+    using StepRunner = std::function<bool(const std::function<void()>& step)>;
+    void SetStepRunner(StepRunner run) { m_runStep = std::move(run); }
 
 private:
     void OnAction(bool vertical, int action);
@@ -31,6 +36,7 @@ private:
     CFileDisplay& m_display;
     QScrollBar& m_vertical;
     QScrollBar& m_horizontal;
+    StepRunner m_runStep;
     CScrollScale m_verticalScale;
     CScrollScale m_horizontalScale;
     QPoint m_pendingDelta; // wheel movement short of a notch

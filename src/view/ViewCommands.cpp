@@ -68,10 +68,12 @@ DisplayMode ModeOf(int id)
 void Move(CKeloView& view, int id)
 {
     const Movement& m = MovementOf(id);
-    if (m.vertical)
-        view.m_pDisplay->VScroll(m.code, 0);
-    else
-        view.m_pDisplay->HScroll(m.code, 0);
+    view.RunStep([&] {
+        if (m.vertical)
+            view.m_pDisplay->VScroll(m.code, 0);
+        else
+            view.m_pDisplay->HScroll(m.code, 0);
+    });
 }
 
 void SetMode(CKeloView& view, int id)
@@ -174,9 +176,10 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {ID_VIEW_UTF8, Table::Call<&CKeloView::FlipUtf8>, ShowSwitch<&CKeloView::m_bUtf8>, true},
         {ID_EDIT_COPY, [](CKeloView& v, int) { v.m_pDisplay->CopySelection(); }, EnabledWithSelection, false},
         {ID_EDIT_TOGGLE_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->ToggleBookmark(); }, Table::Enabled, false},
-        {ID_EDIT_NEXT_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->NextBookmark(); }, EnabledWithBookmarks, false},
-        {ID_EDIT_PREV_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->PreviousBookmark(); }, EnabledWithBookmarks,
-         false},
+        {ID_EDIT_NEXT_BOOKMARK, [](CKeloView& v, int) { v.RunStep([&v] { v.m_pDisplay->NextBookmark(); }); },
+         EnabledWithBookmarks, false},
+        {ID_EDIT_PREV_BOOKMARK, [](CKeloView& v, int) { v.RunStep([&v] { v.m_pDisplay->PreviousBookmark(); }); },
+         EnabledWithBookmarks, false},
         {ID_EDIT_CLEAR_BOOKMARKS, [](CKeloView& v, int) { v.m_pDisplay->ClearBookmarks(); }, EnabledWithBookmarks,
          false},
         {ID_EDIT_FIND, Table::Call<&CKeloView::OnEditFind>, Table::Enabled, false},

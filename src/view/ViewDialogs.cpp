@@ -6,10 +6,10 @@
 #include "print/PrintJob.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
-#include "view/BusyCursor.h"
 #include "view/FindDialog.h"
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
+#include "view/LongStep.h"
 #include "view/PropertiesDialog.h"
 
 #include <QApplication>
@@ -21,10 +21,6 @@
 #include <cstdlib>
 
 using namespace cmd;
-
-namespace {
-constexpr std::int64_t kLongJump = 1000000; // lines or rows
-} // namespace
 
 void CKeloView::OnEditFind()
 {
@@ -51,11 +47,19 @@ void CKeloView::OnFindNextMarked()
 
 bool CKeloView::Search()
 {
-    CBusyCursor busy;
-    if (m_pDisplay->Search([&busy] { busy.Poll(); }))
-        return true;
-    QApplication::beep();
-    return false;
+    CLongStep step(*m_pDisplay, Document(), *this);
+    bool found = false;
+    const auto percent = [](std::int64_t done, std::int64_t total) {
+        return total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    };
+    const bool ran = step.Run([&] {
+        found = m_pDisplay->Search(
+            [&](std::int64_t done, std::int64_t total) { step.Poll(res::kSearching, percent(done, total)); });
+    });
+    // A search given up says nothing more: the hit and the top stay.
+    if (ran && !found)
+        QApplication::beep();
+    return found;
 }
 
 void CKeloView::OnEditGoto()
@@ -66,13 +70,7 @@ void CKeloView::OnEditGoto()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::int64_t target = CGotoDlg::NumberOf(dialog.m_strLine);
-    CBusyCursor busy;
-    // Steps over millions of lines or rows take a while.
-    // The top line is small enough for these sums; the target may be any number.
-    const std::int64_t top = m_pDisplay->GetTopLine();
-    if (target > top + kLongJump || target < top - kLongJump)
-        busy.Show();
-    m_pDisplay->GotoLine(target);
+    RunStep([&] { m_pDisplay->GotoLine(target); });
     InvalidateAll();
 }
 

@@ -1267,4 +1267,100 @@ TEST_F(BookmarkTest, ABookmarkMadeInTextModeShowsOnItsRowInHexMode)
     EXPECT_FALSE(display.m_pLayout->m_rows[2]->bookmarked);
 }
 
+// Lines a few strides of the index apart, so that the index has work to do.
+std::string SpreadLines()
+{
+    std::string data;
+    for (int i = 0; data.size() < (5u << 20); ++i)
+        data += std::string(static_cast<size_t>((i * 7919) % 90000), 'x') + "\n";
+    return data + "no line feed at the end";
+}
+
+// Goto by line through the index goes where the walk over the lines goes, for
+// every line and beyond the last.
+TEST_F(FileDisplayTest, GotoByLineThroughTheIndexGoesWhereTheWalkGoes)
+{
+    const std::string data = SpreadLines();
+    CLineFeedIndex index;
+    index.Append(Bytes(data), Len(data));
+    const auto lines = std::count(data.begin(), data.end(), '\n') + 1;
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Wrap}) {
+        CFileDisplay walked(&window);
+        walked.SetData(Bytes(data), Len(data), CFileStatus{});
+        display.SetData(Bytes(data), Len(data), CFileStatus{}, &index);
+        for (CFileDisplay* d : {&display, &walked}) {
+            d->SetMode(mode);
+            CTextGridDeviceContext dc(window.client.right, window.client.bottom);
+            d->DrawWindow(dc);
+        }
+        for (const std::int64_t n : {std::int64_t{1}, std::int64_t{2}, lines / 3, lines / 2, lines - 30, lines - 1,
+                                     lines, lines + 1, std::int64_t{INT64_MAX}}) {
+            display.GotoLine(n);
+            walked.GotoLine(n);
+            ASSERT_EQ(display.m_pos, walked.m_pos) << n;
+        }
+    }
+}
+
+// A step that needs lines the index has not counted awaits them; one whose
+// wait is given up throws, and its top is put back.
+TEST_F(FileDisplayTest, AStepBeyondTheCountedLinesAwaitsThemOrIsGivenUp)
+{
+    const std::string data = SpreadLines() + std::string(80u << 20, 'y') + "\nlast";
+    CLineFeedIndex index(Len(data));
+    index.Append(Bytes(data), 1 << 20);
+    display.SetData(Bytes(data), Len(data), CFileStatus{}, &index);
+    display.SetMode(DisplayMode::Hex);
+    Paint();
+    int waits = 0;
+    display.SetAwaitLines([&](const std::function<bool()>&) {
+        ++waits;
+        throw waits; // given up
+    });
+    const DisplayPosition before = display.m_pos;
+    EXPECT_THROW(display.VScroll(ScrollCode::Bottom, 0), int);
+    EXPECT_EQ(waits, 1);
+    display.RestoreTop(before);
+    Paint();
+    EXPECT_EQ(display.m_pos, before);
+
+    display.SetAwaitLines([&](const std::function<bool()>& ready) {
+        ++waits;
+        EXPECT_FALSE(ready());
+        index.Append(Bytes(data) + index.Covered(), Len(data) - index.Covered()); // the count goes on
+        EXPECT_TRUE(ready());
+    });
+    display.VScroll(ScrollCode::Bottom, 0);
+    Paint();
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(display.m_pos.nLine, LineNumberAt(Bytes(data), Len(data), display.m_pos.nOffset));
+}
+
+// A search gives back every stretch it has passed, from just after its start
+// to the stretch of its hit, which it keeps.
+TEST_F(FileDisplayTest, ASearchGivesBackTheStretchesItHasPassed)
+{
+    std::string data(10000, 'a');
+    data.replace(7000, 6, "needle");
+    display.SetData(Bytes(data), Len(data), CFileStatus{});
+    display.SetPattern("needle");
+    std::vector<std::pair<std::int64_t, std::int64_t>> given;
+    display.SetGiveBack([&](std::int64_t from, std::int64_t to) { given.emplace_back(from, to); });
+    ASSERT_TRUE(display.Search({}, 1000));
+    EXPECT_EQ(display.m_nFoundOffset, 7000);
+    ASSERT_EQ(given.size(), 6u);
+    for (size_t i = 0; i < given.size(); ++i) {
+        EXPECT_EQ(given[i].first, 1 + 1000 * static_cast<std::int64_t>(i));
+        EXPECT_EQ(given[i].second, given[i].first + 1000 + 5) << "each candidate's whole pattern";
+    }
+    given.clear();
+    display.SetSearchForward(false);
+    display.SetPattern("absent");
+    display.SetTop(9000);
+    Paint();
+    EXPECT_FALSE(display.Search({}, 4000));
+    ASSERT_FALSE(given.empty());
+    EXPECT_EQ(given.back().first, 0);
+}
+
 } // namespace

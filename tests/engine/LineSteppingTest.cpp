@@ -602,6 +602,59 @@ TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeeds)
         EXPECT_EQ(index.FreeBefore(c.end), c.free) << c.end;
 }
 
+// An index of a known length filled only in part answers for what it covers
+// and no further; the partly filled last stride is known once all is counted.
+TEST(LineFeedIndex, FilledInPartAnswersOnlyForWhatItCovers)
+{
+    constexpr std::int64_t S = CLineFeedIndex::kStride;
+    std::string data(static_cast<size_t>(3 * S + 10), 'x');
+    data[10] = '\n';
+    const auto* d = Bytes(data);
+    CLineFeedIndex index(Len(data));
+    EXPECT_TRUE(index.IsOf(Len(data)));
+    EXPECT_FALSE(index.IsOf(Len(data) - 1));
+    index.Append(d, S + 5);
+    EXPECT_FALSE(index.IsComplete());
+    EXPECT_EQ(index.Covered(), S + 5);
+    EXPECT_EQ(index.Before(d, 3 * S), 1) << "clamped to what is covered";
+    EXPECT_EQ(index.FreeBefore(S + 3), S + 3) << "the stride being filled is not known";
+    EXPECT_EQ(index.FreeBefore(S), S) << "stride 0 holds one";
+    index.Append(d + S + 5, Len(data) - S - 5);
+    EXPECT_TRUE(index.IsComplete());
+    EXPECT_EQ(index.LineFeedsCounted(), 1);
+    EXPECT_EQ(index.FreeBefore(3 * S + 10), S);
+}
+
+// Where the n-th line feed ends, as a plain walk finds it; -1 past the last
+// one and past what is covered.
+TEST(LineFeedIndex, FindsWhereEachLineStarts)
+{
+    std::mt19937 rng(11);
+    constexpr std::int64_t S = CLineFeedIndex::kStride;
+    std::string data(static_cast<size_t>(5 * S + 123), 'x');
+    for (int i = 0; i < 300; ++i)
+        data[static_cast<size_t>(std::uniform_int_distribution<std::int64_t>(0, Len(data) - 1)(rng))] = '\n';
+    data[static_cast<size_t>(2 * S - 1)] = '\n'; // one at a stride's last byte
+    std::string(static_cast<size_t>(S), 'y').copy(&data[static_cast<size_t>(3 * S)], static_cast<size_t>(S));
+    std::vector<std::int64_t> starts{0};
+    for (std::int64_t i = 0; i < Len(data); ++i)
+        if (data[static_cast<size_t>(i)] == '\n')
+            starts.push_back(i + 1);
+    const auto* d = Bytes(data);
+    CLineFeedIndex index(Len(data));
+    index.Append(d, 4 * S);
+    const auto lineFeeds = static_cast<std::int64_t>(starts.size()) - 1;
+    for (std::int64_t n = 0; n <= lineFeeds + 1; ++n) {
+        const bool covered = n <= lineFeeds && starts[static_cast<size_t>(n)] <= 4 * S;
+        EXPECT_EQ(index.OffsetAfterLineFeed(d, n), covered ? starts[static_cast<size_t>(n)] : -1) << n;
+    }
+    index.Append(d + 4 * S, Len(data) - 4 * S);
+    for (std::int64_t n = 0; n <= lineFeeds; ++n)
+        ASSERT_EQ(index.OffsetAfterLineFeed(d, n), starts[static_cast<size_t>(n)]) << n;
+    EXPECT_EQ(index.OffsetAfterLineFeed(d, lineFeeds + 1), -1);
+    EXPECT_EQ(index.OffsetAfterLineFeed(d, -1), -1);
+}
+
 TEST(LineNumbers, StayAtTheLimitInsteadOfOverflowing)
 {
     const std::string data = "\n\n\n";

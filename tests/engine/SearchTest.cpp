@@ -299,7 +299,7 @@ TEST(SearchInStretches, WalksTheHitsAcrossTheirBoundariesLikeThePlainScan)
                     display.m_nFoundOffset = s;
                     display.m_pos = {0, 0, 1};
                     int busy = 0;
-                    const bool found = display.Search([&busy] { ++busy; }, stretch);
+                    const bool found = display.Search([&busy](std::int64_t, std::int64_t) { ++busy; }, stretch);
                     ASSERT_EQ(found, expected >= 0) << what << " from " << s;
                     const std::int64_t first = forward ? (s + n >= length ? -1 : s + 1) : std::min(s - 1, length - n);
                     EXPECT_EQ(busy, StretchesPassed(first, length - n, expected, stretch, forward))

@@ -886,6 +886,8 @@ TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
     EXPECT_FALSE(doc->CutShort());
     EXPECT_EQ(shown->Display().m_pData, doc->Data());
     EXPECT_EQ(shown->Display().m_nLength, 100);
+    // The new mapping's lines are counted afresh; then nothing is told.
+    ASSERT_TRUE(AwaitCondition([&] { return !doc->CountingLines(); }));
     EXPECT_EQ(message(), "");
 }
 
@@ -934,6 +936,40 @@ TEST_F(KeloViewTest, TheLinesOfAMappedFileAreCountedWhileItShows)
         EXPECT_EQ(shown->Display().m_pLayout->NumberColumnWidth(), 8);
         EXPECT_EQ(shown->Display().m_pLayout->m_nLineCount, c.length);
     }
+}
+
+// A step that needs lines not counted yet waits for them with the wait
+// cursor and the count on the status bar; Escape gives it up, and the top
+// stays where it was. A 16 GiB file of holes takes seconds to count.
+TEST_F(KeloViewTest, EscapeGivesUpAStepThatWaitsForTheLineCount)
+{
+    const std::string path = dir.Write("sparse", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::int64_t{16} << 30)), 0);
+    auto loaded = std::make_unique<CKeloDoc>(feedback);
+    ASSERT_TRUE(loaded->OnOpenDocument(path));
+    doc = loaded.get();
+    ASSERT_TRUE(doc->Mapped());
+    group = std::make_unique<CViewGroup>(std::move(loaded));
+    QMainWindow frame;
+    frame.statusBar();
+    auto* shown = new CKeloView(*group, defaults);
+    frame.setCentralWidget(shown);
+    frame.resize(640, 400);
+    shown->OnInitialUpdate();
+    frame.show();
+    shown->Display().SetMode(DisplayMode::Hex);
+    EXPECT_FALSE(shown->viewport()->grab().isNull());
+    const DisplayPosition before = shown->Display().m_pos;
+    ASSERT_TRUE(doc->CountingLines());
+    std::string told;
+    QTimer::singleShot(600, shown, [&] {
+        told = frame.statusBar()->currentMessage().toStdString();
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(shown->RunStep([&] { shown->Display().VScroll(ScrollCode::Bottom, 0); }));
+    EXPECT_TRUE(told.starts_with("Counting lines: ")) << told;
+    EXPECT_EQ(shown->Display().m_pos, before);
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
 }
 
 // Runs the Print command and answers the box it shows; the box's text, or

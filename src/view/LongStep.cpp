@@ -1,0 +1,107 @@
+#include "view/LongStep.h"
+
+#include "doc/KeloDoc.h"
+#include "engine/FileDisplay.h"
+#include "res/Resources.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+// What gives a step up; caught by Run alone.
+struct StepGivenUp {};
+
+constexpr unsigned long kAwaitSliceMs = 15;
+
+QString Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CLongStep::CLongStep(CFileDisplay& display, const CKeloDoc& document, QWidget& view)
+    : m_display(display), m_document(document), m_view(view)
+{
+    m_display.SetAwaitLines([this](const std::function<bool()>& ready) { AwaitLines(ready); });
+}
+
+CLongStep::~CLongStep()
+{
+    m_display.SetAwaitLines({});
+    qApp->removeEventFilter(this);
+    if (m_bTold)
+        Tell(QString());
+}
+
+bool CLongStep::Run(const std::function<void()>& step)
+{
+    const DisplayPosition before = m_display.m_pos;
+    try {
+        step();
+        return true;
+    } catch (const StepGivenUp&) {
+        m_display.RestoreTop(before);
+        return false;
+    }
+}
+
+void CLongStep::Poll(std::string_view what, int percent)
+{
+    m_busy.Poll();
+    if (!m_busy.Shown())
+        return;
+    if (!m_bTold)
+        qApp->installEventFilter(this); // from now on, input is looked at here
+    Tell(Text(what).arg(percent));
+    QCoreApplication::processEvents();
+    if (m_bGivenUp)
+        throw StepGivenUp{};
+}
+
+void CLongStep::AwaitLines(const std::function<bool()>& ready)
+{
+    while (!ready()) {
+        Poll(res::kAwaitingLines, m_document.LinesCountedPercent());
+        QThread::msleep(kAwaitSliceMs);
+    }
+}
+
+void CLongStep::Tell(const QString& message)
+{
+    m_bTold = !message.isEmpty();
+    QStatusTipEvent tip(message);
+    QCoreApplication::sendEvent(&m_view, &tip);
+}
+
+bool CLongStep::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsUserInput(event->type()))
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        m_bGivenUp = true;
+    return true;
+}
