@@ -5,9 +5,14 @@
 
 enum class DisplayMode : std::int32_t { Raw = 1, Hex = 2, Text = 3, Wrap = 4 };
 
+// The line number of a top in Raw or Hex mode whose line is not counted yet:
+// those modes show no line numbers, and a count that would wait for the one
+// running in the background is left to the mode of lines that needs it.
+constexpr std::int64_t kLineNotCounted = 0;
+
 // The top of a window: the first byte of the top data row, the horizontal
 // scroll (bytes in Raw and Hex, character columns in Text and Wrap) and the
-// 1-based number of the line holding nOffset.
+// 1-based number of the line holding nOffset, or kLineNotCounted.
 struct DisplayPosition {
     std::int64_t nOffset = 0;
     std::int64_t nShift = 0;

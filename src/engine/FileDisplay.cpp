@@ -147,6 +147,10 @@ DisplayMode CFileDisplay::DetectMode(const unsigned char* data, std::int64_t len
 
 void CFileDisplay::SetMode(DisplayMode mode)
 {
+    // The top's line, left uncounted by a mode of bytes, before the mode that
+    // numbers lines: the count may be awaited, and the step given up.
+    if ((mode == DisplayMode::Text || mode == DisplayMode::Wrap) && m_pos.nLine == kLineNotCounted)
+        m_pos.nLine = LineNumberAt(m_pData, m_nLength, m_pos.nOffset, m_pMemo.get());
     m_nMode = mode;
     RebuildLayout();
 }
@@ -356,8 +360,14 @@ void CFileDisplay::SetTop(std::int64_t offset)
 {
     offset = std::clamp<std::int64_t>(offset, 0, m_nLength);
     // Only the line feeds between the two tops are counted.
-    m_pos.nLine =
-        offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_pMemo.get());
+    const bool bytes = m_nMode == DisplayMode::Raw || m_nMode == DisplayMode::Hex;
+    const std::int64_t from = m_pos.nLine == kLineNotCounted ? 0 : m_pos.nOffset;
+    if (offset == 0)
+        m_pos.nLine = 1;
+    else if (bytes && CountAwaitsIndex(m_pMemo.get(), from, offset))
+        m_pos.nLine = kLineNotCounted; // counted when a mode of lines needs it
+    else
+        m_pos.nLine = LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_pMemo.get());
     m_pos.nOffset = offset;
     Invalidate();
 }

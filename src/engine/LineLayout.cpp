@@ -26,6 +26,9 @@ void CLineLayout::Build(DisplayPosition& pos)
     // The rows read the bytes from the top offset on: keep it inside the data.
     m_nTopOffset = std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength);
     m_nShift = std::max<std::int64_t>(pos.nShift, 0);
+    // A mode of lines counts the top's line if a mode of bytes left it.
+    if (NumbersLines() && pos.nLine == kLineNotCounted)
+        pos.nLine = LineNumberAt(m_pData, m_nLength, m_nTopOffset, m_pMemo);
     m_nTopLine = pos.nLine;
     BuildColumns();
     AddColumn(std::make_unique<CGutterColumn>());
@@ -120,10 +123,22 @@ bool CLineLayout::SetTop(DisplayPosition& pos, std::int64_t offset)
 {
     if (offset < 0 || !WithinMaxTop(offset))
         return false;
-    // The start of the data is line 1, however far away the old top was.
-    pos.nLine = offset == 0 ? 1 : LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
+    pos.nLine = LineAt(pos, offset);
     pos.nOffset = offset;
     return true;
+}
+
+std::int64_t CLineLayout::LineAt(const DisplayPosition& pos, std::int64_t offset) const
+{
+    // The start of the data is line 1, however far away the old top was.
+    if (offset == 0)
+        return 1;
+    if (!NumbersLines()) {
+        const std::int64_t from = pos.nLine == kLineNotCounted ? 0 : pos.nOffset;
+        if (CountAwaitsIndex(m_pMemo, from, offset))
+            return kLineNotCounted;
+    }
+    return LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
 }
 
 bool CLineLayout::MoveTo(DisplayPosition& pos, std::int64_t offset)

@@ -43,6 +43,11 @@ public:
     bool SetTop(DisplayPosition& pos, std::int64_t offset);
     bool MoveTo(DisplayPosition& pos, std::int64_t offset);
     bool MoveToEnd(DisplayPosition& pos);
+    // Whether the rows show line numbers (Text and Wrap): the modes of bytes
+    // leave a top's line uncounted where counting it would wait.
+    [[nodiscard]] virtual bool NumbersLines() const { return true; }
+    // The line of a new top at the offset, from the position's.
+    [[nodiscard]] std::int64_t LineAt(const DisplayPosition& pos, std::int64_t offset) const;
     // The largest top offset. Wrap mode finds it only when a top goes past
     // the floor it was built with: stepping back from the end of a long line
     // walks all of it.

@@ -1,6 +1,7 @@
 #include "engine/LineStepping.h"
 
 #include "engine/CharWidth.h"
+#include "engine/DisplayTypes.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineFeedSearch.h"
 #include "engine/WrappedRowMemo.h"
@@ -287,6 +288,12 @@ std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::
     return a <= b ? n : -n;
 }
 
+bool CountAwaitsIndex(const CLineFeedMemo* memo, std::int64_t a, std::int64_t b)
+{
+    const CLineFeedIndex* index = memo ? memo->Index() : nullptr;
+    return index && !index->IsComplete() && std::max(a, b) - index->Covered() > kAwaitBeyond;
+}
+
 std::int64_t CountLines(const unsigned char* data, std::int64_t length, CLineFeedMemo* memo)
 {
     if (!data || length <= 0)
@@ -309,10 +316,10 @@ std::int64_t LineNumberAfter(const unsigned char* data, std::int64_t length, std
                              std::int64_t to, CLineFeedMemo* memo)
 {
     std::int64_t next = 0;
-    // A number held at the limit may stand for a larger one: count it again
-    // from the start rather than step from it.
-    if (line < kLastLine && !__builtin_add_overflow(line, CountNewlines(data, length, from, to, memo), &next) &&
-        next < kLastLine)
+    // A number held at the limit may stand for a larger one, and one not
+    // counted stands for none: count it from the start rather than step from it.
+    if (line != kLineNotCounted && line < kLastLine &&
+        !__builtin_add_overflow(line, CountNewlines(data, length, from, to, memo), &next) && next < kLastLine)
         return next;
     return LineNumberAt(data, length, to, memo);
 }

@@ -22,12 +22,17 @@ class CWrappedRowMemo;
 // for no data.
 [[nodiscard]] std::int64_t CountLines(const unsigned char* data, std::int64_t length, CLineFeedMemo* memo = nullptr);
 
+// Whether counting the line feeds in [a, b) would wait for an index still
+// being filled, over more than a stretch counted at once.
+[[nodiscard]] bool CountAwaitsIndex(const CLineFeedMemo* memo, std::int64_t a, std::int64_t b);
+
 // The 1-based number of the line that holds the offset, counted from the start
 // and kept at the 64-bit limit.
 [[nodiscard]] std::int64_t LineNumberAt(const unsigned char* data, std::int64_t length, std::int64_t offset,
                                         CLineFeedMemo* memo = nullptr);
 // The number of the line that holds `to`, given that `line` holds `from`; also
-// kept at the limit, and counted from the start when `line` was held there.
+// kept at the limit, and counted from the start when `line` was held there or
+// is kLineNotCounted.
 [[nodiscard]] std::int64_t LineNumberAfter(const unsigned char* data, std::int64_t length, std::int64_t line,
                                            std::int64_t from, std::int64_t to, CLineFeedMemo* memo = nullptr);
 

@@ -10,6 +10,7 @@ public:
 
     bool GoTo(DisplayPosition& pos, std::int64_t row) override;
     bool Move(DisplayPosition& pos, std::int64_t count) override;
+    [[nodiscard]] bool NumbersLines() const override { return false; }
     void BuildColumns() override;
     void BuildRows() override;
 

@@ -56,7 +56,7 @@ CKeloDoc& CKeloView::Document() const
 
 bool CKeloView::RunStep(const std::function<void()>& step)
 {
-    CLongStep longStep(*m_pDisplay, Document(), *this);
+    CLongStep longStep(*m_pDisplay, *this, [this] { return Document().LinesCountedPercent(); });
     return longStep.Run(step);
 }
 

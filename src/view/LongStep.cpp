@@ -1,6 +1,5 @@
 #include "view/LongStep.h"
 
-#include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "res/Resources.h"
 
@@ -43,8 +42,8 @@ bool IsUserInput(QEvent::Type type)
 
 } // namespace
 
-CLongStep::CLongStep(CFileDisplay& display, const CKeloDoc& document, QWidget& view)
-    : m_display(display), m_document(document), m_view(view)
+CLongStep::CLongStep(CFileDisplay& display, QWidget& view, std::function<int()> linesCounted)
+    : m_display(display), m_view(view), m_linesCounted(std::move(linesCounted))
 {
     m_display.SetAwaitLines([this](const std::function<bool()>& ready) { AwaitLines(ready); });
 }
@@ -85,7 +84,7 @@ void CLongStep::Poll(std::string_view what, int percent)
 void CLongStep::AwaitLines(const std::function<bool()>& ready)
 {
     while (!ready()) {
-        Poll(res::kAwaitingLines, m_document.LinesCountedPercent());
+        Poll(res::kAwaitingLines, m_linesCounted());
         QThread::msleep(kAwaitSliceMs);
     }
 }

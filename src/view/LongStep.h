@@ -8,7 +8,6 @@
 #include <string_view>
 
 class CFileDisplay;
-class CKeloDoc;
 class QWidget;
 
 // One step of the user's that may take long over a large file: a search, a
@@ -18,7 +17,8 @@ class QWidget;
 // While it runs, other input waits: it is taken and dropped.
 class CLongStep final : public QObject {
 public:
-    CLongStep(CFileDisplay& display, const CKeloDoc& document, QWidget& view);
+    // `linesCounted` tells how much of the file's lines are counted, in per cent.
+    CLongStep(CFileDisplay& display, QWidget& view, std::function<int()> linesCounted);
     CLongStep(const CLongStep&) = delete;
     CLongStep& operator=(const CLongStep&) = delete;
     ~CLongStep() override;
@@ -38,8 +38,8 @@ private:
     void Tell(const QString& message);
 
     CFileDisplay& m_display;
-    const CKeloDoc& m_document;
     QWidget& m_view;
+    std::function<int()> m_linesCounted;
     CBusyCursor m_busy;
     bool m_bGivenUp = false;
     bool m_bTold = false;

@@ -47,7 +47,7 @@ void CKeloView::OnFindNextMarked()
 
 bool CKeloView::Search()
 {
-    CLongStep step(*m_pDisplay, Document(), *this);
+    CLongStep step(*m_pDisplay, *this, [this] { return Document().LinesCountedPercent(); });
     bool found = false;
     const auto percent = [](std::int64_t done, std::int64_t total) {
         return total > 0 ? static_cast<int>(done * 100 / total) : 100;

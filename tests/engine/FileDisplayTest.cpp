@@ -1303,37 +1303,57 @@ TEST_F(FileDisplayTest, GotoByLineThroughTheIndexGoesWhereTheWalkGoes)
 }
 
 // A step that needs lines the index has not counted awaits them; one whose
-// wait is given up throws, and its top is put back.
+// wait is given up throws, and its top is put back. The modes of bytes need
+// no line number: theirs is counted when a mode of lines needs it.
 TEST_F(FileDisplayTest, AStepBeyondTheCountedLinesAwaitsThemOrIsGivenUp)
 {
-    const std::string data = SpreadLines() + std::string(80u << 20, 'y') + "\nlast";
+    std::string data = SpreadLines();
+    while (data.size() < (90u << 20)) // lines beyond what the first mebibyte counts
+        data += std::string(99, 'y') + "\n";
     CLineFeedIndex index(Len(data));
     index.Append(Bytes(data), 1 << 20);
     display.SetData(Bytes(data), Len(data), CFileStatus{}, &index);
-    display.SetMode(DisplayMode::Hex);
-    Paint();
     int waits = 0;
-    display.SetAwaitLines([&](const std::function<bool()>&) {
+    const auto giveUp = [&](const std::function<bool()>&) {
         ++waits;
-        throw waits; // given up
-    });
-    const DisplayPosition before = display.m_pos;
-    EXPECT_THROW(display.VScroll(ScrollCode::Bottom, 0), int);
-    EXPECT_EQ(waits, 1);
-    display.RestoreTop(before);
-    Paint();
-    EXPECT_EQ(display.m_pos, before);
-
-    display.SetAwaitLines([&](const std::function<bool()>& ready) {
+        throw waits;
+    };
+    const auto countOn = [&](const std::function<bool()>& ready) {
         ++waits;
         EXPECT_FALSE(ready());
         index.Append(Bytes(data) + index.Covered(), Len(data) - index.Covered()); // the count goes on
         EXPECT_TRUE(ready());
-    });
+    };
+    display.SetAwaitLines(giveUp);
+
+    display.SetMode(DisplayMode::Hex);
+    Paint();
     display.VScroll(ScrollCode::Bottom, 0);
     Paint();
+    EXPECT_EQ(waits, 0) << "Hex mode waits for no count";
+    EXPECT_EQ(display.m_pos.nLine, kLineNotCounted);
+    const DisplayPosition atTheEnd = display.m_pos;
+    EXPECT_THROW(display.SetMode(DisplayMode::Text), int);
+    EXPECT_EQ(display.m_nMode, DisplayMode::Hex) << "a mode change given up changes nothing";
+    display.RestoreTop(atTheEnd);
+    display.SetAwaitLines(countOn);
+    display.SetMode(DisplayMode::Text);
     EXPECT_EQ(waits, 2);
     EXPECT_EQ(display.m_pos.nLine, LineNumberAt(Bytes(data), Len(data), display.m_pos.nOffset));
+
+    CLineFeedIndex again(Len(data));
+    again.Append(Bytes(data), 1 << 20);
+    display.SetData(Bytes(data), Len(data), CFileStatus{}, &again);
+    display.SetMode(DisplayMode::Text);
+    display.VScroll(ScrollCode::Top, 0);
+    Paint();
+    display.SetAwaitLines(giveUp);
+    const DisplayPosition before = display.m_pos;
+    EXPECT_THROW(display.VScroll(ScrollCode::Bottom, 0), int);
+    EXPECT_EQ(waits, 3);
+    display.RestoreTop(before);
+    Paint();
+    EXPECT_EQ(display.m_pos, before);
 }
 
 // A search gives back every stretch it has passed, from just after its start

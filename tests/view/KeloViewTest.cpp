@@ -2,18 +2,22 @@
 #include "engine/ColourTable.h"
 #include "engine/LayoutFactory.h"
 #include "platform/GlyphTable.h"
+#include "platform/LineFeedIndex.h"
+#include "platform/TextGridDeviceContext.h"
 #include "platform/qt/FontFactory.h"
 #include "platform/qt/GlyphCache.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "support/EventWaits.h"
+#include "support/FakeViewWindow.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempFiles.h"
 #include "view/ElidedLabel.h"
 #include "view/FindDialog.h"
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
+#include "view/LongStep.h"
 #include "view/PropertiesDialog.h"
 #include "view/ViewGroup.h"
 
@@ -48,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -940,36 +945,47 @@ TEST_F(KeloViewTest, TheLinesOfAMappedFileAreCountedWhileItShows)
 
 // A step that needs lines not counted yet waits for them with the wait
 // cursor and the count on the status bar; Escape gives it up, and the top
-// stays where it was. A 16 GiB file of holes takes seconds to count.
+// stays where it was. Here the count never gets there: only Escape ends it.
 TEST_F(KeloViewTest, EscapeGivesUpAStepThatWaitsForTheLineCount)
 {
-    const std::string path = dir.Write("sparse", "");
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::int64_t{16} << 30)), 0);
-    auto loaded = std::make_unique<CKeloDoc>(feedback);
-    ASSERT_TRUE(loaded->OnOpenDocument(path));
-    doc = loaded.get();
-    ASSERT_TRUE(doc->Mapped());
-    group = std::make_unique<CViewGroup>(std::move(loaded));
+    std::string data;
+    while (data.size() < (100u << 20))
+        data += std::string(99, 'x') + "\n";
+    CLineFeedIndex index(static_cast<std::int64_t>(data.size()));
+    index.Append(reinterpret_cast<const unsigned char*>(data.data()), 1 << 20);
     QMainWindow frame;
     frame.statusBar();
-    auto* shown = new CKeloView(*group, defaults);
+    auto* shown = new QWidget;
     frame.setCentralWidget(shown);
-    frame.resize(640, 400);
-    shown->OnInitialUpdate();
     frame.show();
-    shown->Display().SetMode(DisplayMode::Hex);
-    EXPECT_FALSE(shown->viewport()->grab().isNull());
-    const DisplayPosition before = shown->Display().m_pos;
-    ASSERT_TRUE(doc->CountingLines());
+    CFakeViewWindow window;
+    CFileDisplay display(&window);
+    display.SetData(reinterpret_cast<const unsigned char*>(data.data()), static_cast<std::int64_t>(data.size()),
+                    CFileStatus{}, &index);
+    display.SetMode(DisplayMode::Text);
+    CTextGridDeviceContext grid(80, 25);
+    display.DrawWindow(grid);
+    const DisplayPosition before = display.m_pos;
     std::string told;
     QTimer::singleShot(600, shown, [&] {
         told = frame.statusBar()->currentMessage().toStdString();
         QTest::keyClick(shown, Qt::Key_Escape);
     });
-    EXPECT_FALSE(shown->RunStep([&] { shown->Display().VScroll(ScrollCode::Bottom, 0); }));
-    EXPECT_TRUE(told.starts_with("Counting lines: ")) << told;
-    EXPECT_EQ(shown->Display().m_pos, before);
+    {
+        CLongStep step(display, *shown, [] { return 1; });
+        EXPECT_FALSE(step.Run([&] { display.VScroll(ScrollCode::Bottom, 0); }));
+    }
+    EXPECT_EQ(told, "Counting lines: 1% (Esc gives up)");
+    EXPECT_EQ(display.m_pos, before);
     EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
+    // Without a step to wait in, the same move counts the lines itself.
+    display.DrawWindow(grid);
+    display.VScroll(ScrollCode::Bottom, 0);
+    display.DrawWindow(grid);
+    const auto lines = static_cast<std::int64_t>(data.size()) / 100;
+    // The last line on the row before the last of 24: after the last line feed
+    // the data ends, and its row is blank.
+    EXPECT_EQ(display.m_pos.nLine, lines - 22);
 }
 
 // Runs the Print command and answers the box it shows; the box's text, or
