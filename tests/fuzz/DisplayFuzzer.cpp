@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -45,12 +46,12 @@ void Check(bool holds, const char* what)
 // The data a display is handed, with the index a document would count.
 struct Contents {
     std::vector<unsigned char> bytes;
-    CLineFeedIndex index;
+    std::unique_ptr<CLineFeedIndex> index = std::make_unique<CLineFeedIndex>();
     void Set(std::vector<unsigned char> b)
     {
         bytes = std::move(b);
-        index = CLineFeedIndex();
-        index.Append(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        index = std::make_unique<CLineFeedIndex>();
+        index->Append(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     }
     [[nodiscard]] const unsigned char* Data() const { return bytes.empty() ? nullptr : bytes.data(); }
     [[nodiscard]] std::int64_t Length() const { return static_cast<std::int64_t>(bytes.size()); }
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
     };
     window.client = bound(window.client);
     CFileDisplay display(&window);
-    display.SetData(contents.Data(), contents.Length(), CFileStatus{}, &contents.index);
+    display.SetData(contents.Data(), contents.Length(), CFileStatus{}, contents.index.get());
     std::vector<Contents> older; // data a display was handed before stays alive, as a document's would not need to
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             older.push_back(std::move(contents));
             contents = Contents();
             contents.Set(in.ConsumeBytes<unsigned char>(in.ConsumeIntegralInRange<size_t>(0, 4096)));
-            display.Reload(contents.Data(), contents.Length(), CFileStatus{}, &contents.index);
+            display.Reload(contents.Data(), contents.Length(), CFileStatus{}, contents.index.get());
             break;
         }
         case 16: {
