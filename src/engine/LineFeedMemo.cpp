@@ -1,6 +1,7 @@
 #include "engine/LineFeedMemo.h"
 
 #include "engine/LineFeedSearch.h"
+#include "platform/LineFeedIndex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,10 +18,22 @@ std::int64_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int64_t fr
     if (m_first <= from && from < m_end)
         start = std::min(m_end, to);
     std::int64_t found = to;
-    if (start < to) {
-        const void* p = std::memchr(data + start, LF, static_cast<size_t>(to - start));
-        if (p)
-            found = (static_cast<const unsigned char*>(p) - data);
+    for (std::int64_t at = start; at < to;) {
+        // Strides the index counts no line feed in are passed unread: a long
+        // line of a mapped file costs no pass over its pages.
+        std::int64_t end = to;
+        if (m_index) {
+            at = std::min(std::max(at, m_index->FreeAfter(at)), to);
+            if (at < m_index->Covered())
+                end = std::min(to, (at / CLineFeedIndex::kStride + 1) * CLineFeedIndex::kStride);
+        }
+        if (at >= end)
+            break;
+        if (const void* p = std::memchr(data + at, LF, static_cast<size_t>(end - at))) {
+            found = static_cast<const unsigned char*>(p) - data;
+            break;
+        }
+        at = end;
     }
     Learn(from, found);
     return found;

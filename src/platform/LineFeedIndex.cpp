@@ -47,6 +47,26 @@ std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int64_t offs
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));
 }
 
+std::int64_t CLineFeedIndex::FreeAfter(std::int64_t from) const
+{
+    const std::int64_t covered = Covered();
+    if (from < 0 || from >= covered)
+        return from;
+    const auto whole = static_cast<size_t>(covered / kStride);
+    const bool complete = IsComplete(covered);
+    auto k = static_cast<size_t>(from / kStride);
+    const auto freeStride = [&](size_t stride) {
+        if (stride < whole)
+            return m_before[stride + 1] == m_before[stride];
+        return complete && m_count.load(std::memory_order_relaxed) == m_before[stride];
+    };
+    if (!freeStride(k))
+        return from;
+    while (k < whole && freeStride(k + 1))
+        ++k;
+    return std::min(static_cast<std::int64_t>(k + 1) * kStride, covered);
+}
+
 std::int64_t CLineFeedIndex::FreeBefore(std::int64_t end) const
 {
     const std::int64_t covered = Covered();

@@ -44,6 +44,12 @@ public:
     // Offsets past the bytes appended are not known.
     [[nodiscard]] std::int64_t FreeBefore(std::int64_t end) const;
 
+    // How far on from `from` the strides are known to hold no line feed: the
+    // end of the run of strides without any that starts with the stride
+    // holding `from`, or `from` itself when that stride holds some or is not
+    // counted yet.
+    [[nodiscard]] std::int64_t FreeAfter(std::int64_t from) const;
+
 private:
     // Whether what is covered is all there will be: then the count of it is
     // final, as the filling thread stores it before it says what it covers.

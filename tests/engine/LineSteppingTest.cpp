@@ -602,6 +602,44 @@ TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeeds)
         EXPECT_EQ(index.FreeBefore(c.end), c.free) << c.end;
 }
 
+// The run of strides without line feeds from an offset on, as far as the
+// index has counted: what a search forward passes unread.
+TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeedsAhead)
+{
+    constexpr std::int64_t S = CLineFeedIndex::kStride;
+    std::string data(static_cast<size_t>(4 * S + 10), 'x');
+    data[10] = '\n';
+    data[static_cast<size_t>(3 * S + 5)] = '\n';
+    const auto* d = Bytes(data);
+    CLineFeedIndex index(Len(data));
+    index.Append(d, Len(data));
+    struct Case {
+        std::int64_t from, free;
+    };
+    const Case cases[] = {
+        {0, 0},              // stride 0 holds one
+        {S, 3 * S},          // strides 1 and 2 hold none
+        {S + 7, 3 * S},      // from inside the run
+        {3 * S, 3 * S},      // stride 3 holds one
+        {4 * S, 4 * S + 10}, // the last, partly filled stride holds none: to the end
+        {4 * S + 10, 4 * S + 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index.FreeAfter(c.from), c.free) << c.from;
+    CLineFeedIndex part(Len(data));
+    part.Append(d, 2 * S + 3);
+    EXPECT_EQ(part.FreeAfter(S), 2 * S) << "as far as the whole strides counted";
+    EXPECT_EQ(part.FreeAfter(2 * S), 2 * S) << "the stride being filled is not known";
+
+    // The first line feed from every offset, with and without the index.
+    for (std::int64_t from : {std::int64_t{0}, std::int64_t{11}, S - 1, S, 2 * S + 9, 3 * S + 5, 3 * S + 6, 4 * S}) {
+        CLineFeedMemo plain;
+        CLineFeedMemo indexed;
+        indexed.SetIndex(&index);
+        EXPECT_EQ(indexed.FindFirst(d, from, Len(data)), plain.FindFirst(d, from, Len(data))) << from;
+    }
+}
+
 // An index of a known length filled only in part answers for what it covers
 // and no further; the partly filled last stride is known once all is counted.
 TEST(LineFeedIndex, FilledInPartAnswersOnlyForWhatItCovers)
