@@ -23,6 +23,7 @@ std::int64_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int64_t fr
         // line of a mapped file costs no pass over its pages.
         std::int64_t end = to;
         if (m_index) {
+            AwaitCount(at, to);
             at = std::min(std::max(at, m_index->FreeAfter(at)), to);
             if (at < m_index->Covered())
                 end = std::min(to, (at / CLineFeedIndex::kStride + 1) * CLineFeedIndex::kStride);
@@ -49,6 +50,20 @@ std::int64_t CLineFeedMemo::FindLast(const unsigned char* data, std::int64_t fro
     const std::int64_t found = FindLastLineFeed(data, from, end, m_index);
     Learn(found >= 0 ? found + 1 : from, to);
     return found;
+}
+
+void CLineFeedMemo::AwaitCount(std::int64_t at, std::int64_t to) const
+{
+    const CLineFeedIndex& index = *m_index;
+    // Beyond what is counted, the count being made is awaited rather than
+    // made twice: until it reaches `to` or a stride from `at` on with a line
+    // feed in it.
+    if (index.IsComplete() || to - std::max(at, index.Covered()) <= kAwaitBeyond)
+        return;
+    AwaitIndex([&index, at, to] {
+        const std::int64_t covered = index.Covered();
+        return covered >= to || (covered > at && index.FreeAfter(at) < covered);
+    });
 }
 
 void CLineFeedMemo::Learn(std::int64_t from, std::int64_t to)

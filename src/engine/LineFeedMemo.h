@@ -21,12 +21,15 @@ public:
     void SetIndex(const CLineFeedIndex* index) { m_index = index; }
     [[nodiscard]] const CLineFeedIndex* Index() const { return m_index; }
     // Waits for an index still being filled until `ready` holds, and returns
-    // true; or throws to give up the step that waits. Without one, counts and
-    // steps go on over the bytes themselves instead, and AwaitIndex is false.
+    // true (at once when it holds already); or throws to give up the step
+    // that waits. Without one, counts and steps go on over the bytes
+    // themselves instead, and AwaitIndex is false.
     using Await = std::function<void(const std::function<bool()>& ready)>;
     void SetAwait(Await await) { m_await = std::move(await); }
     bool AwaitIndex(const std::function<bool()>& ready) const
     {
+        if (ready())
+            return true;
         if (!m_await)
             return false;
         m_await(ready);
@@ -36,8 +39,15 @@ public:
     // Whether [from, to) is known to hold no line feed.
     [[nodiscard]] bool KnownFree(std::int64_t from, std::int64_t to) const { return m_first <= from && to <= m_end; }
 
+    // Stretches not yet counted by an index being filled that are read at
+    // once rather than awaited: some milliseconds' work.
+    static constexpr std::int64_t kAwaitBeyond = std::int64_t{64} << 20;
+
 private:
     void Learn(std::int64_t from, std::int64_t to);
+    // Awaits the index, where there is a wait, when a search forward from
+    // `at` to `to` would read far beyond what it has counted.
+    void AwaitCount(std::int64_t at, std::int64_t to) const;
 
     std::int64_t m_first = 0; // [m_first, m_end) holds no line feed
     std::int64_t m_end = 0;

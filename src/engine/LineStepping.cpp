@@ -18,9 +18,7 @@
 
 namespace {
 
-// Stretches not yet counted by an index being filled that are counted at
-// once rather than awaited: some milliseconds' work.
-constexpr std::int64_t kAwaitBeyond = std::int64_t{64} << 20;
+constexpr std::int64_t kAwaitBeyond = CLineFeedMemo::kAwaitBeyond;
 
 // The largest line number; a count held there stands for any larger one.
 constexpr std::int64_t kLastLine = std::numeric_limits<std::int64_t>::max();

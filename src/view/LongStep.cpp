@@ -61,6 +61,9 @@ bool CLongStep::Run(const std::function<void()>& step)
     const DisplayPosition before = m_display.m_pos;
     try {
         step();
+        // The rows of the new top are laid out here, where a wait for the
+        // line count can show and be given up, rather than in the paint.
+        m_display.RebuildLayout();
         return true;
     } catch (const StepGivenUp&) {
         m_display.RestoreTop(before);
