@@ -46,6 +46,9 @@ CLongStep::CLongStep(CFileDisplay& display, QWidget& view, std::function<int()> 
     : m_display(display), m_view(view), m_linesCounted(std::move(linesCounted))
 {
     m_display.SetAwaitLines([this](const std::function<bool()>& ready) { AwaitLines(ready); });
+    // Events handled while the step waits must not reach the display it is
+    // in the middle of changing: the view is not painted until it is done.
+    qApp->installEventFilter(this);
 }
 
 CLongStep::~CLongStep()
@@ -76,8 +79,6 @@ void CLongStep::Poll(std::string_view what, int percent)
     m_busy.Poll();
     if (!m_busy.Shown())
         return;
-    if (!m_bTold)
-        qApp->installEventFilter(this); // from now on, input is looked at here
     Tell(Text(what).arg(percent));
     QCoreApplication::processEvents();
     if (m_bGivenUp)
@@ -101,6 +102,10 @@ void CLongStep::Tell(const QString& message)
 
 bool CLongStep::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == &m_view || m_view.isAncestorOf(widget));
+    }
     if (!IsUserInput(event->type()))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)

@@ -14,7 +14,8 @@ class QWidget;
 // jump far away, or one that needs lines not counted yet. After a quarter of
 // a second it shows the wait cursor and, on the status bar, how far it is;
 // Escape gives it up, and the top and the search hit stay as they were.
-// While it runs, other input waits: it is taken and dropped.
+// While it runs, other input is taken and dropped, and the view is not
+// painted: the display is in the middle of the step.
 class CLongStep final : public QObject {
 public:
     // `linesCounted` tells how much of the file's lines are counted, in per cent.

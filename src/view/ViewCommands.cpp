@@ -78,7 +78,8 @@ void Move(CKeloView& view, int id)
 
 void SetMode(CKeloView& view, int id)
 {
-    view.m_pDisplay->SetMode(ModeOf(id));
+    // Text and Wrap mode may wait for the line count: a step that can be given up.
+    view.RunStep([&] { view.m_pDisplay->SetMode(ModeOf(id)); });
     view.InvalidateAll();
 }
 
