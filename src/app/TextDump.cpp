@@ -107,6 +107,10 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
     display.SetHideNulls(options.hideNulls);
     if (options.mode)
         display.SetMode(*options.mode);
+    // Line numbers are drawn with the whole count of a mapped file, which is
+    // waited for, so that the same file always dumps and prints the same.
+    if (display.m_nMode == DisplayMode::Text || display.m_nMode == DisplayMode::Wrap)
+        doc.AwaitLineCount();
     display.SetTop(options.top);
     window.Clear(0xFFFFFF);
     display.DrawWindow(window);

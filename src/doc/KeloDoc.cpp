@@ -1,9 +1,10 @@
 #include "doc/KeloDoc.h"
 
-#include "platform/MappedLineFeeds.h"
 #include "platform/UserFeedback.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,12 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     m_status = file.Status();
     m_status.m_size = length;
     return true;
+}
+
+void CKeloDoc::AwaitLineCount() const
+{
+    while (CountingLines())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CKeloDoc::Released CKeloDoc::ReloadFile()

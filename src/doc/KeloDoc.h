@@ -86,6 +86,8 @@ public:
     // Whether the line feeds of a mapped file are still being counted; the
     // index covers what is counted so far.
     [[nodiscard]] bool CountingLines() const { return m_counting && !m_counting->Done(); }
+    // Waits until the line feeds are all counted (at once when they are).
+    void AwaitLineCount() const;
     // The part of the bytes whose line feeds are counted, in per cent.
     [[nodiscard]] int LinesCountedPercent() const
     {

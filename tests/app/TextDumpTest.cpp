@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -524,6 +525,65 @@ Run RunKelo(const std::string& arguments, const std::string& wrapper = {})
         out.append(buffer, n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A sparse file of 6 GiB with markers past 2^31, past 2^32 and at the end:
+// the dump from each marker shows it on its first row with its whole offset,
+// in the modes of bytes and of lines, at once (the file is mapped and its
+// lines counted meanwhile).
+TEST_F(TextDumpTest, EachMarkerOfAFilePastFourGibibytesDumpsWithItsWholeOffset)
+{
+    const std::int64_t length = std::int64_t{6} << 30;
+    const std::string path = dir.Write("sparse", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(length)), 0);
+    struct Marker {
+        std::int64_t offset;
+        std::string text;
+    };
+    const Marker markers[] = {{(std::int64_t{1} << 31) + 5, "\nMARK-A\n"},
+                              {(std::int64_t{1} << 32) + 7, "\nMARK-B\n"},
+                              {length - 10, "\nMARK-END\n"}};
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        for (const Marker& m : markers) {
+            file.seekp(m.offset - 1);
+            file << m.text;
+        }
+    }
+    int line = 2; // each marker starts a line, and the zeros after it another
+    for (const Marker& m : markers) {
+        SCOPED_TRACE(m.offset);
+        // Raw: the rows from the one holding the marker (or the last page) on;
+        // each starts with its whole offset, and together they show the marker.
+        const auto raw = RunKelo("--dump --mode raw --cols 80 --rows 4 --top " + std::to_string(m.offset) + " " + path);
+        ASSERT_EQ(raw.status, 0) << raw.out;
+        std::istringstream rows(raw.out);
+        std::string row;
+        std::getline(rows, row); // the header
+        std::string shown;
+        bool holds = false;
+        std::int64_t first = -1;
+        while (std::getline(rows, row)) {
+            const std::int64_t offset = std::stoll(row.substr(0, row.find(' ')), nullptr, 16);
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(offset));
+            EXPECT_EQ(row.substr(0, row.find(' ')), hex) << "the whole offset, in as many digits as it needs";
+            first = first < 0 ? offset : first;
+            holds = holds || (offset <= m.offset && m.offset < offset + 80);
+            shown += row.substr(row.find(' ') + 1);
+        }
+        EXPECT_TRUE(holds) << raw.out;
+        EXPECT_LE(first, m.offset);
+        EXPECT_NE(shown.find(m.text.substr(1, m.text.size() - 2)), std::string::npos) << raw.out;
+        // Text: the marker's line at the top, with its number.
+        const auto text =
+            RunKelo("--dump --mode text --cols 40 --rows 2 --top " + std::to_string(m.offset) + " " + path);
+        ASSERT_EQ(text.status, 0) << text.out;
+        EXPECT_NE(text.out.find("0000" + std::to_string(line) + "  " + m.text.substr(1, m.text.size() - 2)),
+                  std::string::npos)
+            << text.out;
+        line += 2;
+    }
 }
 
 TEST_F(TextDumpTest, TheProgramAnswersOnTheCommandLineWithoutADisplay)

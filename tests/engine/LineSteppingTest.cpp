@@ -5,6 +5,7 @@
 #include "engine/WrappedRowMemo.h"
 #include "engine/WrappedRowsBackFloor.h"
 #include "platform/LineFeedIndex.h"
+#include "support/ZeroPages.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,55 @@ TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
             ASSERT_EQ(StepLines(d, length, a, count, &memo), reference::StepLines(d, length, a, count));
             ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo, &rowMemo),
                       reference::StepWrappedRows(d, length, w, rowStart, count));
+            ASSERT_EQ(FindLineFeed(d, a, std::max(a, b), &memo), FindLineFeed(d, a, std::max(a, b)));
+        }
+    }
+}
+
+// The same on data placed past 4 GiB, behind a fence of short lines so that
+// no step of the probes walks back into the zeros before it: the offsets, not
+// the bytes, are what is large here.
+TEST_P(SteppingAgreesWithPlainLoops, OnDataPlacedPastFourGibibytes)
+{
+    constexpr std::int64_t kFence = 64 << 10;
+    constexpr std::int64_t kBase = (std::int64_t{1} << 32) + 12345;
+    constexpr std::int64_t kMost = 3000;
+    ZeroPages pages(kBase + kMost);
+    ASSERT_NE(pages.Data(), nullptr);
+    std::string fence;
+    while (static_cast<std::int64_t>(fence.size()) < kFence)
+        fence += "fence....\n";
+    ASSERT_TRUE(pages.Write(kBase - kFence, fence.substr(0, kFence)));
+    std::mt19937 rng(20261219u + GetParam().lineFeedPercent);
+    for (int round = 0; round < 20; ++round) {
+        const std::int64_t n = std::uniform_int_distribution<std::int64_t>(0, kMost)(rng);
+        std::string data(static_cast<size_t>(n), '\0');
+        for (auto& ch : data) {
+            const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+            const bool lf = roll < GetParam().lineFeedPercent;
+            const bool tab = !lf && roll < GetParam().lineFeedPercent + GetParam().tabPercent;
+            ch = lf ? '\n' : tab ? '\t' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+            if (!lf && ch == '\n' && GetParam().lineFeedPercent == 0)
+                ch = 'x';
+        }
+        ASSERT_TRUE(n == 0 || pages.Write(kBase, data));
+        const auto* d = pages.Data();
+        const std::int64_t length = kBase + n;
+        CLineFeedMemo memo;
+        CWrappedRowMemo rowMemo;
+        for (int probe = 0; probe < 40; ++probe) {
+            const std::int64_t a = std::uniform_int_distribution<std::int64_t>(kBase, length)(rng);
+            const std::int64_t b = std::uniform_int_distribution<std::int64_t>(kBase, length)(rng);
+            const int w = std::uniform_int_distribution<int>(10, 40)(rng);
+            const int count = std::uniform_int_distribution<int>(-60, 60)(rng);
+            ASSERT_EQ(CountNewlines(d, length, a, b), reference::CountNewlines(d, length, a, b));
+            ASSERT_EQ(StepLines(d, length, a, count), reference::StepLines(d, length, a, count))
+                << "start " << a << " count " << count;
+            const std::int64_t rowStart = a + reference::StepWrappedRows(d, length, w, a, 0);
+            ASSERT_EQ(StepWrappedRows(d, length, w, rowStart, count, &memo, &rowMemo),
+                      reference::StepWrappedRows(d, length, w, rowStart, count))
+                << "start " << rowStart << " width " << w << " count " << count;
+            ASSERT_EQ(StepLines(d, length, a, count, &memo), reference::StepLines(d, length, a, count));
             ASSERT_EQ(FindLineFeed(d, a, std::max(a, b), &memo), FindLineFeed(d, a, std::max(a, b)));
         }
     }
