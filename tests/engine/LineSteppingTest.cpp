@@ -138,20 +138,27 @@ struct RandomData {
 
 class SteppingAgreesWithPlainLoops : public ::testing::TestWithParam<RandomData> {};
 
+// n random bytes with line feeds and tabs in the shares the data asks for.
+std::string RandomBytes(std::mt19937& rng, std::int64_t n, const RandomData& kind)
+{
+    std::string data(static_cast<size_t>(n), '\0');
+    for (auto& ch : data) {
+        const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+        const bool lf = roll < kind.lineFeedPercent;
+        const bool tab = !lf && roll < kind.lineFeedPercent + kind.tabPercent;
+        ch = lf ? '\n' : tab ? '\t' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+        if (!lf && ch == '\n' && kind.lineFeedPercent == 0)
+            ch = 'x';
+    }
+    return data;
+}
+
 TEST_P(SteppingAgreesWithPlainLoops, OnRandomData)
 {
     std::mt19937 rng(20261218u + GetParam().lineFeedPercent);
     for (int round = 0; round < 60; ++round) {
         const int length = std::uniform_int_distribution<int>(0, round < 5 ? 8 : 3000)(rng);
-        std::string data(static_cast<size_t>(length), '\0');
-        for (auto& ch : data) {
-            const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
-            const bool lf = roll < GetParam().lineFeedPercent;
-            const bool tab = !lf && roll < GetParam().lineFeedPercent + GetParam().tabPercent;
-            ch = lf ? '\n' : tab ? '\t' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
-            if (!lf && ch == '\n' && GetParam().lineFeedPercent == 0)
-                ch = 'x';
-        }
+        const std::string data = RandomBytes(rng, length, GetParam());
         const auto* d = Bytes(data);
         // One memo for the data through all the probes, as a window keeps it.
         CLineFeedMemo memo;
@@ -197,15 +204,7 @@ TEST_P(SteppingAgreesWithPlainLoops, OnDataPlacedPastFourGibibytes)
     std::mt19937 rng(20261219u + GetParam().lineFeedPercent);
     for (int round = 0; round < 20; ++round) {
         const std::int64_t n = std::uniform_int_distribution<std::int64_t>(0, kMost)(rng);
-        std::string data(static_cast<size_t>(n), '\0');
-        for (auto& ch : data) {
-            const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
-            const bool lf = roll < GetParam().lineFeedPercent;
-            const bool tab = !lf && roll < GetParam().lineFeedPercent + GetParam().tabPercent;
-            ch = lf ? '\n' : tab ? '\t' : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
-            if (!lf && ch == '\n' && GetParam().lineFeedPercent == 0)
-                ch = 'x';
-        }
+        const std::string data = RandomBytes(rng, n, GetParam());
         ASSERT_TRUE(n == 0 || pages.Write(kBase, data));
         const auto* d = pages.Data();
         const std::int64_t length = kBase + n;

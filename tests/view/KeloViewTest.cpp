@@ -70,6 +70,34 @@ QColor Pair(int pair)
 
 class KeloViewTest : public ::testing::Test {
 protected:
+    // A view on the file mapped (whatever its size), in Text mode, in a main
+    // window with a status bar; the window owns the view.
+    CKeloView* ShowMapped(const std::string& path, QMainWindow& frame)
+    {
+        CKeloDoc::Io io;
+        io.mapFrom = 1;
+        auto loaded = std::make_unique<CKeloDoc>(feedback, io);
+        EXPECT_TRUE(loaded->OnOpenDocument(path));
+        doc = loaded.get();
+        EXPECT_TRUE(doc->Mapped());
+        group = std::make_unique<CViewGroup>(std::move(loaded));
+        frame.statusBar(); // made before the first message comes
+        auto* shown = new CKeloView(*group, defaults);
+        frame.setCentralWidget(shown);
+        frame.resize(640, 400);
+        shown->OnInitialUpdate();
+        frame.show();
+        shown->Display().SetMode(DisplayMode::Text);
+        return shown;
+    }
+    // What the status bar says after a paint of the view.
+    static std::string MessageAfterAPaint(CKeloView& shown, QMainWindow& frame)
+    {
+        EXPECT_FALSE(shown.viewport()->grab().isNull());
+        QCoreApplication::sendPostedEvents();
+        return frame.statusBar()->currentMessage().toStdString();
+    }
+
     // A view on a file with the given bytes, of the given size in pixels.
     CKeloView& Open(const std::string& bytes, QSize size = QSize(640, 400), const std::string& name = "file")
     {
@@ -857,26 +885,10 @@ TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
     for (int i = 0; text.size() < 256u << 10; ++i)
         text += "line " + std::to_string(i) + "\n";
     const std::string path = dir.Write("mapped", text);
-    CKeloDoc::Io io;
-    io.mapFrom = 1;
-    auto loaded = std::make_unique<CKeloDoc>(feedback, io);
-    ASSERT_TRUE(loaded->OnOpenDocument(path));
-    doc = loaded.get();
-    ASSERT_TRUE(doc->Mapped());
-    group = std::make_unique<CViewGroup>(std::move(loaded));
     QMainWindow frame;
-    auto* shown = new CKeloView(*group, defaults);
-    frame.setCentralWidget(shown);
-    frame.resize(640, 400);
-    shown->OnInitialUpdate();
-    frame.show();
-    shown->Display().SetMode(DisplayMode::Text);
+    CKeloView* shown = ShowMapped(path, frame);
     shown->Display().VScroll(ScrollCode::Bottom, 0);
-    const auto message = [&] {
-        EXPECT_FALSE(shown->viewport()->grab().isNull());
-        QCoreApplication::sendPostedEvents();
-        return frame.statusBar()->currentMessage().toStdString();
-    };
+    const auto message = [&] { return MessageAfterAPaint(*shown, frame); };
     ASSERT_TRUE(AwaitCondition([&] { return !doc->CountingLines(); }));
     EXPECT_EQ(message(), "");
 
@@ -901,46 +913,18 @@ TEST_F(KeloViewTest, ACutMappedFileIsToldOnTheStatusBarUntilRefresh)
 // and the line numbers are the file's.
 TEST_F(KeloViewTest, TheLinesOfAMappedFileAreCountedWhileItShows)
 {
-    std::string text;
-    for (int i = 0; i < 1'200'000; ++i)
-        text += "\n";
-    struct Case {
-        std::string path;
-        std::int64_t length;
-    };
-    const Case cases[] = {{dir.Write("lines", text), 1'200'000}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        CKeloDoc::Io io;
-        io.mapFrom = 1;
-        auto loaded = std::make_unique<CKeloDoc>(feedback, io);
-        ASSERT_TRUE(loaded->OnOpenDocument(c.path));
-        doc = loaded.get();
-        ASSERT_TRUE(doc->Mapped());
-        group = std::make_unique<CViewGroup>(std::move(loaded));
-        QMainWindow frame;
-        frame.statusBar(); // made before the first message comes
-        auto* shown = new CKeloView(*group, defaults);
-        frame.setCentralWidget(shown);
-        frame.resize(640, 400);
-        shown->OnInitialUpdate();
-        frame.show();
-        shown->Display().SetMode(DisplayMode::Text);
-        const auto message = [&] {
-            EXPECT_FALSE(shown->viewport()->grab().isNull());
-            QCoreApplication::sendPostedEvents();
-            return frame.statusBar()->currentMessage().toStdString();
-        };
-        // No paint is asked for: the view's own timer paints until the count is done.
-        ASSERT_TRUE(AwaitCondition([&] {
-            QCoreApplication::sendPostedEvents();
-            return !doc->CountingLines() && frame.statusBar()->currentMessage().isEmpty();
-        }));
-        EXPECT_EQ(message(), "");
-        // 1,200,000 lines: a number column of seven digits and the blank.
-        EXPECT_EQ(shown->Display().m_pLayout->NumberColumnWidth(), 8);
-        EXPECT_EQ(shown->Display().m_pLayout->m_nLineCount, c.length);
-    }
+    const std::string path = dir.Write("lines", std::string(1'200'000, '\n'));
+    QMainWindow frame;
+    CKeloView* shown = ShowMapped(path, frame);
+    // No paint is asked for: the view's own timer paints until the count is done.
+    ASSERT_TRUE(AwaitCondition([&] {
+        QCoreApplication::sendPostedEvents();
+        return !doc->CountingLines() && frame.statusBar()->currentMessage().isEmpty();
+    }));
+    EXPECT_EQ(MessageAfterAPaint(*shown, frame), "");
+    // 1,200,000 lines: a number column of seven digits and the blank.
+    EXPECT_EQ(shown->Display().m_pLayout->NumberColumnWidth(), 8);
+    EXPECT_EQ(shown->Display().m_pLayout->m_nLineCount, 1'200'000);
 }
 
 // A step that needs lines not counted yet waits for them with the wait
