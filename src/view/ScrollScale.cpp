@@ -7,7 +7,7 @@ CScrollScale::BarFigures CScrollScale::Fit(const ScrollBarState& state)
     const std::int64_t page = std::max<std::int64_t>(state.page, 1);
     const std::int64_t minimum = std::max<std::int64_t>(state.minimum, 0);
     m_lastStart = std::max(minimum, state.maximum - page + 1);
-    m_divisor = std::max<std::int64_t>(1, (m_lastStart + kBarLimit - 1) / kBarLimit);
+    m_divisor = m_lastStart / kBarLimit + 1; // no sum that could overflow
     const auto toBar = [this](std::int64_t v) { return static_cast<int>(v / m_divisor); };
     m_barMaximum = toBar(m_lastStart);
     const std::int64_t position = std::clamp(state.position, minimum, m_lastStart);
