@@ -3,9 +3,11 @@
 // window shows it; then a step runs from the far end (the top going forwards,
 // the end going backwards), and on a hit the window paints it. A pattern that
 // is not in the file makes the step read every byte. Prints the seconds of
-// the step and its paint, and the offset of the hit or "none".
+// the step and its paint, and the offset of the hit or "none". --counted waits,
+// untimed, until the line feeds of a mapped file are all counted, so that the
+// step has the memory to itself.
 //
-//   kelo_search_timer FILE PATTERN [--ignore-case] [--backward]
+//   kelo_search_timer FILE PATTERN [--ignore-case] [--backward] [--counted]
 
 #include "TimedWindow.h"
 
@@ -17,18 +19,22 @@
 int main(int argc, char** argv)
 {
     if (argc < 3 || argv[2][0] == '\0') {
-        std::cerr << "usage: kelo_search_timer FILE PATTERN [--ignore-case] [--backward]\n";
+        std::cerr << "usage: kelo_search_timer FILE PATTERN [--ignore-case] [--backward] [--counted]\n";
         return 2;
     }
     bool ignoreCase = false;
     bool backward = false;
+    bool counted = false;
     for (int i = 3; i < argc; ++i) {
         ignoreCase |= std::strcmp(argv[i], "--ignore-case") == 0;
         backward |= std::strcmp(argv[i], "--backward") == 0;
+        counted |= std::strcmp(argv[i], "--counted") == 0;
     }
     CTimedWindow window;
     if (!window.Open(argv[1], {}))
         return 1;
+    if (counted)
+        window.AwaitLineCount();
     CFileDisplay& display = window.Display();
     display.SetSearchOptions({!backward, ignoreCase});
     display.SetPattern(argv[2]);
