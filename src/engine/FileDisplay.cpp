@@ -36,11 +36,18 @@ void CFileDisplay::StoreData(const unsigned char* data, std::int64_t length, con
     m_status = status;
     m_pMemo = std::make_unique<CLineFeedMemo>();
     m_pMemo->SetAwait(m_awaitLines);
+    m_pMemo->SetGiveBack(m_giveBack);
     // An index that does not cover exactly these bytes is not theirs.
     if (lineFeeds && lineFeeds->IsOf(m_nLength))
         m_pMemo->SetIndex(lineFeeds);
     m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     m_nLineCount = -1;
+}
+
+void CFileDisplay::SetGiveBack(GiveBackPages giveBack)
+{
+    m_giveBack = std::move(giveBack);
+    m_pMemo->SetGiveBack(m_giveBack);
 }
 
 void CFileDisplay::SetAwaitLines(CLineFeedMemo::Await await)

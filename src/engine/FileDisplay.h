@@ -128,7 +128,7 @@ public:
     // Called with each stretch of bytes a long pass has read and left behind,
     // so that the owner of mapped bytes can give their pages back.
     using GiveBackPages = std::function<void(std::int64_t from, std::int64_t to)>;
-    void SetGiveBack(GiveBackPages giveBack) { m_giveBack = std::move(giveBack); }
+    void SetGiveBack(GiveBackPages giveBack);
     // Where a step needs lines the index has not counted yet: awaits them, or
     // throws to give the step up (see CLineFeedMemo::Await). The top before a
     // step given up is put back with RestoreTop.

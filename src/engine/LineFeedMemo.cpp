@@ -21,10 +21,12 @@ std::int64_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int64_t fr
     for (std::int64_t at = start; at < to;) {
         // Strides the index counts no line feed in are passed unread: a long
         // line of a mapped file costs no pass over its pages.
-        std::int64_t end = to;
+        // Beyond what the index covers, in stretches whose pages are given back.
+        std::int64_t end = std::min(to, at + kGiveBackStretch);
         if (m_index) {
             AwaitCount(at, to);
             at = std::min(std::max(at, m_index->FreeAfter(at)), to);
+            end = std::min(to, at + kGiveBackStretch);
             if (at < m_index->Covered())
                 end = std::min(to, (at / CLineFeedIndex::kStride + 1) * CLineFeedIndex::kStride);
         }
@@ -34,6 +36,8 @@ std::int64_t CLineFeedMemo::FindFirst(const unsigned char* data, std::int64_t fr
             found = static_cast<const unsigned char*>(p) - data;
             break;
         }
+        if (m_giveBack && end - at >= kGiveBackStretch)
+            m_giveBack(at, end);
         at = end;
     }
     Learn(from, found);

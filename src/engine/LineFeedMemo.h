@@ -42,6 +42,14 @@ public:
     // Stretches not yet counted by an index being filled that are read at
     // once rather than awaited: some milliseconds' work.
     static constexpr std::int64_t kAwaitBeyond = std::int64_t{64} << 20;
+    // A search over a long line reads it in stretches of this size and gives
+    // back the pages of each it has passed (see SetGiveBack).
+    static constexpr std::int64_t kGiveBackStretch = std::int64_t{8} << 20;
+    // Called with each stretch a long search has read and passed.
+    void SetGiveBack(std::function<void(std::int64_t from, std::int64_t to)> giveBack)
+    {
+        m_giveBack = std::move(giveBack);
+    }
 
 private:
     void Learn(std::int64_t from, std::int64_t to);
@@ -53,4 +61,5 @@ private:
     std::int64_t m_end = 0;
     const CLineFeedIndex* m_index = nullptr;
     Await m_await;
+    std::function<void(std::int64_t from, std::int64_t to)> m_giveBack;
 };

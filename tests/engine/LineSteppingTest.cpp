@@ -689,6 +689,21 @@ TEST(LineFeedIndex, KnowsTheStridesWithoutLineFeedsAhead)
     }
 }
 
+// A search over a long line that no index covers reads it in stretches and
+// gives back each it has passed, up to the stretch of the line feed.
+TEST(LineFeedMemo, GivesBackTheStretchesALongSearchHasPassed)
+{
+    constexpr std::int64_t S = CLineFeedMemo::kGiveBackStretch;
+    std::string data(static_cast<size_t>(3 * S + 100), 'x');
+    data[static_cast<size_t>(2 * S + 50)] = '\n';
+    CLineFeedMemo memo;
+    std::vector<std::pair<std::int64_t, std::int64_t>> given;
+    memo.SetGiveBack([&](std::int64_t from, std::int64_t to) { given.emplace_back(from, to); });
+    EXPECT_EQ(memo.FindFirst(Bytes(data), 10, Len(data)), 2 * S + 50);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{10, 10 + S}, {10 + S, 10 + 2 * S}};
+    EXPECT_EQ(given, expected);
+}
+
 // An index of a known length filled only in part answers for what it covers
 // and no further; the partly filled last stride is known once all is counted.
 TEST(LineFeedIndex, FilledInPartAnswersOnlyForWhatItCovers)
