@@ -15,10 +15,15 @@ for target in UTF8_STRING text/plain; do
 done
 
 # Clicks the first byte of row 0, presses the keys and copies: what reached
-# the clipboard, in hexadecimal.
+# the clipboard, in hexadecimal. The click's own selection is copied first,
+# so that the keys go to a selection the click has made anew.
 copy_after() {
   make_stale clipboard
   xdotool mousemove $((VIEW_LEFT + 4)) "$(row_middle 0)" click 1
+  xdotool key ctrl+c
+  wait_until selection_changed clipboard || fail "the click's selection was not copied"
+  [ "$(xclip -o -selection clipboard 2> /dev/null | od -An -tx1)" = ' 41' ] || fail "the click selects more than its byte"
+  make_stale clipboard
   xdotool key --delay 20 "$@" ctrl+c
   wait_until selection_changed clipboard
   xclip -o -selection clipboard 2> /dev/null | od -An -tx1
