@@ -367,14 +367,8 @@ void CFileDisplay::SetTop(std::int64_t offset)
 {
     offset = std::clamp<std::int64_t>(offset, 0, m_nLength);
     // Only the line feeds between the two tops are counted.
-    const bool bytes = m_nMode == DisplayMode::Raw || m_nMode == DisplayMode::Hex;
-    const std::int64_t from = m_pos.nLine == kLineNotCounted ? 0 : m_pos.nOffset;
-    if (offset == 0)
-        m_pos.nLine = 1;
-    else if (bytes && CountAwaitsIndex(m_pMemo.get(), from, offset))
-        m_pos.nLine = kLineNotCounted; // counted when a mode of lines needs it
-    else
-        m_pos.nLine = LineNumberAfter(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, m_pMemo.get());
+    const bool numbered = m_nMode == DisplayMode::Text || m_nMode == DisplayMode::Wrap;
+    m_pos.nLine = LineOfTop(m_pData, m_nLength, m_pos.nLine, m_pos.nOffset, offset, numbered, m_pMemo.get());
     m_pos.nOffset = offset;
     Invalidate();
 }

@@ -130,15 +130,7 @@ bool CLineLayout::SetTop(DisplayPosition& pos, std::int64_t offset)
 
 std::int64_t CLineLayout::LineAt(const DisplayPosition& pos, std::int64_t offset) const
 {
-    // The start of the data is line 1, however far away the old top was.
-    if (offset == 0)
-        return 1;
-    if (!NumbersLines()) {
-        const std::int64_t from = pos.nLine == kLineNotCounted ? 0 : pos.nOffset;
-        if (CountAwaitsIndex(m_pMemo, from, offset))
-            return kLineNotCounted;
-    }
-    return LineNumberAfter(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, m_pMemo);
+    return LineOfTop(m_pData, m_nLength, pos.nLine, pos.nOffset, offset, NumbersLines(), m_pMemo);
 }
 
 bool CLineLayout::MoveTo(DisplayPosition& pos, std::int64_t offset)

@@ -286,6 +286,17 @@ std::int64_t CountNewlines(const unsigned char* data, std::int64_t length, std::
     return a <= b ? n : -n;
 }
 
+std::int64_t LineOfTop(const unsigned char* data, std::int64_t length, std::int64_t line, std::int64_t from,
+                       std::int64_t to, bool numbered, CLineFeedMemo* memo)
+{
+    // The start of the data is line 1, however far away the old top was.
+    if (to == 0)
+        return 1;
+    if (!numbered && CountAwaitsIndex(memo, line == kLineNotCounted ? 0 : from, to))
+        return kLineNotCounted;
+    return LineNumberAfter(data, length, line, from, to, memo);
+}
+
 bool CountAwaitsIndex(const CLineFeedMemo* memo, std::int64_t a, std::int64_t b)
 {
     const CLineFeedIndex* index = memo ? memo->Index() : nullptr;

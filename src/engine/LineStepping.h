@@ -26,6 +26,12 @@ class CWrappedRowMemo;
 // being filled, over more than a stretch counted at once.
 [[nodiscard]] bool CountAwaitsIndex(const CLineFeedMemo* memo, std::int64_t a, std::int64_t b);
 
+// The line of a new top at `to`, given that `line` holds `from`: 1 at the
+// start; where the count would wait and the mode shows no line numbers
+// (`numbered` false), kLineNotCounted, left to a mode of lines.
+[[nodiscard]] std::int64_t LineOfTop(const unsigned char* data, std::int64_t length, std::int64_t line,
+                                     std::int64_t from, std::int64_t to, bool numbered, CLineFeedMemo* memo);
+
 // The 1-based number of the line that holds the offset, counted from the start
 // and kept at the 64-bit limit.
 [[nodiscard]] std::int64_t LineNumberAt(const unsigned char* data, std::int64_t length, std::int64_t offset,

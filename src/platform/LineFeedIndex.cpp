@@ -47,19 +47,24 @@ std::int64_t CLineFeedIndex::Before(const unsigned char* data, std::int64_t offs
     return m_before[k] + CountLineFeeds(data + base, static_cast<size_t>(offset - base));
 }
 
+bool CLineFeedIndex::HoldsNone(size_t stride, std::int64_t covered) const
+{
+    // Stride k holds the line feeds counted between its entry and the next
+    // one; the last, partly filled stride those up to the end once all is
+    // counted, and is not known before.
+    if (stride < static_cast<size_t>(covered / kStride))
+        return m_before[stride + 1] == m_before[stride];
+    return IsComplete(covered) && m_count.load(std::memory_order_relaxed) == m_before[stride];
+}
+
 std::int64_t CLineFeedIndex::FreeAfter(std::int64_t from) const
 {
     const std::int64_t covered = Covered();
     if (from < 0 || from >= covered)
         return from;
     const auto whole = static_cast<size_t>(covered / kStride);
-    const bool complete = IsComplete(covered);
+    const auto freeStride = [&](size_t stride) { return HoldsNone(stride, covered); };
     auto k = static_cast<size_t>(from / kStride);
-    const auto freeStride = [&](size_t stride) {
-        if (stride < whole)
-            return m_before[stride + 1] == m_before[stride];
-        return complete && m_count.load(std::memory_order_relaxed) == m_before[stride];
-    };
     if (!freeStride(k))
         return from;
     while (k < whole && freeStride(k + 1))
@@ -72,16 +77,7 @@ std::int64_t CLineFeedIndex::FreeBefore(std::int64_t end) const
     const std::int64_t covered = Covered();
     if (end <= 0 || end > covered)
         return end;
-    // Stride k holds the line feeds counted between its entry and the next
-    // one; the last, partly filled stride those up to the end once all is
-    // counted, and is not known before.
-    const auto whole = static_cast<size_t>(covered / kStride);
-    const bool complete = IsComplete(covered);
-    const auto freeStride = [&](size_t stride) {
-        if (stride < whole)
-            return m_before[stride + 1] == m_before[stride];
-        return complete && m_count.load(std::memory_order_relaxed) == m_before[stride];
-    };
+    const auto freeStride = [&](size_t stride) { return HoldsNone(stride, covered); };
     auto k = static_cast<size_t>((end - 1) / kStride);
     if (!freeStride(k))
         return end;

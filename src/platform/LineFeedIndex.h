@@ -54,6 +54,8 @@ private:
     // Whether what is covered is all there will be: then the count of it is
     // final, as the filling thread stores it before it says what it covers.
     [[nodiscard]] bool IsComplete(std::int64_t covered) const { return m_length < 0 || covered == m_length; }
+    // Whether the stride is known to hold no line feed, with `covered` bytes counted.
+    [[nodiscard]] bool HoldsNone(size_t stride, std::int64_t covered) const;
 
     const std::int64_t m_length = -1;      // -1 while growing
     std::vector<std::int64_t> m_before{0}; // at index k: the line feeds before k * kStride
