@@ -22,6 +22,28 @@ CByteBlock CByteBlock::Allocate(size_t size)
     return CByteBlock(static_cast<unsigned char*>(bytes), rounded);
 }
 
+bool CByteBlock::Grow(size_t size)
+{
+    if (size <= m_nSize)
+        return true;
+    if (!m_pBytes) {
+        *this = Allocate(size);
+        return m_pBytes != nullptr;
+    }
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    if (size > SIZE_MAX - page)
+        return false;
+    const size_t rounded = (size + page - 1) / page * page;
+    void* bytes = ::mremap(m_pBytes, m_nSize, rounded, MREMAP_MAYMOVE);
+    if (bytes == MAP_FAILED)
+        return false;
+    if (rounded >= kHugePageSize)
+        ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    m_pBytes = static_cast<unsigned char*>(bytes);
+    m_nSize = rounded;
+    return true;
+}
+
 CByteBlock::CByteBlock(CByteBlock&& other) noexcept
     : m_pBytes(std::exchange(other.m_pBytes, nullptr)), m_nSize(std::exchange(other.m_nSize, 0))
 {

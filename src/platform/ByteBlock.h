@@ -15,6 +15,11 @@ public:
     // block when memory is exhausted.
     [[nodiscard]] static CByteBlock Allocate(size_t size);
 
+    // Makes the block hold at least `size` bytes, keeping its bytes; the pages
+    // move without being copied, but the block may start elsewhere. False,
+    // with the block as it was, when memory is exhausted.
+    [[nodiscard]] bool Grow(size_t size);
+
     CByteBlock(CByteBlock&& other) noexcept;
     CByteBlock& operator=(CByteBlock&& other) noexcept;
     CByteBlock(const CByteBlock&) = delete;

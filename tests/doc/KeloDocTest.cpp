@@ -255,6 +255,26 @@ TEST(ByteBlock, IsWholePagesOrEmptyWhenMemoryIsExhausted)
     EXPECT_EQ(taken.get()[9], 'z');
 }
 
+// A block grown keeps its bytes, from an empty block, across the size from
+// which huge pages are asked for, and when asked for less than it holds.
+TEST(ByteBlock, GrowingKeepsTheBytes)
+{
+    CByteBlock block;
+    ASSERT_TRUE(block.Grow(5));
+    std::memcpy(block.get(), "abcde", 5);
+    for (const size_t size : {size_t{3}, size_t{5000}, CByteBlock::kHugePageSize + 1, size_t{64} << 20}) {
+        ASSERT_TRUE(block.Grow(size)) << size;
+        EXPECT_GE(block.Size(), size);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.get()), 5), "abcde") << size;
+        block.get()[block.Size() - 1] = 'z';
+    }
+    EXPECT_EQ(block.get()[(size_t{64} << 20) - 1], 'z');
+    const size_t before = block.Size();
+    EXPECT_FALSE(block.Grow(SIZE_MAX));
+    EXPECT_EQ(block.Size(), before);
+    EXPECT_EQ(block.get()[0], 'a');
+}
+
 TEST_F(KeloDocTest, ExhaustedMemoryIsReported)
 {
     CKeloDoc::Io io;
