@@ -38,6 +38,7 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::Key_Down, Ctrl, ID_SCROLL_LINE_DOWN},
     {Qt::Key_End, None, ID_SCROLL_RIGHT_EDGE},
     {Qt::Key_End, Ctrl, ID_SCROLL_BOTTOM},
+    {Qt::Key_F, None, ID_VIEW_FOLLOW},
     {Qt::Key_F2, None, ID_EDIT_NEXT_BOOKMARK},
     {Qt::Key_F2, Ctrl, ID_EDIT_TOGGLE_BOOKMARK},
     {Qt::Key_F2, Shift, ID_EDIT_PREV_BOOKMARK},

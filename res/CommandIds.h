@@ -41,6 +41,7 @@ constexpr int ID_SCROLL_PAGE_LEFT = 32811;
 constexpr int ID_SCROLL_PAGE_RIGHT = 32812;
 constexpr int ID_VIEW_HIDE_NULLS = 32820;
 constexpr int ID_VIEW_UTF8 = 32821;
+constexpr int ID_VIEW_FOLLOW = 32822;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
@@ -78,6 +79,7 @@ constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_INDICATOR_PANE1 = 59142;
 constexpr int ID_INDICATOR_PANE2 = 59143;
 constexpr int ID_INDICATOR_PANE3 = 59144;
+constexpr int ID_INDICATOR_FOLLOW = 59145;
 constexpr int AFX_IDS_APP_TITLE = 57344;
 constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 

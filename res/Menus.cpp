@@ -57,6 +57,7 @@ constexpr MenuItem kDocView[] = {
     {ID_VIEW_SMALLER_FONT, "S&maller font\tCtrl+-"},
     {ID_VIEW_HIDE_NULLS, "&Hide Nulls"},
     {ID_VIEW_UTF8, "&UTF-8 Text\tCtrl+U"},
+    {ID_VIEW_FOLLOW, "F&ollow\tF"},
     {ID_VIEW_SCREEN_FONT, "Screen &font..."},
     {ID_VIEW_PRINTER_FONT, "&Printer font..."},
     {0, ""},
@@ -89,6 +90,7 @@ constexpr int kToolBar[] = {
     ID_VIEW_BIGGER_FONT,
     ID_VIEW_SMALLER_FONT,
     ID_VIEW_HIDE_NULLS,
+    ID_VIEW_FOLLOW,
     0,
     ID_EDIT_GOTO,
     ID_EDIT_FIND,
@@ -106,7 +108,8 @@ constexpr PreviewItem kPreviewToolBar[] = {
     {IDC_IN_COLOUR, "In color", true},
 };
 
-constexpr int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2, ID_INDICATOR_PANE3};
+constexpr int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2, ID_INDICATOR_PANE3,
+                               ID_INDICATOR_FOLLOW};
 
 } // namespace
 

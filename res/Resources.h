@@ -53,6 +53,16 @@ constexpr std::string_view kFileCutShort = "The file changed on disk: F5 reloads
 // The message pane while the lines of a mapped file are counted, with the
 // part counted in per cent.
 constexpr std::string_view kCountingLines = "Counting lines: %1%";
+// The follow indicator pane while the active view follows its file.
+constexpr std::string_view kFollowIndicator = "Follow";
+// The message pane after a followed file was cut shorter or replaced.
+constexpr std::string_view kFollowReread = "The file was replaced or cut shorter: it was read again from the start.";
+// The bar above a view whose file changed on disk, by what changed, and its button.
+constexpr std::string_view kDiskGrew = "The file has grown on disk.";
+constexpr std::string_view kDiskChanged = "The file has changed on disk.";
+constexpr std::string_view kDiskReplaced = "The file was replaced or cut shorter on disk.";
+constexpr std::string_view kDiskGone = "The file was deleted or renamed on disk.";
+constexpr std::string_view kDiskReload = "&Reload (F5)";
 // The message pane while a long search runs, with the part done in per cent.
 constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
 // The message pane while a step waits for the lines it needs to be counted.

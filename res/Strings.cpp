@@ -30,6 +30,7 @@ constexpr CommandText kStrings[] = {
     {ID_EDIT_FIND_NEXT_MARKED, "Find next occurrence of marked text\nFind next marked"},
     {ID_VIEW_HIDE_NULLS, "Hide binary nulls by turning them into spaces"},
     {ID_VIEW_UTF8, "Show text as UTF-8 characters\nUTF-8 text"},
+    {ID_VIEW_FOLLOW, "Show what is added to the end of the file as it comes\nFollow"},
     {ID_FILE_OPEN, "Open an existing document\nOpen"},
     {ID_FILE_CLOSE, "Close the active document\nClose"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},

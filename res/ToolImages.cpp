@@ -19,6 +19,7 @@ constexpr ToolImage kImages[] = {
     {ID_VIEW_BIGGER_FONT, "A+", 0x505050, "zoom-in"},
     {ID_VIEW_SMALLER_FONT, "A-", 0x505050, "zoom-out"},
     {ID_VIEW_HIDE_NULLS, "\u2205", 0x909030, ""},
+    {ID_VIEW_FOLLOW, "\u21A7", 0x30A030, ""},
     {ID_EDIT_GOTO, "\u2192", 0x3060A0, "go-jump"},
     {ID_EDIT_FIND, "?", 0xA05030, "edit-find"},
     {IDC_FIND_PREVIOUS, "\u25C0", 0xA05030, "go-previous"},

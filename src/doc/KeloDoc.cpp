@@ -44,6 +44,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
 {
     // A count still running reads the index about to be replaced.
     m_counting.reset();
+    m_file.reset();
     auto opened = m_io.open(path);
     if (!opened.file) {
         Report(path, opened.error.message);
@@ -82,7 +83,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     m_mapped = {};
     m_pData = std::move(block);
     m_nLength = length;
-    m_status = file.Status();
+    KeepSource(std::move(file));
     return true;
 }
 
@@ -96,7 +97,7 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
     m_pData = {};
     m_mapped = std::move(mapped);
     m_nLength = file.Length();
-    m_status = file.Status();
+    KeepSource(std::move(file));
     // The first window shows at once: the lines are counted meanwhile.
     m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return true;
@@ -128,6 +129,84 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     m_status = file.Status();
     m_status.m_size = length;
     return true;
+}
+
+void CKeloDoc::KeepSource(CReadOnlyFile&& file)
+{
+    m_status = file.Status();
+    m_stamp = file.StampNow();
+    m_file.emplace(std::move(file));
+}
+
+CKeloDoc::DiskChange CKeloDoc::LookAtDisk() const
+{
+    if (!m_file || !HasBytes())
+        return DiskChange::None;
+    switch (m_file->WhatPathNames()) {
+    case CReadOnlyFile::PathNow::Nothing:
+        return DiskChange::Gone;
+    case CReadOnlyFile::PathNow::OtherFile:
+        return DiskChange::Replaced;
+    case CReadOnlyFile::PathNow::ThisFile:
+        break;
+    }
+    const CReadOnlyFile::Stamp now = m_file->StampNow();
+    if (now.length < m_nLength || CutShort())
+        return DiskChange::Replaced;
+    if (now.length > m_nLength)
+        return DiskChange::Grew;
+    return now == m_stamp ? DiskChange::None : DiskChange::Changed;
+}
+
+CKeloDoc::Released CKeloDoc::Extend()
+{
+    if (!m_file || !HasBytes())
+        return {};
+    const std::int64_t length = m_file->StampNow().length;
+    if (length <= m_nLength)
+        return {};
+    if (m_mapped)
+        return ExtendMapped(length);
+    ExtendRead(length);
+    return {};
+}
+
+void CKeloDoc::ExtendRead(std::int64_t length)
+{
+    // Room for half as much again, so that a file growing in small steps
+    // moves its block seldom; what is not written to costs no memory.
+    const auto need = static_cast<size_t>(length);
+    if (!m_pData.Grow(std::max(need, m_pData.Size() + m_pData.Size() / 2)) && !m_pData.Grow(need))
+        return;
+    const auto read =
+        m_file->ReadRange(m_pData.get() + m_nLength, m_nLength, length - m_nLength,
+                          [this](const unsigned char* bytes, std::int64_t n) { m_lineFeeds->Append(bytes, n); });
+    // What was read is the file's, also when the read stopped early: the
+    // index has taken it.
+    m_nLength += read.bytesRead;
+    m_status = m_file->Status();
+    m_stamp = m_file->StampNow();
+    m_status.m_size = m_nLength;
+    m_stamp.length = m_nLength;
+}
+
+CKeloDoc::Released CKeloDoc::ExtendMapped(std::int64_t length)
+{
+    CMappedFile mapped = m_io.map(m_file->Descriptor(), static_cast<size_t>(length));
+    if (!mapped)
+        return {};
+    // The count goes on over the longer mapping from where it stopped.
+    m_counting.reset();
+    m_lineFeeds->ExtendTo(length);
+    Released old;
+    old.mapped = std::move(m_mapped);
+    m_mapped = std::move(mapped);
+    m_nLength = length;
+    m_status = m_file->Status();
+    m_status.m_size = length;
+    m_stamp = {length, m_file->StampNow().modified};
+    m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
+    return old;
 }
 
 void CKeloDoc::AwaitLineCount() const

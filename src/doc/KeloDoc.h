@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CUserFeedback;
@@ -62,6 +63,23 @@ public:
     // given the new ones, also while a failure is reported.
     Released ReloadFile();
 
+    // What the file on disk is now, against the bytes the document holds.
+    enum class DiskChange {
+        None,
+        Grew,     // longer, the same file: the bytes held are still its start
+        Changed,  // the same length, written since it was read
+        Replaced, // cut shorter, or another file under the name
+        Gone,     // no file under the name
+    };
+    [[nodiscard]] DiskChange LookAtDisk() const;
+    // Takes the bytes the file has grown by since it was read: read ones are
+    // read after the old end into the same block (which may move), mapped ones
+    // mapped further; the index is extended, and the count of a mapped file
+    // goes on from where it was. The old mapping is handed back alive, as a
+    // reload's bytes are. Nothing changes when the file did not grow or the
+    // new bytes cannot be had.
+    Released Extend();
+
     // The bytes, or null when there are none (a reload failed); an empty file
     // has a block of length 0 that is not null.
     [[nodiscard]] const unsigned char* Data() const { return m_mapped ? m_mapped.Data() : m_pData.get(); }
@@ -97,6 +115,10 @@ public:
 private:
     [[nodiscard]] bool HasBytes() const { return m_pData || m_mapped; }
     bool LoadMapped(CReadOnlyFile& file);
+    // Keeps the file open as the source of the bytes just taken from it.
+    void KeepSource(CReadOnlyFile&& file);
+    void ExtendRead(std::int64_t length);
+    Released ExtendMapped(std::int64_t length);
     bool LoadUnsized(const std::string& path, CReadOnlyFile& file);
     void Report(const std::string& path, const std::string& cause);
 
@@ -108,5 +130,7 @@ private:
     std::int64_t m_nLength = 0;
     CFileStatus m_status;
     std::string m_strPathName;
+    std::optional<CReadOnlyFile> m_file; // the file the bytes came from, kept open to read what it grows by
+    CReadOnlyFile::Stamp m_stamp;        // its length and time when the bytes were taken
     std::unique_ptr<CBackgroundLineCount> m_counting; // last: it reads the members above
 };

@@ -108,6 +108,29 @@ void CFileDisplay::Reload(const unsigned char* data, std::int64_t length, const 
         RebuildLayout();
 }
 
+void CFileDisplay::Extend(const unsigned char* data, std::int64_t length, const CFileStatus& status,
+                          const CLineFeedIndex* lineFeeds, bool toTheEnd)
+{
+    const bool hadLayout = m_pLayout != nullptr;
+    DeleteLayout();
+    StoreData(data, length, status, lineFeeds);
+    if (hadLayout)
+        RebuildLayout();
+    if (toTheEnd)
+        VScroll(ScrollCode::Bottom, 0);
+    Invalidate();
+}
+
+bool CFileDisplay::ShowsEnd() const
+{
+    if (!m_pLayout)
+        return m_nLength == 0;
+    const auto& rows = m_pLayout->m_rows;
+    return m_nLength == 0 || std::any_of(rows.begin(), rows.end(), [this](const auto& row) {
+               return row->count > 0 && row->offset + row->count >= m_nLength;
+           });
+}
+
 // A reload may have made the file shorter than the position, or changed the
 // lines before it: the offset is kept where the data still reaches it, else
 // moved to the new end, and the line number is counted again.

@@ -53,6 +53,13 @@ public:
     // The hand-over after the file was read again: keeps the mode.
     void Reload(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                 const CLineFeedIndex* lineFeeds = nullptr);
+    // The hand-over after the file grew: the bytes held before are the new
+    // bytes' start, so the position, its line and the selection stay; with
+    // toTheEnd the window then goes to the end of the data.
+    void Extend(const unsigned char* data, std::int64_t length, const CFileStatus& status,
+                const CLineFeedIndex* lineFeeds, bool toTheEnd);
+    // Whether the window's rows, as last built, reach the end of the data.
+    [[nodiscard]] bool ShowsEnd() const;
     // Hex for binary data, else Wrap; with utf8, UTF-8 characters count as text.
     [[nodiscard]] static DisplayMode DetectMode(const unsigned char* data, std::int64_t length, bool utf8 = false);
     void SetMode(DisplayMode mode);

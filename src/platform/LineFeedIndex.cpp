@@ -12,6 +12,14 @@ CLineFeedIndex::CLineFeedIndex(std::int64_t length)
 {
 }
 
+void CLineFeedIndex::ExtendTo(std::int64_t length)
+{
+    if (m_length < 0 || length <= m_length)
+        return;
+    m_length = length;
+    m_before.resize(static_cast<size_t>(m_length / kStride) + 1, 0);
+}
+
 void CLineFeedIndex::Append(const unsigned char* bytes, std::int64_t n)
 {
     std::int64_t covered = m_covered.load(std::memory_order_relaxed);

@@ -21,6 +21,9 @@ public:
     CLineFeedIndex(const CLineFeedIndex&) = delete;
     CLineFeedIndex& operator=(const CLineFeedIndex&) = delete;
 
+    // An index of a known length is of data that grew to this longer length;
+    // its counts stay. Only while no other thread fills or reads it.
+    void ExtendTo(std::int64_t length);
     // Takes the next n bytes of the data, in order from its start.
     void Append(const unsigned char* bytes, std::int64_t n);
     // The line feeds in [0, offset) of the data the index was made from;
@@ -57,7 +60,7 @@ private:
     // Whether the stride is known to hold no line feed, with `covered` bytes counted.
     [[nodiscard]] bool HoldsNone(size_t stride, std::int64_t covered) const;
 
-    const std::int64_t m_length = -1;      // -1 while growing
+    std::int64_t m_length = -1;            // -1 while growing
     std::vector<std::int64_t> m_before{0}; // at index k: the line feeds before k * kStride
     std::atomic<std::int64_t> m_covered = 0;
     std::atomic<std::int64_t> m_count = 0; // the line feeds in [0, m_covered)

@@ -20,7 +20,8 @@ void IndexMappedLineFeeds(const unsigned char* data, size_t length, size_t mappe
     constexpr size_t kStretch = size_t{8} * CLineFeedIndex::kStride;
     auto* const base = const_cast<unsigned char*>(data);
     ::madvise(base, mappedSize, MADV_SEQUENTIAL);
-    for (size_t at = 0; at < length && !(stop && stop->load(std::memory_order_relaxed));) {
+    for (auto at = static_cast<size_t>(index.Covered());
+         at < length && !(stop && stop->load(std::memory_order_relaxed));) {
         const size_t take = std::min(kStretch, length - at);
         index.Append(base + at, static_cast<std::int64_t>(take));
         // A shared file mapping only drops its page table entries: the bytes

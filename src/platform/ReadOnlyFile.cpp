@@ -148,13 +148,40 @@ CReadOnlyFile::~CReadOnlyFile()
 
 CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead)
 {
+    return ReadRange(buffer, 0, length, chunkRead);
+}
+
+CReadOnlyFile::Stamp CReadOnlyFile::StampNow() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return {};
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+CReadOnlyFile::PathNow CReadOnlyFile::WhatPathNames() const
+{
+    struct stat named {};
+    struct stat open {};
+    if (::stat(m_path.c_str(), &named) != 0)
+        return PathNow::Nothing;
+    if (::fstat(m_fd, &open) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino)
+        return PathNow::OtherFile;
+    return PathNow::ThisFile;
+}
+
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadRange(unsigned char* buffer, std::int64_t offset, std::int64_t length,
+                                                   const ChunkRead& chunkRead)
+{
     // Stretches small enough that each is still in the cache when it is
     // handed on, large enough to cost few calls.
     constexpr std::int64_t kStretch = 8 << 20;
     ReadResult result;
     while (result.bytesRead < length) {
         const std::int64_t want = std::min(length - result.bytesRead, kStretch);
-        const ssize_t n = ::pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), result.bytesRead);
+        const ssize_t n =
+            ::pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), offset + result.bytesRead);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -60,6 +60,22 @@ public:
     // return early but not at the end of the file.
     [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead = {});
 
+    // Reads `length` bytes from `offset` on, as ReadAll does from the start.
+    [[nodiscard]] ReadResult ReadRange(unsigned char* buffer, std::int64_t offset, std::int64_t length,
+                                       const ChunkRead& chunkRead = {});
+
+    // The file's length and modification time (in nanoseconds) now; both -1
+    // when they cannot be asked.
+    struct Stamp {
+        std::int64_t length = -1;
+        std::int64_t modified = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    [[nodiscard]] Stamp StampNow() const;
+    // What the path it was opened under names now.
+    enum class PathNow { ThisFile, OtherFile, Nothing };
+    [[nodiscard]] PathNow WhatPathNames() const;
+
     // The open descriptor, for mapping the file; it closes with the object.
     [[nodiscard]] int Descriptor() const { return m_fd; }
 

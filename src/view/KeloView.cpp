@@ -4,6 +4,7 @@
 #include "platform/qt/FontFactory.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "res/Resources.h"
+#include "view/ChangeBar.h"
 #include "view/LongStep.h"
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
@@ -29,7 +30,8 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
       m_chooseFont(&CKeloView::DefaultFontChooser),
       m_choosePrint(&CKeloView::DefaultPrintChooser),
       m_defaults(defaults),
-      m_scrollInput(new CScrollInput(*m_pDisplay, *verticalScrollBar(), *horizontalScrollBar(), this))
+      m_scrollInput(new CScrollInput(*m_pDisplay, *verticalScrollBar(), *horizontalScrollBar(), this)),
+      m_changeBar(new CChangeBar([this] { m_group.Refresh(); }, this))
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -40,6 +42,12 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
     m_countWatch.setSingleShot(true);
     m_countWatch.setInterval(kCountWatchMs);
     connect(&m_countWatch, &QTimer::timeout, this, [this] { InvalidateAll(); });
+    m_noticeTime.setSingleShot(true);
+    m_noticeTime.setInterval(kNoticeMs);
+    connect(&m_noticeTime, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        InvalidateAll();
+    });
     m_scrollInput->SetStepRunner([this](const std::function<void()>& step) { return RunStep(step); });
     m_group.Attach(this);
 }
@@ -57,7 +65,71 @@ CKeloDoc& CKeloView::Document() const
 bool CKeloView::RunStep(const std::function<void()>& step)
 {
     CLongStep longStep(*m_pDisplay, *this, [this] { return Document().LinesCountedPercent(); });
-    return longStep.Run(step);
+    ++m_nSteps;
+    const bool ran = longStep.Run(step);
+    --m_nSteps;
+    return ran;
+}
+
+void CKeloView::SetFollow(bool on)
+{
+    m_bFollow = on;
+    if (!on)
+        return;
+    // Like the follow of a pager: what was added comes in, and the window
+    // goes to the end.
+    m_group.LookAtDisk();
+    RunStep([this] { m_pDisplay->VScroll(ScrollCode::Bottom, 0); });
+    ShowDiskChange(CKeloDoc::DiskChange::None);
+    InvalidateAll();
+}
+
+void CKeloView::FlipFollow()
+{
+    SetFollow(!m_bFollow);
+}
+
+void CKeloView::ShowDiskChange(CKeloDoc::DiskChange change)
+{
+    using Change = CKeloDoc::DiskChange;
+    std::string_view text;
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Grew:
+        text = res::kDiskGrew;
+        break;
+    case Change::Changed:
+        text = res::kDiskChanged;
+        break;
+    case Change::Replaced:
+        text = res::kDiskReplaced;
+        break;
+    case Change::Gone:
+        text = res::kDiskGone;
+        break;
+    }
+    m_changeBar->Say(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    PlaceChangeBar();
+}
+
+void CKeloView::PlaceChangeBar()
+{
+    const int height = m_changeBar->isHidden() ? 0 : m_changeBar->sizeHint().height();
+    if (viewportMargins().top() != height)
+        setViewportMargins(0, height, 0, 0);
+    if (height > 0) {
+        const QRect inside = contentsRect();
+        m_changeBar->setGeometry(inside.left(), inside.top(), inside.width(), height);
+    }
+}
+
+void CKeloView::FollowReread()
+{
+    const std::string_view text = res::kFollowReread;
+    m_notice = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    m_noticeTime.start();
+    InvalidateAll();
 }
 
 void CKeloView::OnInitialUpdate()
@@ -118,6 +190,8 @@ void CKeloView::TellFileState()
     QString message;
     if (Document().CutShort())
         message = text(res::kFileCutShort);
+    else if (!m_notice.isEmpty())
+        message = m_notice;
     else if (Document().CountingLines())
         message = text(res::kCountingLines).arg(Document().LinesCountedPercent());
     if (Document().CountingLines() && !m_countWatch.isActive())
@@ -132,6 +206,7 @@ void CKeloView::TellFileState()
 void CKeloView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceChangeBar();
     InvalidateAll();
 }
 

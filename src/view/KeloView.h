@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc/KeloDoc.h"
 #include "engine/FileDisplay.h"
 #include "platform/CommandTableTarget.h"
 #include "platform/ViewWindow.h"
@@ -15,7 +16,7 @@
 
 class CDeviceContext;
 class QKeyEvent;
-class CKeloDoc;
+class CChangeBar;
 class CViewGroup;
 class CQtDeviceContext;
 class CScrollInput;
@@ -64,6 +65,18 @@ public:
     // Runs a step of the user's that may take long (see CLongStep); false
     // when the user gave it up with Escape, which leaves the top as it was.
     bool RunStep(const std::function<void()>& step);
+    // Whether a step runs: the bytes may not change under it.
+    [[nodiscard]] bool InStep() const { return m_nSteps > 0; }
+
+    // Whether the view follows its file: bytes added to it are shown as they
+    // come, and while the window shows the end it moves to the new end.
+    [[nodiscard]] bool Follows() const { return m_bFollow; }
+    void SetFollow(bool on);
+    // The bar above the view says what changed on disk; None takes it away.
+    void ShowDiskChange(CKeloDoc::DiskChange change);
+    [[nodiscard]] const CChangeBar& ChangeBar() const { return *m_changeBar; }
+    // The status bar says for a while that the followed file was read again.
+    void FollowReread();
 
 signals:
     // The landscape or colour flag changed: a preview lays its page out again.
@@ -87,6 +100,7 @@ public:
     bool m_bInColour = false;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bFollow = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,6 +122,9 @@ private:
     void StepScreenFont(int tenthsOfPoint);
     void FlipHideNulls();
     void FlipUtf8();
+    void FlipFollow();
+    // Keeps the change bar across the top, above the viewport.
+    void PlaceChangeBar();
     void FlipPrintSetting(bool& flag);
     // The status bar's word on the file: cut shorter on disk, or its lines
     // still being counted (the view paints again until they are).
@@ -132,6 +149,11 @@ private:
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
     QString m_toldState; // what the status bar was last told of the file
+    QString m_notice;    // a word on the file the status bar says for a while
+    static constexpr int kNoticeMs = 5000;
+    QTimer m_noticeTime;
+    CChangeBar* m_changeBar;
+    int m_nSteps = 0;
     static constexpr int kCountWatchMs = 200;
     QTimer m_countWatch; // paints again while the lines are counted
 };

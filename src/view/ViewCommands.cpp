@@ -5,6 +5,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/qt/FontFactory.h"
 #include "res/CommandIds.h"
+#include "res/Resources.h"
 #include "view/KeloView.h"
 #include "view/ViewGroup.h"
 
@@ -123,6 +124,12 @@ void ShowPane(const CKeloView&, CCommandUI& ui)
     ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
 }
 
+void ShowFollowPane(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.text = view.Follows() ? std::string(res::kFollowIndicator) : std::string();
+}
+
 // The font a chooser starts from: the face the font system draws for the
 // name (not the name itself, which the chooser would match to a face of its
 // own), in its style, at the size in points.
@@ -175,6 +182,8 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {ID_VIEW_PRINTER_FONT, Table::Call<&CKeloView::ChoosePrinterFont>, Table::Enabled, false},
         {ID_VIEW_HIDE_NULLS, Table::Call<&CKeloView::FlipHideNulls>, ShowSwitch<&CKeloView::m_bHideNulls>, true},
         {ID_VIEW_UTF8, Table::Call<&CKeloView::FlipUtf8>, ShowSwitch<&CKeloView::m_bUtf8>, true},
+        {ID_VIEW_FOLLOW, Table::Call<&CKeloView::FlipFollow>, ShowSwitch<&CKeloView::m_bFollow>, true},
+        {ID_INDICATOR_FOLLOW, nullptr, ShowFollowPane, false},
         {ID_EDIT_COPY, [](CKeloView& v, int) { v.m_pDisplay->CopySelection(); }, EnabledWithSelection, false},
         {ID_EDIT_TOGGLE_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->ToggleBookmark(); }, Table::Enabled, false},
         {ID_EDIT_NEXT_BOOKMARK, [](CKeloView& v, int) { v.RunStep([&v] { v.m_pDisplay->NextBookmark(); }); },

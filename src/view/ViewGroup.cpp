@@ -1,12 +1,17 @@
 #include "view/ViewGroup.h"
 
+#include "view/FileWatch.h"
 #include "view/KeloView.h"
 
 #include <algorithm>
 
 CViewGroup::CViewGroup(std::unique_ptr<CKeloDoc> document) : m_document(std::move(document))
 {
+    if (!m_document->PathName().empty())
+        m_watch = std::make_unique<CFileWatch>(m_document->PathName(), [this] { LookAtDisk(); });
 }
+
+CViewGroup::~CViewGroup() = default;
 
 void CViewGroup::Attach(CKeloView* view)
 {
@@ -24,8 +29,12 @@ void CViewGroup::Refresh()
     // of a failed read may let them paint meanwhile: the old bytes live on
     // until this returns.
     const CKeloDoc::Released old = m_document->ReloadFile();
-    for (CKeloView* view : m_views)
+    for (CKeloView* view : m_views) {
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
+        view->ShowDiskChange(CKeloDoc::DiskChange::None);
+    }
+    if (m_watch)
+        m_watch->Renew();
     UpdateAllViews();
 }
 
@@ -33,4 +42,53 @@ void CViewGroup::UpdateAllViews()
 {
     for (CKeloView* view : m_views)
         view->InvalidateAll();
+}
+
+bool CViewGroup::AnyFollows() const
+{
+    return std::any_of(m_views.begin(), m_views.end(), [](const CKeloView* view) { return view->Follows(); });
+}
+
+void CViewGroup::LookAtDisk()
+{
+    // A step reads the bytes as they are: they may not move under it.
+    if (std::any_of(m_views.begin(), m_views.end(), [](const CKeloView* view) { return view->InStep(); })) {
+        if (m_watch)
+            m_watch->LookAgainSoon();
+        return;
+    }
+    using Change = CKeloDoc::DiskChange;
+    const Change change = m_document->LookAtDisk();
+    if (change == Change::None)
+        return;
+    // A rotated log is renamed before the new one is made: the bar waits for it.
+    if (!AnyFollows() || change == Change::Gone) {
+        for (CKeloView* view : m_views)
+            view->ShowDiskChange(change);
+        return;
+    }
+    if (change == Change::Grew) {
+        TakeGrowth();
+        return;
+    }
+    Refresh();
+    if (change == Change::Replaced)
+        for (CKeloView* view : m_views)
+            if (view->Follows())
+                view->FollowReread();
+}
+
+void CViewGroup::TakeGrowth()
+{
+    std::vector<bool> toTheEnd;
+    for (const CKeloView* view : m_views)
+        toTheEnd.push_back(view->Follows() && view->Display().ShowsEnd());
+    // The old mapping of a mapped file lives until every view has the new one.
+    const CKeloDoc::Released old = m_document->Extend();
+    for (size_t i = 0; i < m_views.size(); ++i) {
+        m_views[i]->Display().Extend(m_document->Data(), m_document->Length(), m_document->Status(),
+                                     m_document->LineFeeds(), toTheEnd[i]);
+        m_views[i]->ShowDiskChange(CKeloDoc::DiskChange::None);
+    }
+    UpdateAllViews();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class CFileWatch;
 class CKeloView;
 class CUserFeedback;
 
@@ -15,6 +16,7 @@ public:
     CViewGroup(std::unique_ptr<CKeloDoc> document);
     CViewGroup(const CViewGroup&) = delete;
     CViewGroup& operator=(const CViewGroup&) = delete;
+    ~CViewGroup();
 
     [[nodiscard]] CKeloDoc& Document() const { return *m_document; }
     [[nodiscard]] const std::vector<CKeloView*>& Views() const { return m_views; }
@@ -27,8 +29,19 @@ public:
     void Refresh();
     // Repaints every view completely.
     void UpdateAllViews();
+    // Looks at the file on disk, as its watch does when it may have changed.
+    // While a view follows it, bytes added are taken and a file cut shorter
+    // or replaced is read again from the start; otherwise every view is told
+    // what changed and nothing moves. Put off while a view runs a long step.
+    void LookAtDisk();
 
 private:
+    [[nodiscard]] bool AnyFollows() const;
+    // Takes the bytes the file grew by into every view; following views that
+    // showed the end go to the new end.
+    void TakeGrowth();
+
     std::unique_ptr<CKeloDoc> m_document;
     std::vector<CKeloView*> m_views;
+    std::unique_ptr<CFileWatch> m_watch; // none for a document without a file
 };

@@ -71,8 +71,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
               (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
                                         "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
                                         "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "&UTF-8 Text\tCtrl+U=32821",
-                                        "Screen &font...=32793", "&Printer font...=32794", "-", "&Toolbar=59392",
-                                        "&Status Bar=59393", "-", "Properties\tAlt+Enter=32795"}));
+                                        "F&ollow\tF=32822", "Screen &font...=32793", "&Printer font...=32794", "-",
+                                        "&Toolbar=59392", "&Status Bar=59393", "-", "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
                                                           "&Arrange Icons=57649", "S&plit=57653"}));
     EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
@@ -106,7 +106,7 @@ TEST_F(ShellTest, ToolBarOrder)
     for (QAction* action : app->MainFrame().ToolBar()->actions())
         ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
     EXPECT_EQ(ids, (std::vector<int>{57601, 57607, 0,     32785, 57634, 0,     32771, 32772, 32773, 32774, 0,
-                                     32790, 32791, 32820, 0,     32781, 57636, 1005,  1004,  0,     57664}));
+                                     32790, 32791, 32820, 32822, 0,     32781, 57636, 1005,  1004,  0,     57664}));
     for (QAction* action : app->MainFrame().ToolBar()->actions()) {
         if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
@@ -174,6 +174,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), ID_VIEW_SMALLER_FONT},
         // Beyond the table too: UTF-8 text on Ctrl+U.
         {QKeySequence("Ctrl+U"), ID_VIEW_UTF8},
+        {QKeySequence("F"), ID_VIEW_FOLLOW},
         {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), ID_VIEW_PROPERTIES},
     };
     for (const auto& [key, id] : expected) {

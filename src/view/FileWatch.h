@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+// Says when a file on disk may have changed: at once through the system's
+// notifications where its file system gives them, and by a slow poll where it
+// gives none (network file systems). A burst of notifications, as a fast
+// writer makes, comes as one call a few milliseconds later; the folder is
+// watched too, so that a new file under the name is seen at once.
+class CFileWatch final : public QObject {
+public:
+    static constexpr int kSettleMs = 15;
+    static constexpr int kPollMs = 1000;
+
+    CFileWatch(const std::string& path, std::function<void()> changed);
+
+    // Calls again soon: a change seen while it could not be taken is looked at later.
+    void LookAgainSoon();
+    // Watches the file the name names now, after the file was read again.
+    void Renew();
+
+private:
+    // Watches the file under the name again after it was renamed or replaced.
+    void Rewatch();
+
+    QString m_path;
+    std::function<void()> m_changed;
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+    QTimer m_poll;
+};
