@@ -118,9 +118,10 @@ void CKeloView::PlaceChangeBar()
     const int height = m_changeBar->isHidden() ? 0 : m_changeBar->sizeHint().height();
     if (viewportMargins().top() != height)
         setViewportMargins(0, height, 0, 0);
+    // Over the viewport's width only: the scroll bar keeps its place beside it.
     if (height > 0) {
-        const QRect inside = contentsRect();
-        m_changeBar->setGeometry(inside.left(), inside.top(), inside.width(), height);
+        const QRect shown = viewport()->geometry();
+        m_changeBar->setGeometry(shown.left(), shown.top() - height, shown.width(), height);
     }
 }
 
