@@ -28,7 +28,9 @@ void CViewGroup::Refresh()
     // The views keep the old bytes until each has the new ones, and a report
     // of a failed read may let them paint meanwhile: the old bytes live on
     // until this returns.
+    m_bReading = true;
     const CKeloDoc::Released old = m_document->ReloadFile();
+    m_bReading = false;
     for (CKeloView* view : m_views) {
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
         view->ShowDiskChange(CKeloDoc::DiskChange::None);
@@ -51,8 +53,10 @@ bool CViewGroup::AnyFollows() const
 
 void CViewGroup::LookAtDisk()
 {
-    // A step reads the bytes as they are: they may not move under it.
-    if (std::any_of(m_views.begin(), m_views.end(), [](const CKeloView* view) { return view->InStep(); })) {
+    // A step reads the bytes as they are: they may not move under it; nor
+    // may a read that lets events run while it shows its progress.
+    if (m_bReading ||
+        std::any_of(m_views.begin(), m_views.end(), [](const CKeloView* view) { return view->InStep(); })) {
         if (m_watch)
             m_watch->LookAgainSoon();
         return;
@@ -86,8 +90,17 @@ void CViewGroup::TakeGrowth()
     // The old mapping of a mapped file lives until every view has the new one.
     const CKeloDoc::Released old = m_document->Extend();
     for (size_t i = 0; i < m_views.size(); ++i) {
-        m_views[i]->Display().Extend(m_document->Data(), m_document->Length(), m_document->Status(),
-                                     m_document->LineFeeds(), toTheEnd[i]);
+        CFileDisplay& display = m_views[i]->Display();
+        const auto extend = [&](bool toTheEnd) {
+            display.Extend(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds(),
+                           toTheEnd);
+        };
+        // The new end's line may wait for the count of a mapped file: a step
+        // that can be given up. The bytes are handed over before any wait.
+        if (toTheEnd[i])
+            m_views[i]->RunStep([&] { extend(true); });
+        else
+            extend(false);
         m_views[i]->ShowDiskChange(CKeloDoc::DiskChange::None);
     }
     UpdateAllViews();

@@ -44,4 +44,5 @@ private:
     std::unique_ptr<CKeloDoc> m_document;
     std::vector<CKeloView*> m_views;
     std::unique_ptr<CFileWatch> m_watch; // none for a document without a file
+    bool m_bReading = false;             // while the file is read again
 };
