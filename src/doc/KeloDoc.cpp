@@ -44,7 +44,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
 {
     // A count still running reads the index about to be replaced.
     m_counting.reset();
-    m_file.reset();
+    m_stamp.reset();
     auto opened = m_io.open(path);
     if (!opened.file) {
         Report(path, opened.error.message);
@@ -83,7 +83,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     m_mapped = {};
     m_pData = std::move(block);
     m_nLength = length;
-    KeepSource(std::move(file));
+    TakeStatus(file);
     return true;
 }
 
@@ -97,7 +97,7 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
     m_pData = {};
     m_mapped = std::move(mapped);
     m_nLength = file.Length();
-    KeepSource(std::move(file));
+    TakeStatus(file);
     // The first window shows at once: the lines are counted meanwhile.
     m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return true;
@@ -131,47 +131,44 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     return true;
 }
 
-void CKeloDoc::KeepSource(CReadOnlyFile&& file)
+void CKeloDoc::TakeStatus(const CReadOnlyFile& file)
 {
     m_status = file.Status();
     m_stamp = file.StampNow();
-    m_file.emplace(std::move(file));
 }
 
 CKeloDoc::DiskChange CKeloDoc::LookAtDisk() const
 {
-    if (!m_file || !HasBytes())
+    if (!m_stamp || !HasBytes())
         return DiskChange::None;
-    switch (m_file->WhatPathNames()) {
-    case CReadOnlyFile::PathNow::Nothing:
+    const std::optional<CReadOnlyFile::Stamp> now = CReadOnlyFile::StampAt(m_strPathName);
+    if (!now)
         return DiskChange::Gone;
-    case CReadOnlyFile::PathNow::OtherFile:
+    if (!now->SameFile(*m_stamp) || now->length < m_nLength || CutShort())
         return DiskChange::Replaced;
-    case CReadOnlyFile::PathNow::ThisFile:
-        break;
-    }
-    const CReadOnlyFile::Stamp now = m_file->StampNow();
-    if (now.length < m_nLength || CutShort())
-        return DiskChange::Replaced;
-    if (now.length > m_nLength)
+    if (now->length > m_nLength)
         return DiskChange::Grew;
-    return now == m_stamp ? DiskChange::None : DiskChange::Changed;
+    return now->modified == m_stamp->modified ? DiskChange::None : DiskChange::Changed;
 }
 
 CKeloDoc::Released CKeloDoc::Extend()
 {
-    if (!m_file || !HasBytes())
+    if (!m_stamp || !HasBytes())
         return {};
-    const std::int64_t length = m_file->StampNow().length;
+    auto opened = m_io.open(m_strPathName);
+    // Only the same file grown: another one under the name is read whole.
+    if (!opened.file || opened.file->ReadsToEnd() || !opened.file->StampNow().SameFile(*m_stamp))
+        return {};
+    const std::int64_t length = opened.file->Length();
     if (length <= m_nLength)
         return {};
     if (m_mapped)
-        return ExtendMapped(length);
-    ExtendRead(length);
+        return ExtendMapped(*opened.file, length);
+    ExtendRead(*opened.file, length);
     return {};
 }
 
-void CKeloDoc::ExtendRead(std::int64_t length)
+void CKeloDoc::ExtendRead(CReadOnlyFile& file, std::int64_t length)
 {
     // Room for half as much again, so that a file growing in small steps
     // moves its block seldom; what is not written to costs no memory.
@@ -179,20 +176,19 @@ void CKeloDoc::ExtendRead(std::int64_t length)
     if (!m_pData.Grow(std::max(need, m_pData.Size() + m_pData.Size() / 2)) && !m_pData.Grow(need))
         return;
     const auto read =
-        m_file->ReadRange(m_pData.get() + m_nLength, m_nLength, length - m_nLength,
-                          [this](const unsigned char* bytes, std::int64_t n) { m_lineFeeds->Append(bytes, n); });
+        file.ReadRange(m_pData.get() + m_nLength, m_nLength, length - m_nLength,
+                       [this](const unsigned char* bytes, std::int64_t n) { m_lineFeeds->Append(bytes, n); });
     // What was read is the file's, also when the read stopped early: the
     // index has taken it.
     m_nLength += read.bytesRead;
-    m_status = m_file->Status();
-    m_stamp = m_file->StampNow();
+    TakeStatus(file);
     m_status.m_size = m_nLength;
-    m_stamp.length = m_nLength;
+    m_stamp->length = m_nLength;
 }
 
-CKeloDoc::Released CKeloDoc::ExtendMapped(std::int64_t length)
+CKeloDoc::Released CKeloDoc::ExtendMapped(CReadOnlyFile& file, std::int64_t length)
 {
-    CMappedFile mapped = m_io.map(m_file->Descriptor(), static_cast<size_t>(length));
+    CMappedFile mapped = m_io.map(file.Descriptor(), static_cast<size_t>(length));
     if (!mapped)
         return {};
     // The count goes on over the longer mapping from where it stopped.
@@ -202,9 +198,9 @@ CKeloDoc::Released CKeloDoc::ExtendMapped(std::int64_t length)
     old.mapped = std::move(m_mapped);
     m_mapped = std::move(mapped);
     m_nLength = length;
-    m_status = m_file->Status();
+    TakeStatus(file);
     m_status.m_size = length;
-    m_stamp = {length, m_file->StampNow().modified};
+    m_stamp->length = length;
     m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return old;
 }

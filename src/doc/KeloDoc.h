@@ -115,10 +115,10 @@ public:
 private:
     [[nodiscard]] bool HasBytes() const { return m_pData || m_mapped; }
     bool LoadMapped(CReadOnlyFile& file);
-    // Keeps the file open as the source of the bytes just taken from it.
-    void KeepSource(CReadOnlyFile&& file);
-    void ExtendRead(std::int64_t length);
-    Released ExtendMapped(std::int64_t length);
+    // Takes the file's status and stamp as those of the bytes just taken.
+    void TakeStatus(const CReadOnlyFile& file);
+    void ExtendRead(CReadOnlyFile& file, std::int64_t length);
+    Released ExtendMapped(CReadOnlyFile& file, std::int64_t length);
     bool LoadUnsized(const std::string& path, CReadOnlyFile& file);
     void Report(const std::string& path, const std::string& cause);
 
@@ -130,7 +130,9 @@ private:
     std::int64_t m_nLength = 0;
     CFileStatus m_status;
     std::string m_strPathName;
-    std::optional<CReadOnlyFile> m_file; // the file the bytes came from, kept open to read what it grows by
-    CReadOnlyFile::Stamp m_stamp;        // its length and time when the bytes were taken
+    // The file the bytes came from, when they were taken; none for a file
+    // read to its end. A growth is read from the file under the path while
+    // it is this file: no descriptor stays open for it.
+    std::optional<CReadOnlyFile::Stamp> m_stamp;
     std::unique_ptr<CBackgroundLineCount> m_counting; // last: it reads the members above
 };

@@ -151,24 +151,29 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadAll(unsigned char* buffer, std::int
     return ReadRange(buffer, 0, length, chunkRead);
 }
 
-CReadOnlyFile::Stamp CReadOnlyFile::StampNow() const
+namespace {
+
+CReadOnlyFile::Stamp StampOf(const struct stat& st)
 {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        return {};
-    return {static_cast<std::int64_t>(st.st_size),
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-CReadOnlyFile::PathNow CReadOnlyFile::WhatPathNames() const
+} // namespace
+
+CReadOnlyFile::Stamp CReadOnlyFile::StampNow() const
 {
-    struct stat named {};
-    struct stat open {};
-    if (::stat(m_path.c_str(), &named) != 0)
-        return PathNow::Nothing;
-    if (::fstat(m_fd, &open) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino)
-        return PathNow::OtherFile;
-    return PathNow::ThisFile;
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 ? StampOf(st) : Stamp{};
+}
+
+std::optional<CReadOnlyFile::Stamp> CReadOnlyFile::StampAt(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
 }
 
 CReadOnlyFile::ReadResult CReadOnlyFile::ReadRange(unsigned char* buffer, std::int64_t offset, std::int64_t length,

@@ -64,17 +64,19 @@ public:
     [[nodiscard]] ReadResult ReadRange(unsigned char* buffer, std::int64_t offset, std::int64_t length,
                                        const ChunkRead& chunkRead = {});
 
-    // The file's length and modification time (in nanoseconds) now; both -1
-    // when they cannot be asked.
+    // Which file it is, its length and its modification time (in
+    // nanoseconds), as the system says now.
     struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
         std::int64_t length = -1;
         std::int64_t modified = -1;
+        [[nodiscard]] bool SameFile(const Stamp& other) const { return device == other.device && inode == other.inode; }
         bool operator==(const Stamp&) const = default;
     };
     [[nodiscard]] Stamp StampNow() const;
-    // What the path it was opened under names now.
-    enum class PathNow { ThisFile, OtherFile, Nothing };
-    [[nodiscard]] PathNow WhatPathNames() const;
+    // The stamp of the file the path names now, or none when it names none.
+    [[nodiscard]] static std::optional<Stamp> StampAt(const std::string& path);
 
     // The open descriptor, for mapping the file; it closes with the object.
     [[nodiscard]] int Descriptor() const { return m_fd; }

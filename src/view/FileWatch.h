@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -18,6 +17,12 @@ public:
     static constexpr int kPollMs = 1000;
 
     CFileWatch(const std::string& path, std::function<void()> changed);
+    CFileWatch(const CFileWatch&) = delete;
+    CFileWatch& operator=(const CFileWatch&) = delete;
+    ~CFileWatch() override;
+
+    // A notification or the poll: the call comes once the burst has settled.
+    void MayHaveChanged();
 
     // Calls again soon: a change seen while it could not be taken is looked at later.
     void LookAgainSoon();
@@ -25,12 +30,8 @@ public:
     void Renew();
 
 private:
-    // Watches the file under the name again after it was renamed or replaced.
-    void Rewatch();
-
     QString m_path;
     std::function<void()> m_changed;
-    QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QTimer m_poll;
 };

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,23 @@ TEST_P(DiskChangeTest, ExtendTakesWhatTheFileGrewBy)
         EXPECT_EQ(doc->LookAtDisk(), Change::None) << step;
     }
     EXPECT_TRUE(feedback.reports.empty());
+}
+
+// A document holds no descriptor of its file, however many are open: each
+// look and each growth opens the file for as long as it reads.
+TEST_P(DiskChangeTest, NoDescriptorStaysOpen)
+{
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = descriptors();
+    Open("abc\n");
+    Append("def\n");
+    EXPECT_EQ(doc->LookAtDisk(), Change::Grew);
+    const CKeloDoc::Released old = doc->Extend();
+    EXPECT_TRUE(HoldsTheFile());
+    EXPECT_EQ(descriptors(), before);
 }
 
 // An Extend with nothing new changes nothing, and the bytes stay where they are.
