@@ -44,12 +44,14 @@ bool CKeloDoc::LoadFile(const std::string& path)
 {
     // A count still running reads the index about to be replaced.
     m_counting.reset();
+    m_bGivenUp = false;
     auto opened = m_io.open(path);
     if (!opened.file) {
         Report(path, opened.error.message);
         return false;
     }
     CReadOnlyFile& file = *opened.file;
+    file.SetReader(m_io.reader);
     WaitCursor wait(m_feedback);
     if (file.ReadsToEnd())
         return LoadUnsized(path, file);
@@ -65,8 +67,13 @@ bool CKeloDoc::LoadFile(const std::string& path)
     }
     // The line feeds are counted as the bytes arrive, while they are in the cache.
     auto lineFeeds = std::make_unique<CLineFeedIndex>();
-    const auto read = file.ReadAll(
-        block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int64_t n) { lineFeeds->Append(bytes, n); });
+    const auto read =
+        file.ReadAll(block.get(), length, [&](const unsigned char* bytes, std::int64_t n, std::int64_t done) {
+            lineFeeds->Append(bytes, n);
+            return m_feedback.ContinueLoad(done, length);
+        });
+    if (read.stopped)
+        return GiveUp();
     m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a
@@ -107,7 +114,11 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
 bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 {
     std::vector<unsigned char> bytes;
-    const auto read = file.ReadToEnd(bytes);
+    const auto read = file.ReadToEnd(bytes, [this](const unsigned char*, std::int64_t, std::int64_t done) {
+        return m_feedback.ContinueLoad(done, -1);
+    });
+    if (read.stopped)
+        return GiveUp();
     if (read.error) {
         Report(path, read.error->message);
         return false;
@@ -130,6 +141,12 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     return true;
 }
 
+bool CKeloDoc::GiveUp()
+{
+    m_bGivenUp = true;
+    return false;
+}
+
 void CKeloDoc::AwaitLineCount() const
 {
     while (CountingLines())
@@ -140,8 +157,13 @@ CKeloDoc::Released CKeloDoc::ReloadFile()
 {
     Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped), std::move(m_counting)};
     const std::string path = m_strPathName;
-    if (!path.empty())
-        LoadFile(path);
+    if (!path.empty() && !LoadFile(path) && m_bGivenUp) {
+        // Nothing half-read is kept: the document goes on with what it had.
+        m_pData = std::move(old.data);
+        m_lineFeeds = std::move(old.lineFeeds);
+        m_mapped = std::move(old.mapped);
+        m_counting = std::move(old.counting);
+    }
     return old;
 }
 

@@ -1,6 +1,10 @@
 #include "view/ViewGroup.h"
 
+#include "res/Resources.h"
 #include "view/KeloView.h"
+
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 
@@ -24,9 +28,23 @@ void CViewGroup::Refresh()
     // of a failed read may let them paint meanwhile: the old bytes live on
     // until this returns.
     const CKeloDoc::Released old = m_document->ReloadFile();
+    // Given up, the document still holds the bytes every view shows.
+    if (m_document->GivenUp()) {
+        TellGivenUp();
+        return;
+    }
     for (CKeloView* view : m_views)
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
     UpdateAllViews();
+}
+
+void CViewGroup::TellGivenUp() const
+{
+    if (m_views.empty())
+        return;
+    const auto& text = res::kReloadGivenUp;
+    QStatusTipEvent tip(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QCoreApplication::sendEvent(m_views.front(), &tip);
 }
 
 void CViewGroup::UpdateAllViews()

@@ -23,12 +23,15 @@ public:
     void Detach(CKeloView* view);
 
     // Reads the file again and hands the new bytes to every view, each keeping
-    // its own mode and position; no view keeps the old bytes.
+    // its own mode and position; no view keeps the old bytes. A reload the
+    // user gives up leaves every view as it was, and the status bar says so.
     void Refresh();
     // Repaints every view completely.
     void UpdateAllViews();
 
 private:
+    void TellGivenUp() const;
+
     std::unique_ptr<CKeloDoc> m_document;
     std::vector<CKeloView*> m_views;
 };
