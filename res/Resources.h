@@ -67,6 +67,12 @@ constexpr std::string_view kDiskReload = "&Reload (F5)";
 constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
 // The message pane while a step waits for the lines it needs to be counted.
 constexpr std::string_view kAwaitingLines = "Counting lines: %1% (Esc gives up)";
+// The message pane while a file is read, with the bytes read and the size.
+constexpr std::string_view kReading = "Reading: %1 of %2 bytes (Esc gives up)";
+// The same for a file read to its end, whose size is not known.
+constexpr std::string_view kReadingToEnd = "Reading: %1 bytes (Esc gives up)";
+// The message pane after the user gave a reload up.
+constexpr std::string_view kReloadGivenUp = "Reload given up: the window shows the file as it was.";
 constexpr std::string_view kVersion = "Kelo Version 1.0 0e26";
 constexpr std::string_view kAboutTitle = "About Kelo";
 constexpr std::string_view kAboutDescription = "A read-only viewer for text and binary files.";

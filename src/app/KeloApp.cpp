@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/ChildFrame.h"
 #include "app/KeptIconStyle.h"
+#include "app/LoadProgress.h"
 #include "app/MainFrame.h"
 #include "app/MessageBoxFeedback.h"
 #include "app/OpenDialog.h"
@@ -57,10 +58,15 @@ std::string Canonical(const std::string& path)
 
 CKeloApp::CKeloApp()
     : m_messageBoxes(std::make_unique<CMessageBoxFeedback>([this] { return m_mainFrame.get(); })),
-      m_feedback(m_messageBoxes.get()),
+      m_loadProgress(std::make_unique<CLoadProgress>([this] { return m_mainFrame.get(); }, *m_messageBoxes)),
       m_recent(res::kRecentFiles),
       m_openDialog(&DefaultOpenDialog)
 {
+}
+
+void CKeloApp::SetFeedback(CUserFeedback* feedback)
+{
+    m_loadProgress->SetFeedback(*feedback);
 }
 
 CKeloApp::~CKeloApp()
@@ -84,12 +90,16 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
         },
         CCommandRouter::Tables{&CKeloView::kCommands, &CChildFrame::kCommands, &CMainFrame::kCommands, &kCommands},
         this);
-    m_mainFrame =
-        std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) { OpenDocumentPath(path); });
+    m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) {
+        return OpenDocumentPath(path) != nullptr || !m_bLoadGivenUp;
+    });
 
     bool opened = files.empty();
-    for (const std::string& file : files)
+    for (const std::string& file : files) {
         opened |= OpenDocumentPath(file) != nullptr;
+        if (m_bLoadGivenUp)
+            break;
+    }
     if (!opened) {
         // What went wrong is shown first. While it is up, a later start may
         // have handed over a file that opened: then the program goes on.
@@ -127,16 +137,19 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
     if (QMdiSubWindow* active = mdi.currentSubWindow())
         m_bMaximizeNew = active->isMaximized();
 
+    m_bLoadGivenUp = false;
     CKeloDoc* document = nullptr;
     QMdiSubWindow* window = WindowOnFile(path);
     if (window) {
         mdi.setActiveSubWindow(window);
         document = &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
     } else {
-        auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
+        auto loaded = std::make_unique<CKeloDoc>(*m_loadProgress, m_documentIo);
         std::error_code ignored;
-        if (!loaded->OnOpenDocument(std::filesystem::absolute(path, ignored).lexically_normal().string()))
+        if (!loaded->OnOpenDocument(std::filesystem::absolute(path, ignored).lexically_normal().string())) {
+            m_bLoadGivenUp = loaded->GivenUp();
             return nullptr;
+        }
         m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
         CViewGroup& group = *m_groups.back();
         document = &group.Document();
@@ -157,7 +170,8 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
 void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)
 {
     for (const std::string& file : files)
-        OpenDocumentPath(file);
+        if (!OpenDocumentPath(file) && m_bLoadGivenUp)
+            break;
     m_mainFrame->raise();
     m_mainFrame->activateWindow();
     // A warning that is up stays in front of the window it belongs to.
@@ -189,13 +203,15 @@ void CKeloApp::OnFileOpen()
 {
     const QStringList files = m_openDialog(m_mainFrame.get());
     for (int i = 0; i < std::min<int>(static_cast<int>(files.size()), res::kMaxFilesPerOpen); ++i)
-        OpenDocumentFile(files[i]);
+        if (!OpenDocumentFile(files[i]) && m_bLoadGivenUp)
+            break;
 }
 
 // An entry that no longer opens leaves the list; the user has been told why.
+// One whose read the user gave up stays.
 void CKeloApp::OpenRecentFile(std::string path)
 {
-    if (OpenDocumentPath(path))
+    if (OpenDocumentPath(path) || m_bLoadGivenUp)
         return;
     m_recent.Remove(path);
     m_recent.Save();

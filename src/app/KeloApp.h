@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecentFileList.h"
+#include "doc/KeloDoc.h"
 #include "platform/CommandTableTarget.h"
 #include "platform/UserFeedback.h"
 #include "view/ViewDefaults.h"
@@ -15,8 +16,8 @@
 
 class CChildFrame;
 class CCommandRouter;
-class CKeloDoc;
 class CKeloView;
+class CLoadProgress;
 class CMainFrame;
 class CMessageBoxFeedback;
 class CViewGroup;
@@ -38,11 +39,15 @@ public:
     // the windows show text as UTF-8 characters.
     bool InitInstance(const std::vector<std::string>& files, bool utf8 = false);
     // Opens the file, or activates its window when it is open already; null
-    // when it could not be loaded (the user has been told why). The path is
-    // its bytes, which need not be UTF-8.
+    // when it could not be loaded (the user has been told why) or the user
+    // gave its read up (LoadGivenUp). The path is its bytes, which need not
+    // be UTF-8.
     CKeloDoc* OpenDocumentPath(const std::string& path);
     // The same for a name that Qt gives (the open dialog).
     CKeloDoc* OpenDocumentFile(const QString& path);
+    // Whether the user gave up the read of the last file asked for: the
+    // files asked for with it are not opened either.
+    [[nodiscard]] bool LoadGivenUp() const { return m_bLoadGivenUp; }
     // Opens the files another start of Kelo handed over and brings the main
     // window to the front.
     void OpenHandedFiles(const std::vector<std::string>& files);
@@ -60,7 +65,9 @@ public:
     void SetOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
     // Where load failures are reported: a message box once the failed
     // operation has returned, unless replaced.
-    void SetFeedback(CUserFeedback* feedback) { m_feedback = feedback; }
+    void SetFeedback(CUserFeedback* feedback);
+    // How the documents opened from now on reach the file system.
+    void SetDocumentIo(CKeloDoc::Io io) { m_documentIo = std::move(io); }
 
     // Opening, the recent files, printer set-up, preview, new windows, About
     // and Exit; and the keys of commands a viewer has none of, kept off.
@@ -83,7 +90,10 @@ private:
     static void EnabledWithRecentEntry(const CKeloApp& app, CCommandUI& ui);
 
     std::unique_ptr<CMessageBoxFeedback> m_messageBoxes;
-    CUserFeedback* m_feedback;
+    // What the documents report to; it passes failures on.
+    std::unique_ptr<CLoadProgress> m_loadProgress;
+    CKeloDoc::Io m_documentIo;
+    bool m_bLoadGivenUp = false;
     CRecentFileList m_recent;
     std::unique_ptr<CCommandRouter> m_router;
     std::unique_ptr<CMainFrame> m_mainFrame;

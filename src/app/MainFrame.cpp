@@ -486,7 +486,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 {
     // The path's bytes, percent-encoded in the URL, whatever they are.
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            m_open(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+        if (url.isLocalFile() &&
+            !m_open(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()))
+            break;
     event->acceptProposedAction();
 }

@@ -24,8 +24,9 @@ class QStackedWidget;
 class CMainFrame final : public QMainWindow, public CCommandTableTarget<CMainFrame> {
     Q_OBJECT
 public:
-    // Opens a file by its bytes.
-    using OpenFile = std::function<void(const std::string& path)>;
+    // Opens a file by its bytes; false when the user gave the opening up, so
+    // that the files asked for with it are not opened either.
+    using OpenFile = std::function<bool(const std::string& path)>;
 
     CMainFrame(CCommandRouter& router, const CRecentFileList& recent, OpenFile open);
     ~CMainFrame() override;

@@ -29,7 +29,8 @@ void CMessageBoxFeedback::ReportLoadFailure(const std::string& path, const std::
 void CMessageBoxFeedback::ShowPending()
 {
     m_bScheduled = false;
-    if (m_bShowing)
+    // A long read lets events run: its end shows what came meanwhile.
+    if (m_bShowing || m_nWaiting > 0)
         return;
     m_bShowing = true;
     while (!m_pending.empty())
@@ -74,4 +75,8 @@ void CMessageBoxFeedback::EndWaitCursor()
 {
     --m_nWaiting;
     QApplication::restoreOverrideCursor();
+    if (m_nWaiting == 0 && !m_pending.empty() && !m_bScheduled && !m_bShowing) {
+        m_bScheduled = true;
+        QTimer::singleShot(0, this, [this] { ShowPending(); });
+    }
 }

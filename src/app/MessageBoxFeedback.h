@@ -32,7 +32,8 @@ public:
     void EndWaitCursor() override;
 
     // Shows the failures waiting now, one box after another until none is
-    // left; does nothing while a box is up, as that box's loop goes on to them.
+    // left; does nothing while a box is up, as that box's loop goes on to
+    // them, nor while a file is read, whose end shows them.
     void ShowPending();
 
 private:

@@ -45,12 +45,14 @@ bool CKeloDoc::LoadFile(const std::string& path)
     // A count still running reads the index about to be replaced.
     m_counting.reset();
     m_stamp.reset();
+    m_bGivenUp = false;
     auto opened = m_io.open(path);
     if (!opened.file) {
         Report(path, opened.error.message);
         return false;
     }
     CReadOnlyFile& file = *opened.file;
+    file.SetReader(m_io.reader);
     WaitCursor wait(m_feedback);
     if (file.ReadsToEnd())
         return LoadUnsized(path, file);
@@ -66,8 +68,13 @@ bool CKeloDoc::LoadFile(const std::string& path)
     }
     // The line feeds are counted as the bytes arrive, while they are in the cache.
     auto lineFeeds = std::make_unique<CLineFeedIndex>();
-    const auto read = file.ReadAll(
-        block.get(), length, [&lineFeeds](const unsigned char* bytes, std::int64_t n) { lineFeeds->Append(bytes, n); });
+    const auto read =
+        file.ReadAll(block.get(), length, [&](const unsigned char* bytes, std::int64_t n, std::int64_t done) {
+            lineFeeds->Append(bytes, n);
+            return m_feedback.ContinueLoad(done, length);
+        });
+    if (read.stopped)
+        return GiveUp();
     m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a
@@ -108,7 +115,11 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
 bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
 {
     std::vector<unsigned char> bytes;
-    const auto read = file.ReadToEnd(bytes);
+    const auto read = file.ReadToEnd(bytes, [this](const unsigned char*, std::int64_t, std::int64_t done) {
+        return m_feedback.ContinueLoad(done, -1);
+    });
+    if (read.stopped)
+        return GiveUp();
     if (read.error) {
         Report(path, read.error->message);
         return false;
@@ -175,9 +186,11 @@ void CKeloDoc::ExtendRead(CReadOnlyFile& file, std::int64_t length)
     const auto need = static_cast<size_t>(length);
     if (!m_pData.Grow(std::max(need, m_pData.Size() + m_pData.Size() / 2)) && !m_pData.Grow(need))
         return;
-    const auto read =
-        file.ReadRange(m_pData.get() + m_nLength, m_nLength, length - m_nLength,
-                       [this](const unsigned char* bytes, std::int64_t n) { m_lineFeeds->Append(bytes, n); });
+    const auto read = file.ReadRange(m_pData.get() + m_nLength, m_nLength, length - m_nLength,
+                                     [this](const unsigned char* bytes, std::int64_t n, std::int64_t) {
+                                         m_lineFeeds->Append(bytes, n);
+                                         return true;
+                                     });
     // What was read is the file's, also when the read stopped early: the
     // index has taken it.
     m_nLength += read.bytesRead;
@@ -205,6 +218,12 @@ CKeloDoc::Released CKeloDoc::ExtendMapped(CReadOnlyFile& file, std::int64_t leng
     return old;
 }
 
+bool CKeloDoc::GiveUp()
+{
+    m_bGivenUp = true;
+    return false;
+}
+
 void CKeloDoc::AwaitLineCount() const
 {
     while (CountingLines())
@@ -215,8 +234,15 @@ CKeloDoc::Released CKeloDoc::ReloadFile()
 {
     Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped), std::move(m_counting)};
     const std::string path = m_strPathName;
-    if (!path.empty())
-        LoadFile(path);
+    const auto stamp = m_stamp;
+    if (!path.empty() && !LoadFile(path) && m_bGivenUp) {
+        // Nothing half-read is kept: the document goes on with what it had.
+        m_pData = std::move(old.data);
+        m_lineFeeds = std::move(old.lineFeeds);
+        m_mapped = std::move(old.mapped);
+        m_counting = std::move(old.counting);
+        m_stamp = stamp;
+    }
     return old;
 }
 

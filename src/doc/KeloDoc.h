@@ -32,6 +32,8 @@ public:
         std::function<CByteBlock(size_t)> allocate = &CByteBlock::Allocate;
         // A file's mapping, or an empty one, when the file is then read.
         std::function<CMappedFile(int fd, size_t length)> map = &CMappedFile::Map;
+        // The calls that read the file once it is open.
+        CReadOnlyFile::Reader reader;
         // Files of at least this size are mapped.
         size_t mapFrom = kMapFrom;
     };
@@ -47,8 +49,12 @@ public:
     // reported failure.
     [[nodiscard]] bool OnOpenDocument(const std::string& path);
     // Reads the file whole into a new block, or maps it when it is large;
-    // reports a failure with the file and the cause and returns false.
+    // reports a failure with the file and the cause and returns false. A
+    // read that the user gives up (CUserFeedback::ContinueLoad) returns false
+    // too, reporting nothing and leaving the document as it was.
     bool LoadFile(const std::string& path);
+    // Whether the last load was given up by the user.
+    [[nodiscard]] bool GivenUp() const { return m_bGivenUp; }
     // What a reload took from the document: its bytes (read or mapped) and
     // their line feeds.
     struct Released {
@@ -60,7 +66,8 @@ public:
     };
     // Reads or maps the file again from the document's path, and hands back
     // the old bytes alive: a view that shows them reads them until it is
-    // given the new ones, also while a failure is reported.
+    // given the new ones, also while a failure is reported. A reload given
+    // up keeps the old bytes in the document and hands back nothing.
     Released ReloadFile();
 
     // What the file on disk is now, against the bytes the document holds.
@@ -121,6 +128,8 @@ private:
     Released ExtendMapped(CReadOnlyFile& file, std::int64_t length);
     bool LoadUnsized(const std::string& path, CReadOnlyFile& file);
     void Report(const std::string& path, const std::string& cause);
+    // Marks the load given up; false, as LoadFile returns then.
+    bool GiveUp();
 
     CUserFeedback& m_feedback;
     Io m_io;
@@ -134,5 +143,6 @@ private:
     // read to its end. A growth is read from the file under the path while
     // it is this file: no descriptor stays open for it.
     std::optional<CReadOnlyFile::Stamp> m_stamp;
+    bool m_bGivenUp = false;
     std::unique_ptr<CBackgroundLineCount> m_counting; // last: it reads the members above
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -62,6 +63,31 @@ bool OnPseudoFileSystem(int fd)
     const auto type = static_cast<unsigned long>(fs.f_type);
     return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
 }
+
+// How much one read asks for. A read that took long (a slow disk, a network
+// file system) halves the next, so that the progress is told and a give-up
+// seen every few tens of milliseconds; one that came fast doubles it, up to
+// stretches still in the cache when they are handed on, yet few enough to
+// cost nothing next to the copy.
+class ReadStretch {
+public:
+    static constexpr std::int64_t kLeast = 64 << 10;
+    static constexpr std::int64_t kMost = 8 << 20;
+
+    [[nodiscard]] std::int64_t Size() const { return m_size; }
+    void Took(std::chrono::steady_clock::duration took)
+    {
+        if (took > kSlow)
+            m_size = std::max(m_size / 2, kLeast);
+        else if (took < kFast)
+            m_size = std::min(m_size * 2, kMost);
+    }
+
+private:
+    static constexpr auto kSlow = std::chrono::milliseconds(50);
+    static constexpr auto kFast = std::chrono::milliseconds(12);
+    std::int64_t m_size = 1 << 20;
+};
 
 std::string AbsolutePath(const std::string& path)
 {
@@ -135,7 +161,11 @@ CReadOnlyFile::CReadOnlyFile(int fd, std::int64_t length, bool readsToEnd, std::
 }
 
 CReadOnlyFile::CReadOnlyFile(CReadOnlyFile&& other) noexcept
-    : m_fd(other.m_fd), m_length(other.m_length), m_readsToEnd(other.m_readsToEnd), m_path(std::move(other.m_path))
+    : m_fd(other.m_fd),
+      m_length(other.m_length),
+      m_readsToEnd(other.m_readsToEnd),
+      m_path(std::move(other.m_path)),
+      m_reader(std::move(other.m_reader))
 {
     other.m_fd = -1;
 }
@@ -179,18 +209,19 @@ std::optional<CReadOnlyFile::Stamp> CReadOnlyFile::StampAt(const std::string& pa
 CReadOnlyFile::ReadResult CReadOnlyFile::ReadRange(unsigned char* buffer, std::int64_t offset, std::int64_t length,
                                                    const ChunkRead& chunkRead)
 {
-    // Stretches small enough that each is still in the cache when it is
-    // handed on, large enough to cost few calls.
-    constexpr std::int64_t kStretch = 8 << 20;
+    ReadStretch stretch;
     ReadResult result;
     while (result.bytesRead < length) {
-        const std::int64_t want = std::min(length - result.bytesRead, kStretch);
+        const std::int64_t want = std::min(length - result.bytesRead, stretch.Size());
+        const auto start = std::chrono::steady_clock::now();
         const ssize_t n =
-            ::pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), offset + result.bytesRead);
+            m_reader.pread(m_fd, buffer + result.bytesRead, static_cast<size_t>(want), offset + result.bytesRead);
+        const int err = errno;
+        stretch.Took(std::chrono::steady_clock::now() - start);
         if (n < 0) {
-            if (errno == EINTR)
+            if (err == EINTR)
                 continue;
-            result.error = FileError{Describe(errno)};
+            result.error = FileError{Describe(err)};
             return result;
         }
         if (n == 0) {
@@ -199,9 +230,16 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadRange(unsigned char* buffer, std::i
                                      " of " + std::to_string(length) + " bytes)."};
             return result;
         }
-        if (chunkRead)
-            chunkRead(buffer + result.bytesRead, n);
+        // A reader that gives more than it was asked for is not believed.
+        if (n > want) {
+            result.error = FileError{Describe(EIO)};
+            return result;
+        }
         result.bytesRead += n;
+        if (chunkRead && !chunkRead(buffer + result.bytesRead - n, n, result.bytesRead)) {
+            result.stopped = true;
+            return result;
+        }
     }
     return result;
 }
@@ -220,7 +258,7 @@ bool CReadOnlyFile::WouldWait() const
     return n == 0;
 }
 
-CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& out)
+CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& out, const ChunkRead& chunkRead)
 {
     constexpr size_t kStretch = 64 << 10;
     ReadResult result;
@@ -232,8 +270,12 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& o
         }
         const size_t at = out.size();
         out.resize(at + kStretch);
-        const ssize_t n = ::read(m_fd, out.data() + at, kStretch);
+        const ssize_t n = m_reader.read(m_fd, out.data() + at, kStretch);
         const int err = errno;
+        if (n > static_cast<ssize_t>(kStretch)) {
+            result.error = FileError{Describe(EIO)};
+            return result;
+        }
         out.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0 && err == EINTR)
             continue;
@@ -249,6 +291,10 @@ CReadOnlyFile::ReadResult CReadOnlyFile::ReadToEnd(std::vector<unsigned char>& o
             break;
         if (out.size() > static_cast<size_t>(kMaxUnsizedLength)) {
             result.error = FileError{TooLarge()};
+            return result;
+        }
+        if (chunkRead && !chunkRead(out.data() + at, n, static_cast<std::int64_t>(out.size()))) {
+            result.stopped = true;
             return result;
         }
     }

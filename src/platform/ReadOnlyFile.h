@@ -6,9 +6,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
+
+#include <unistd.h>
 
 // Why a file could not be read, in words a user can act on.
 struct FileError {
@@ -35,6 +38,15 @@ public:
     CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
     ~CReadOnlyFile();
 
+    // The calls that read the file: the system's, unless a test or a fuzzer
+    // puts in its own. They keep the system's contract: a count of bytes
+    // (0 at the end of the file), or -1 with errno set.
+    struct Reader {
+        std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)> pread = &::pread;
+        std::function<ssize_t(int fd, void* buffer, size_t count)> read = &::read;
+    };
+    void SetReader(Reader reader) { m_reader = std::move(reader); }
+
     // The length the file reported when it was opened.
     [[nodiscard]] std::int64_t Length() const { return m_length; }
     // True when that length says nothing of what the file holds: a size of 0
@@ -47,15 +59,17 @@ public:
         std::int64_t bytesRead = 0;
         std::optional<FileError> error; // set when the read failed or the file ended early
         bool endedEarly = false;        // the file ended before `length` bytes
+        bool stopped = false;           // a ChunkRead stopped the read
     };
+    // Called with each stretch of bytes as soon as it is read, in order, and
+    // with all read so far; false stops the read there.
+    using ChunkRead = std::function<bool(const unsigned char* bytes, std::int64_t n, std::int64_t done)>;
     // Reads a file that ReadsToEnd to its end, or to where it runs dry: a
     // read that would wait ends the file there. A file that has nothing to
     // give at once gives no data, an error; so is one that holds more than
     // kMaxUnsizedLength bytes.
-    [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out);
+    [[nodiscard]] ReadResult ReadToEnd(std::vector<unsigned char>& out, const ChunkRead& chunkRead = {});
 
-    // Called with each stretch of bytes as soon as it is read, in order.
-    using ChunkRead = std::function<void(const unsigned char* bytes, std::int64_t n)>;
     // Reads up to `length` bytes from the start, continuing after reads that
     // return early but not at the end of the file.
     [[nodiscard]] ReadResult ReadAll(unsigned char* buffer, std::int64_t length, const ChunkRead& chunkRead = {});
@@ -93,6 +107,7 @@ private:
     std::int64_t m_length;
     bool m_readsToEnd;
     std::string m_path;
+    Reader m_reader;
 };
 
 struct CReadOnlyFile::OpenResult {

@@ -2,10 +2,6 @@
 
 #include <QApplication>
 
-namespace {
-constexpr qint64 kPatienceMs = 250;
-}
-
 CBusyCursor::CBusyCursor()
 {
     m_timer.start();

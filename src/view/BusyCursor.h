@@ -7,6 +7,9 @@
 // calls Poll now and then.
 class CBusyCursor {
 public:
+    // How long work may block the window before it shows that it is busy.
+    static constexpr qint64 kPatienceMs = 250;
+
     CBusyCursor();
     CBusyCursor(const CBusyCursor&) = delete;
     CBusyCursor& operator=(const CBusyCursor&) = delete;

@@ -2,6 +2,7 @@
 
 #include "engine/FileDisplay.h"
 #include "res/Resources.h"
+#include "view/UserInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,25 +20,6 @@ constexpr unsigned long kAwaitSliceMs = 15;
 QString Text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace

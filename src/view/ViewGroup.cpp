@@ -1,7 +1,11 @@
 #include "view/ViewGroup.h"
 
+#include "res/Resources.h"
 #include "view/FileWatch.h"
 #include "view/KeloView.h"
+
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 
@@ -31,6 +35,11 @@ void CViewGroup::Refresh()
     m_bReading = true;
     const CKeloDoc::Released old = m_document->ReloadFile();
     m_bReading = false;
+    // Given up, the document still holds the bytes every view shows.
+    if (m_document->GivenUp()) {
+        TellGivenUp();
+        return;
+    }
     for (CKeloView* view : m_views) {
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
         view->ShowDiskChange(CKeloDoc::DiskChange::None);
@@ -38,6 +47,15 @@ void CViewGroup::Refresh()
     if (m_watch)
         m_watch->Renew();
     UpdateAllViews();
+}
+
+void CViewGroup::TellGivenUp() const
+{
+    if (m_views.empty())
+        return;
+    const auto& text = res::kReloadGivenUp;
+    QStatusTipEvent tip(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QCoreApplication::sendEvent(m_views.front(), &tip);
 }
 
 void CViewGroup::UpdateAllViews()

@@ -25,7 +25,8 @@ public:
     void Detach(CKeloView* view);
 
     // Reads the file again and hands the new bytes to every view, each keeping
-    // its own mode and position; no view keeps the old bytes.
+    // its own mode and position; no view keeps the old bytes. A reload the
+    // user gives up leaves every view as it was, and the status bar says so.
     void Refresh();
     // Repaints every view completely.
     void UpdateAllViews();
@@ -40,6 +41,7 @@ private:
     // Takes the bytes the file grew by into every view; following views that
     // showed the end go to the new end.
     void TakeGrowth();
+    void TellGivenUp() const;
 
     std::unique_ptr<CKeloDoc> m_document;
     std::vector<CKeloView*> m_views;

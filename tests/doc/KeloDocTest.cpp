@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -618,6 +622,255 @@ TEST_F(KeloDocTest, ReloadAfterAShortReadKeepsOnlyTheBytesRead)
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(Contents(doc), "abc");
     EXPECT_EQ(feedback.waitDepth, 0);
+}
+
+// A reader that serves a source's bytes as a script says, call by call; once
+// the script is done it gives what it is asked for. It stands in for pread on
+// a file of the source's size, and for read on an empty file read to its end.
+class ScriptedReader {
+public:
+    struct Step {
+        enum Kind { Give, Interrupt, Fail, End, TooMuch } kind;
+        size_t most = 0; // for Give: at most this many bytes
+    };
+    ScriptedReader(std::string source, std::vector<Step> steps) : m_source(std::move(source)), m_steps(std::move(steps))
+    {
+    }
+
+    CReadOnlyFile::Reader Reader()
+    {
+        CReadOnlyFile::Reader reader;
+        reader.pread = [this](int, void* buffer, size_t count, off_t at) {
+            return Serve(buffer, count, static_cast<size_t>(at));
+        };
+        reader.read = [this](int, void* buffer, size_t count) {
+            const ssize_t n = Serve(buffer, count, m_cursor);
+            m_cursor += static_cast<size_t>(std::max<ssize_t>(n, 0));
+            return n;
+        };
+        return reader;
+    }
+    [[nodiscard]] int Calls() const { return m_calls; }
+
+private:
+    ssize_t Serve(void* buffer, size_t count, size_t at)
+    {
+        const Step step = m_calls < static_cast<int>(m_steps.size()) ? m_steps[static_cast<size_t>(m_calls)]
+                                                                     : Step{Step::Give, count};
+        ++m_calls;
+        switch (step.kind) {
+        case Step::Interrupt:
+            errno = EINTR;
+            return -1;
+        case Step::Fail:
+            errno = EIO;
+            return -1;
+        case Step::End:
+            return 0;
+        case Step::TooMuch:
+            return static_cast<ssize_t>(count + 1);
+        case Step::Give:
+            break;
+        }
+        const size_t n = std::min({count, step.most, m_source.size() - std::min(at, m_source.size())});
+        std::memcpy(buffer, m_source.data() + at, n);
+        return static_cast<ssize_t>(n);
+    }
+
+    std::string m_source;
+    std::vector<Step> m_steps;
+    size_t m_cursor = 0;
+    int m_calls = 0;
+};
+
+// Whatever the reader does, the document holds what it reported it read, or
+// reports a clear cause: short reads and interrupted ones go on, an error or
+// an early end stops the read, and a count past what was asked is not
+// believed. A sized file goes through pread, one read to its end through read.
+TEST_F(KeloDocTest, TheDocumentHoldsWhatItsReaderReportedOrAClearError)
+{
+    using Step = ScriptedReader::Step;
+    const std::string source = "0123456789abcdefghij";
+    struct Case {
+        const char* name;
+        bool toEnd;
+        std::vector<Step> steps;
+        bool opens;
+        std::string held; // what the document holds after
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"short reads", false, {{Step::Give, 3}, {Step::Give, 1}, {Step::Give, 7}, {Step::Give, 2}}, true, source, ""},
+        {"interrupted",
+         false,
+         {{Step::Interrupt}, {Step::Give, 5}, {Step::Interrupt}, {Step::Interrupt}},
+         true,
+         source,
+         ""},
+        {"an error", false, {{Step::Give, 4}, {Step::Fail}}, false, "", "input/output error"},
+        {"an early end", false, {{Step::Give, 4}, {Step::End}}, false, "0123", "shorter"},
+        {"more than asked", false, {{Step::Give, 4}, {Step::TooMuch}}, false, "", "input/output error"},
+        {"to its end, short and interrupted",
+         true,
+         {{Step::Give, 3}, {Step::Interrupt}, {Step::Give, 6}},
+         true,
+         source,
+         ""},
+        {"to its end, an early end", true, {{Step::Give, 3}, {Step::End}}, true, "012", ""},
+        {"to its end, an error", true, {{Step::Give, 3}, {Step::Fail}}, false, "", "input/output error"},
+        {"to its end, more than asked", true, {{Step::Give, 3}, {Step::TooMuch}}, false, "", "input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingFeedback told;
+        ScriptedReader scripted(source, c.steps);
+        CKeloDoc::Io io;
+        io.reader = scripted.Reader();
+        CKeloDoc doc(told, io);
+        const std::string path = dir.Write("scripted", c.toEnd ? "" : source);
+        EXPECT_EQ(doc.OnOpenDocument(path), c.opens);
+        EXPECT_GE(scripted.Calls(), static_cast<int>(c.steps.size()));
+        EXPECT_FALSE(doc.GivenUp());
+        if (c.opens) {
+            EXPECT_TRUE(told.reports.empty());
+            EXPECT_EQ(doc.Status().m_size, static_cast<std::int64_t>(c.held.size()));
+            ASSERT_NE(doc.LineFeeds(), nullptr);
+            EXPECT_EQ(doc.LineFeeds()->Covered(), doc.Length());
+        } else {
+            ASSERT_EQ(told.reports.size(), 1u);
+            EXPECT_NE(told.reports[0].cause.find(c.cause), std::string::npos) << told.reports[0].cause;
+        }
+        EXPECT_EQ(c.held.empty() && !c.opens ? std::string() : Contents(doc), c.held);
+        if (!c.opens && c.held.empty()) {
+            EXPECT_EQ(doc.Data(), nullptr);
+        }
+        // The progress is told after every stretch that gave bytes, up to all of them.
+        ASSERT_FALSE(told.progress.empty());
+        for (size_t i = 0; i < told.progress.size(); ++i) {
+            EXPECT_EQ(told.progress[i].total, c.toEnd ? -1 : static_cast<std::int64_t>(source.size()));
+            if (i > 0) {
+                EXPECT_GT(told.progress[i].done, told.progress[i - 1].done);
+            }
+        }
+        if (c.opens) {
+            EXPECT_EQ(told.progress.back().done, static_cast<std::int64_t>(c.held.size()));
+        }
+        EXPECT_EQ(told.waitDepth, 0);
+    }
+}
+
+// Reads ask for stretches of a size that follows how fast they come: fast
+// ones grow, up to 8 MiB, slow ones shrink, so that a slow disk still tells its
+// progress often.
+TEST_F(KeloDocTest, ReadStretchesFollowTheSpeedOfTheReads)
+{
+    const std::string path = dir.Write("stretches", std::string(40u << 20, 'x'));
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow" : "fast");
+        std::vector<size_t> asked;
+        CKeloDoc::Io io;
+        // The fast reads are of memory, far quicker than a stretch is allowed
+        // to take even on a loaded machine.
+        io.reader.pread = [&](int fd, void* buffer, size_t count, off_t at) -> ssize_t {
+            asked.push_back(count);
+            if (!slow) {
+                std::memset(buffer, 'x', count);
+                return static_cast<ssize_t>(count);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            return ::pread(fd, buffer, count, at);
+        };
+        // The slow one is given up after a few stretches.
+        if (slow)
+            feedback.continueLoad = [&asked](std::int64_t, std::int64_t) { return asked.size() < 4; };
+        CKeloDoc doc(feedback, io);
+        EXPECT_EQ(doc.OnOpenDocument(path), !slow);
+        ASSERT_GE(asked.size(), 4u);
+        EXPECT_EQ(asked[0], size_t{1} << 20);
+        if (slow) {
+            EXPECT_TRUE(doc.GivenUp());
+            EXPECT_EQ(asked[3], size_t{128} << 10);
+        } else {
+            // Growing, never past 8 MiB; all of it once a few reads came fast.
+            EXPECT_GT(*std::max_element(asked.begin(), asked.end()), size_t{1} << 20);
+            EXPECT_LE(*std::max_element(asked.begin(), asked.end()), size_t{8} << 20);
+            EXPECT_EQ(Contents(doc).size(), size_t{40} << 20);
+        }
+    }
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+// A read the user gives up leaves no bytes and reports nothing, whether the
+// file has a size or is read to its end; the next load starts afresh.
+TEST_F(KeloDocTest, AReadGivenUpLeavesNothingAndReportsNothing)
+{
+    const std::string sized = dir.Write("sized", std::string(3u << 20, 'y'));
+    for (const std::string& path : {sized, std::string("/proc/self/status")}) {
+        SCOPED_TRACE(path);
+        CRecordingFeedback told;
+        told.continueLoad = [](std::int64_t, std::int64_t) { return false; };
+        CKeloDoc doc(told);
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_TRUE(doc.GivenUp());
+        EXPECT_TRUE(told.reports.empty());
+        EXPECT_EQ(told.progress.size(), 1u);
+        EXPECT_EQ(doc.Data(), nullptr);
+        EXPECT_EQ(doc.Length(), 0);
+        EXPECT_EQ(doc.LineFeeds(), nullptr);
+        EXPECT_TRUE(doc.PathName().empty());
+        EXPECT_EQ(told.waitDepth, 0);
+
+        told.continueLoad = {};
+        EXPECT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_FALSE(doc.GivenUp());
+        EXPECT_GT(doc.Length(), 0);
+    }
+}
+
+// A reload given up keeps what the document held, read or mapped, with its
+// line feeds and status, and hands back nothing; the next reload reads anew.
+TEST_F(KeloDocTest, AReloadGivenUpKeepsTheOldBytes)
+{
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "read");
+        const std::string path = dir.Write("reloaded", "old one\nold two\n");
+        int maps = 0;
+        CKeloDoc::Io io;
+        io.mapFrom = mapped ? 1 : CKeloDoc::kMapFrom;
+        // Only the first load maps: the reload reads, and can be given up.
+        io.map = [&maps](int fd, size_t length) { return ++maps == 1 ? CMappedFile::Map(fd, length) : CMappedFile(); };
+        CRecordingFeedback told;
+        CKeloDoc doc(told, io);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_EQ(doc.Mapped(), mapped);
+        const unsigned char* shown = doc.Data();
+        const CFileStatus status = doc.Status();
+        // A new file in the old one's place: a mapping keeps showing the old.
+        ASSERT_EQ(std::rename(dir.Write("replacement", "the new contents, longer\n").c_str(), path.c_str()), 0);
+
+        told.continueLoad = [](std::int64_t, std::int64_t) { return false; };
+        const CKeloDoc::Released old = doc.ReloadFile();
+        EXPECT_TRUE(doc.GivenUp());
+        EXPECT_TRUE(told.reports.empty());
+        EXPECT_EQ(old.data.get(), nullptr);
+        EXPECT_FALSE(old.mapped);
+        EXPECT_EQ(old.lineFeeds, nullptr);
+        EXPECT_EQ(doc.Data(), shown);
+        EXPECT_EQ(doc.Mapped(), mapped);
+        EXPECT_EQ(Contents(doc), "old one\nold two\n");
+        EXPECT_EQ(doc.Status().m_size, status.m_size);
+        EXPECT_EQ(doc.PathName(), path);
+        doc.AwaitLineCount();
+        ASSERT_NE(doc.LineFeeds(), nullptr);
+        EXPECT_EQ(doc.LineFeeds()->Covered(), doc.Length());
+        EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), doc.Length()), 2);
+
+        told.continueLoad = {};
+        doc.ReloadFile();
+        EXPECT_FALSE(doc.GivenUp());
+        EXPECT_EQ(Contents(doc), "the new contents, longer\n");
+        EXPECT_TRUE(told.reports.empty());
+    }
 }
 
 } // namespace

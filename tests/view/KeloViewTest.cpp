@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -874,6 +875,43 @@ TEST_F(KeloViewTest, ViewsPaintSafelyWhileAFailedRefreshIsReported)
         EXPECT_EQ(pane->Display().m_nLength, 0);
         EXPECT_FALSE(pane->viewport()->grab().isNull());
     }
+}
+
+// A refresh the user gives up leaves every view on the bytes it showed, in
+// its own mode, and the status bar says the reload was given up.
+TEST_F(KeloViewTest, ARefreshGivenUpLeavesEveryViewOnTheOldBytes)
+{
+    const std::string text = "first line\nsecond line\n";
+    QMainWindow frame;
+    frame.statusBar();
+    Open(text);
+    frame.setCentralWidget(view.get());
+    // The fixture owns the view: it leaves the window before the window goes.
+    const auto leave = qScopeGuard([this] { view->setParent(nullptr); });
+    frame.show();
+    view->Display().SetMode(DisplayMode::Text);
+    CKeloView other(*group, defaults);
+    other.OnInitialUpdate();
+    other.Display().SetMode(DisplayMode::Hex);
+    const unsigned char* shown = doc->Data();
+    ASSERT_EQ(std::rename(dir.Write("replacement", "other bytes").c_str(), doc->PathName().c_str()), 0);
+
+    feedback.continueLoad = [](std::int64_t, std::int64_t) { return false; };
+    view->OnCommand(cmd::ID_FILE_REFRESH);
+    EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), res::kReloadGivenUp);
+    for (CKeloView* pane : {view.get(), &other}) {
+        EXPECT_EQ(pane->Display().m_pData, shown);
+        EXPECT_EQ(pane->Display().m_nLength, static_cast<std::int64_t>(text.size()));
+        EXPECT_FALSE(pane->viewport()->grab().isNull());
+    }
+    EXPECT_EQ(view->Display().m_nMode, DisplayMode::Text);
+    EXPECT_EQ(other.Display().m_nMode, DisplayMode::Hex);
+
+    feedback.continueLoad = {};
+    view->OnCommand(cmd::ID_FILE_REFRESH);
+    EXPECT_EQ(view->Display().m_nLength, 11);
+    EXPECT_EQ(other.Display().m_pData, doc->Data());
 }
 
 // A mapped file that another program cut shorter: the next paint reads zeros
