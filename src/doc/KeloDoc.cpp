@@ -139,6 +139,10 @@ bool CKeloDoc::LoadUnsized(const std::string& path, CReadOnlyFile& file)
     m_nLength = length;
     m_status = file.Status();
     m_status.m_size = length;
+    // An empty file (a log just made) can be followed as it grows; the files
+    // of the kernel, whose size says nothing of what they give, cannot.
+    if (const CReadOnlyFile::Stamp stamp = file.StampNow(); stamp.length == length)
+        m_stamp = stamp;
     return true;
 }
 

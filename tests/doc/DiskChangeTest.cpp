@@ -133,6 +133,33 @@ TEST_P(DiskChangeTest, NoDescriptorStaysOpen)
     EXPECT_EQ(descriptors(), before);
 }
 
+// A file that was empty when it was opened grows like any other; a file of
+// the kernel's, whose size says nothing, is never taken for one that grew.
+TEST(DiskChangeEmpty, AnEmptyFileIsFollowedAndAKernelFileIsNot)
+{
+    TempDir dir;
+    const std::string path = dir.Write("empty", "");
+    CRecordingFeedback feedback;
+    CKeloDoc doc(feedback);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "first\n";
+    }
+    EXPECT_EQ(doc.LookAtDisk(), Change::Grew);
+    const CKeloDoc::Released old = doc.Extend();
+    ASSERT_EQ(doc.Length(), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Data()), 6), "first\n");
+    EXPECT_EQ(doc.LineFeeds()->LineFeedsCounted(), 1);
+
+    CKeloDoc kernel(feedback);
+    ASSERT_TRUE(kernel.OnOpenDocument("/proc/self/status"));
+    EXPECT_EQ(kernel.LookAtDisk(), Change::None);
+    const unsigned char* data = kernel.Data();
+    const CKeloDoc::Released none = kernel.Extend();
+    EXPECT_EQ(kernel.Data(), data);
+}
+
 // An Extend with nothing new changes nothing, and the bytes stay where they are.
 TEST_P(DiskChangeTest, ExtendWithoutGrowthKeepsEverything)
 {
