@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <ranges>
 
+#include <unistd.h>
+
 using namespace cmd;
 
 namespace {
@@ -70,7 +72,7 @@ CKeloApp::~CKeloApp()
     m_groups.clear();
 }
 
-bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
+bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8, bool standardInput)
 {
     std::setlocale(LC_ALL, "");
     CKeptIconStyle::Install();
@@ -87,9 +89,11 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
     m_mainFrame =
         std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) { OpenDocumentPath(path); });
 
-    bool opened = files.empty();
+    bool opened = files.empty() && !standardInput;
     for (const std::string& file : files)
         opened |= OpenDocumentPath(file) != nullptr;
+    if (standardInput)
+        opened |= OpenStream(STDIN_FILENO) != nullptr;
     if (!opened) {
         // What went wrong is shown first. While it is up, a later start may
         // have handed over a file that opened: then the program goes on.
@@ -110,7 +114,7 @@ QMdiSubWindow* CKeloApp::WindowOnFile(const std::string& path) const
     const std::string wanted = Canonical(path);
     for (QMdiSubWindow* window : m_mainFrame->MdiArea().subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window->widget());
-        if (child && Canonical(child->Group().Document().PathName()) == wanted)
+        if (child && !child->Group().Document().IsStream() && Canonical(child->Group().Document().PathName()) == wanted)
             return window;
     }
     return nullptr;
@@ -127,31 +131,50 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
     if (QMdiSubWindow* active = mdi.currentSubWindow())
         m_bMaximizeNew = active->isMaximized();
 
-    CKeloDoc* document = nullptr;
     QMdiSubWindow* window = WindowOnFile(path);
     if (window) {
         mdi.setActiveSubWindow(window);
-        document = &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
     } else {
         auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
         std::error_code ignored;
         if (!loaded->OnOpenDocument(std::filesystem::absolute(path, ignored).lexically_normal().string()))
             return nullptr;
-        m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
-        CViewGroup& group = *m_groups.back();
-        document = &group.Document();
-        window = m_mainFrame->AddChild(NewChildFrame(group));
-        mdi.setActiveSubWindow(window);
-        m_recent.Add(document->PathName());
+        window = AddDocumentWindow(std::move(loaded));
+        m_recent.Add(qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName());
         m_recent.Save();
         m_mainFrame->UpdateRecentFiles();
     }
-    if (m_bMaximizeNew && window)
+    ShowOpenedWindow(window);
+    return &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
+}
+
+CKeloDoc* CKeloApp::OpenStream(int fd)
+{
+    if (QMdiSubWindow* active = m_mainFrame->MdiArea().currentSubWindow())
+        m_bMaximizeNew = active->isMaximized();
+    auto loaded = std::make_unique<CKeloDoc>(*m_feedback);
+    if (!loaded->OpenStream(fd))
+        return nullptr;
+    QMdiSubWindow* window = AddDocumentWindow(std::move(loaded));
+    ShowOpenedWindow(window);
+    return &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
+}
+
+QMdiSubWindow* CKeloApp::AddDocumentWindow(std::unique_ptr<CKeloDoc> document)
+{
+    m_groups.push_back(std::make_unique<CViewGroup>(std::move(document)));
+    QMdiSubWindow* window = m_mainFrame->AddChild(NewChildFrame(*m_groups.back()));
+    m_mainFrame->MdiArea().setActiveSubWindow(window);
+    return window;
+}
+
+void CKeloApp::ShowOpenedWindow(QMdiSubWindow* window)
+{
+    if (m_bMaximizeNew)
         window->showMaximized();
     m_mainFrame->UpdateMenus();
     m_mainFrame->UpdateTitles();
     m_router->ScheduleUpdate();
-    return document;
 }
 
 void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)
