@@ -73,7 +73,9 @@ public:
     // Takes a stream's bytes as the document's, named kStreamName, and reads
     // what it holds now without waiting; ReadStream adds what comes later.
     // The descriptor stays the caller's, open and with its flags as they were.
-    // False after a reported failure; the bytes read before it are kept.
+    // False after a reported failure; the bytes read before it are kept. For
+    // a new document: the bytes it held before are not handed back. A file
+    // given as standard input ends where it ends when read.
     [[nodiscard]] bool OpenStream(int fd);
     struct StreamRead {
         std::int64_t bytesAdded = 0;
