@@ -6,6 +6,10 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
+#include <unistd.h>
+
 namespace {
 
 const char* const kVersion = "Kelo Version 1.0 0e26";
@@ -96,7 +100,11 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return UsageError(what + " takes exactly one FILE");
-    line.files.push_back(ArgumentBytes(files.front()));
+    const std::string file = ArgumentBytes(files.front());
+    if (file == CommandLine::kStandardInput)
+        line.standardInput = true;
+    else
+        line.files.push_back(file);
     if (parser.isSet(o.mode)) {
         line.dump.mode = ModeNamed(parser.value(o.mode));
         if (!line.dump.mode)
@@ -149,7 +157,7 @@ CommandLine ParsePrint(const QCommandLineParser& parser, const Options& o)
 
 } // namespace
 
-CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
+CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, bool inputGivesData)
 {
     QStringList texts;
     for (const std::string& argument : arguments)
@@ -178,9 +186,24 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
                               " belongs with --dump or a print switch");
     line.newInstance = parser.isSet(o.newInstance);
     line.dump.utf8 = parser.isSet(o.utf8);
-    for (const QString& file : parser.positionalArguments())
-        line.files.push_back(ArgumentBytes(file));
+    for (const QString& argument : parser.positionalArguments()) {
+        std::string file = ArgumentBytes(argument);
+        if (file == kStandardInput)
+            line.standardInput = true;
+        else
+            line.files.push_back(std::move(file));
+    }
+    if (line.files.empty() && inputGivesData)
+        line.standardInput = true;
     return line;
+}
+
+bool InputGivesData(int fd)
+{
+    struct stat st {};
+    if (::isatty(fd) || ::fstat(fd, &st) != 0)
+        return false;
+    return S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode);
 }
 
 std::string CommandLine::UsageText()
@@ -190,7 +213,8 @@ std::string CommandLine::UsageText()
            "                   [--tab N] [--hide-nulls] [--utf8] FILE\n"
            "       kelo --print | --print-to PRINTER | --print-pdf OUT.pdf [--mode MODE] [--top OFFSET]\n"
            "                   [--tab N] [--hide-nulls] [--utf8] [--landscape] [--in-colour] FILE\n"
-           "       kelo --help | --version\n";
+           "       kelo --help | --version\n"
+           "A FILE of - is standard input; ./- is a file named -.\n";
 }
 
 std::string CommandLine::HelpText()
@@ -198,6 +222,10 @@ std::string CommandLine::HelpText()
     return std::string(kVersion) + ": a read-only viewer for text and binary files.\n\n" + UsageText() +
            "\n"
            "  FILE...          open the files, in the running Kelo if there is one\n"
+           "  -                as FILE: standard input, read whole by --dump and the print\n"
+           "                   switches, and shown by a window of this start's own (the\n"
+           "                   other files may still go to the running Kelo). With no FILE, a\n"
+           "                   pipe or a file redirected to standard input opens as -\n"
            "  --new-instance   start a Kelo of its own\n"
            "  --dump           print what a window would show of FILE, one line per screen row\n"
            "  --mode MODE      raw, hex, text or wrap (default: the mode Kelo would choose)\n"

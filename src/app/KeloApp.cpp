@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <ranges>
 
+#include <unistd.h>
+
 using namespace cmd;
 
 namespace {
@@ -76,7 +78,7 @@ CKeloApp::~CKeloApp()
     m_groups.clear();
 }
 
-bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
+bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8, bool standardInput)
 {
     std::setlocale(LC_ALL, "");
     CKeptIconStyle::Install();
@@ -94,12 +96,14 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8)
         return OpenDocumentPath(path) != nullptr || !m_bLoadGivenUp;
     });
 
-    bool opened = files.empty();
+    bool opened = files.empty() && !standardInput;
     for (const std::string& file : files) {
         opened |= OpenDocumentPath(file) != nullptr;
         if (m_bLoadGivenUp)
             break;
     }
+    if (standardInput && !m_bLoadGivenUp)
+        opened |= OpenStream(STDIN_FILENO) != nullptr;
     if (!opened) {
         // What went wrong is shown first. While it is up, a later start may
         // have handed over a file that opened: then the program goes on.
@@ -120,7 +124,7 @@ QMdiSubWindow* CKeloApp::WindowOnFile(const std::string& path) const
     const std::string wanted = Canonical(path);
     for (QMdiSubWindow* window : m_mainFrame->MdiArea().subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window->widget());
-        if (child && Canonical(child->Group().Document().PathName()) == wanted)
+        if (child && !child->Group().Document().IsStream() && Canonical(child->Group().Document().PathName()) == wanted)
             return window;
     }
     return nullptr;
@@ -138,11 +142,9 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
         m_bMaximizeNew = active->isMaximized();
 
     m_bLoadGivenUp = false;
-    CKeloDoc* document = nullptr;
     QMdiSubWindow* window = WindowOnFile(path);
     if (window) {
         mdi.setActiveSubWindow(window);
-        document = &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
     } else {
         auto loaded = std::make_unique<CKeloDoc>(*m_loadProgress, m_documentIo);
         std::error_code ignored;
@@ -150,21 +152,42 @@ CKeloDoc* CKeloApp::OpenDocumentPath(const std::string& path)
             m_bLoadGivenUp = loaded->GivenUp();
             return nullptr;
         }
-        m_groups.push_back(std::make_unique<CViewGroup>(std::move(loaded)));
-        CViewGroup& group = *m_groups.back();
-        document = &group.Document();
-        window = m_mainFrame->AddChild(NewChildFrame(group));
-        mdi.setActiveSubWindow(window);
-        m_recent.Add(document->PathName());
+        window = AddDocumentWindow(std::move(loaded));
+        m_recent.Add(qobject_cast<CChildFrame*>(window->widget())->Group().Document().PathName());
         m_recent.Save();
         m_mainFrame->UpdateRecentFiles();
     }
-    if (m_bMaximizeNew && window)
+    ShowOpenedWindow(window);
+    return &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
+}
+
+CKeloDoc* CKeloApp::OpenStream(int fd)
+{
+    if (QMdiSubWindow* active = m_mainFrame->MdiArea().currentSubWindow())
+        m_bMaximizeNew = active->isMaximized();
+    auto loaded = std::make_unique<CKeloDoc>(*m_loadProgress, m_documentIo);
+    if (!loaded->OpenStream(fd))
+        return nullptr;
+    QMdiSubWindow* window = AddDocumentWindow(std::move(loaded));
+    ShowOpenedWindow(window);
+    return &qobject_cast<CChildFrame*>(window->widget())->Group().Document();
+}
+
+QMdiSubWindow* CKeloApp::AddDocumentWindow(std::unique_ptr<CKeloDoc> document)
+{
+    m_groups.push_back(std::make_unique<CViewGroup>(std::move(document)));
+    QMdiSubWindow* window = m_mainFrame->AddChild(NewChildFrame(*m_groups.back()));
+    m_mainFrame->MdiArea().setActiveSubWindow(window);
+    return window;
+}
+
+void CKeloApp::ShowOpenedWindow(QMdiSubWindow* window)
+{
+    if (m_bMaximizeNew)
         window->showMaximized();
     m_mainFrame->UpdateMenus();
     m_mainFrame->UpdateTitles();
     m_router->ScheduleUpdate();
-    return document;
 }
 
 void CKeloApp::OpenHandedFiles(const std::vector<std::string>& files)

@@ -34,10 +34,11 @@ public:
     CKeloApp();
     ~CKeloApp() override;
 
-    // Starts the program for the files of the command line; false when files
-    // were named and none of them opened, which ends the program. With utf8
-    // the windows show text as UTF-8 characters.
-    bool InitInstance(const std::vector<std::string>& files, bool utf8 = false);
+    // Starts the program for the files of the command line, and with
+    // standardInput for standard input; false when files or standard input
+    // were asked for and none of them opened, which ends the program. With
+    // utf8 the windows show text as UTF-8 characters.
+    bool InitInstance(const std::vector<std::string>& files, bool utf8 = false, bool standardInput = false);
     // Opens the file, or activates its window when it is open already; null
     // when it could not be loaded (the user has been told why) or the user
     // gave its read up (LoadGivenUp). The path is its bytes, which need not
@@ -48,6 +49,10 @@ public:
     // Whether the user gave up the read of the last file asked for: the
     // files asked for with it are not opened either.
     [[nodiscard]] bool LoadGivenUp() const { return m_bLoadGivenUp; }
+    // Opens a window on the stream of the descriptor (standard input), with
+    // what it has given so far; null when it cannot be read (the user has
+    // been told why). It is not a file: it joins no recent-file list.
+    CKeloDoc* OpenStream(int fd);
     // Opens the files another start of Kelo handed over and brings the main
     // window to the front.
     void OpenHandedFiles(const std::vector<std::string>& files);
@@ -78,6 +83,10 @@ public:
 
 private:
     CChildFrame* NewChildFrame(CViewGroup& group);
+    // A window on a document just loaded, made the active one.
+    QMdiSubWindow* AddDocumentWindow(std::unique_ptr<CKeloDoc> document);
+    // The window settings and menus after a window was opened or activated.
+    void ShowOpenedWindow(QMdiSubWindow* window);
     [[nodiscard]] QMdiSubWindow* WindowOnFile(const std::string& path) const;
     void ReleaseClosedDocuments();
     // Takes a copy: the entry it is given may leave the list.

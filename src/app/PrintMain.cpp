@@ -18,6 +18,8 @@
 #include <clocale>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 // The rows of the window the page is printed from.
@@ -63,7 +65,9 @@ int PrintPage(int argc, char** argv, const CommandLine& line)
 
     CStreamFeedback feedback(std::cerr);
     CKeloDoc doc(feedback);
-    if (!doc.OnOpenDocument(line.files.front()))
+    const bool loaded =
+        line.standardInput ? ReadWholeStream(doc, STDIN_FILENO, feedback) : doc.OnOpenDocument(line.files.front());
+    if (!loaded)
         return 1;
     // The page starts where a window of the dump's size would have its top.
     CGridWindow window(line.dump.cols, kWindowRows);

@@ -116,17 +116,48 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
     display.DrawWindow(window);
 }
 
-int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err)
+namespace {
+
+void DumpDocument(const CKeloDoc& doc, const DumpOptions& options, std::ostream& out)
 {
-    CStreamFeedback feedback(err);
-    CKeloDoc doc(feedback);
-    if (!doc.OnOpenDocument(path))
-        return 1;
     Dumper dumper(doc, options, options.rows.value_or(kPageRows));
     if (options.rows)
         dumper.PrintScreen(out);
     else
         dumper.PrintWholeFile(out);
     out.flush();
+}
+
+} // namespace
+
+int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err)
+{
+    CStreamFeedback feedback(err);
+    CKeloDoc doc(feedback);
+    if (!doc.OnOpenDocument(path))
+        return 1;
+    DumpDocument(doc, options, out);
     return 0;
+}
+
+int RunStreamDump(int fd, const DumpOptions& options, std::ostream& out, std::ostream& err)
+{
+    CStreamFeedback feedback(err);
+    CKeloDoc doc(feedback);
+    if (!ReadWholeStream(doc, fd, feedback))
+        return 1;
+    DumpDocument(doc, options, out);
+    return 0;
+}
+
+bool ReadWholeStream(CKeloDoc& doc, int fd, CUserFeedback& feedback)
+{
+    if (!doc.OpenStream(fd))
+        return false;
+    const CKeloDoc::StreamRead read = doc.ReadStream(true);
+    if (read.error) {
+        feedback.ReportLoadFailure(CKeloDoc::kStreamName, *read.error);
+        return false;
+    }
+    return true;
 }

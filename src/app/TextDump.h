@@ -22,6 +22,7 @@ struct DumpOptions {
 class CFileDisplay;
 class CKeloDoc;
 class CTextGridDeviceContext;
+class CUserFeedback;
 
 // Shows the document in the display as the options say (UTF-8 text, mode,
 // tab size, hidden NULs, top) and paints it once into `window`, the grid of
@@ -34,3 +35,9 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
 // Prints the dump of the file to out; a file that cannot be loaded is
 // reported on err. Returns the exit status: 0, or 1 when the file failed.
 int RunTextDump(const std::string& path, const DumpOptions& options, std::ostream& out, std::ostream& err);
+// The same for the stream of the descriptor (standard input), read to its end first.
+int RunStreamDump(int fd, const DumpOptions& options, std::ostream& out, std::ostream& err);
+
+// Takes the stream of the descriptor as the document's, read to its end, for
+// the dump and the print switches; false after a failure reported to `feedback`.
+bool ReadWholeStream(CKeloDoc& doc, int fd, CUserFeedback& feedback);

@@ -40,22 +40,33 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
 {
     const std::optional<std::string> address = line.newInstance ? std::nullopt : CInstanceChannel::Address(std::cerr);
     const auto handed = address ? NamesToHandOver(line.files) : std::nullopt;
+    // Standard input means something only to this process, which shows it
+    // itself: only the files may go to the running Kelo. What it took is not
+    // opened here again.
+    std::vector<std::string> own = line.files;
+    const auto handOver = [&] {
+        if (!handed || (line.standardInput && handed->empty()) || !CInstanceChannel::HandOver(*address, *handed))
+            return false;
+        own.clear();
+        return true;
+    };
 
     CDisplayProbe probe;
     const DisplayChoice display = probe.ChooseForQt();
     if (!display.found) {
         // A Kelo running on a display may still take the files.
-        if (handed && CInstanceChannel::HandOver(*address, *handed))
+        if (handOver() && !line.standardInput)
             return 0;
-        std::cerr << "kelo: no display found (" << display.reason
-                  << "); 'kelo --dump FILE' prints a file as text without one\n";
+        std::cerr << "kelo: no display found (" << display.reason << "); "
+                  << (line.standardInput ? "'kelo --dump -' prints standard input" : "'kelo --dump FILE' prints a file")
+                  << " as text without one\n";
         return 1;
     }
 
     QApplication application(argc, argv);
     probe.Release();
     NameApplication();
-    if (handed && CInstanceChannel::HandOver(*address, *handed))
+    if (handOver() && !line.standardInput)
         return 0;
 
     CKeloApp app;
@@ -64,7 +75,7 @@ int RunViewer(int argc, char** argv, const CommandLine& line)
     CInstanceChannel channel;
     if (address)
         channel.Listen(*address, [&app](const std::vector<std::string>& files) { app.OpenHandedFiles(files); });
-    if (!app.InitInstance(line.files, line.dump.utf8))
+    if (!app.InitInstance(own, line.dump.utf8, line.standardInput))
         return 1;
     return QApplication::exec();
 }

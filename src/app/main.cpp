@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 int RunWithoutDisplay(const CommandLine& line)
@@ -23,6 +25,8 @@ int RunWithoutDisplay(const CommandLine& line)
         std::cout << VersionText() << '\n';
         return 0;
     case CommandLine::Action::Dump:
+        if (line.standardInput)
+            return RunStreamDump(STDIN_FILENO, line.dump, std::cout, std::cerr);
         return RunTextDump(line.files.front(), line.dump, std::cout, std::cerr);
     case CommandLine::Action::UsageError:
         // The message may quote what was typed, control bytes and all.
@@ -48,7 +52,7 @@ int main(int argc, char** argv)
     {
         // Parsing needs no display; the window system starts only for the viewer.
         QCoreApplication parsing(argc, argv);
-        line = CommandLine::Parse(arguments);
+        line = CommandLine::Parse(arguments, InputGivesData(STDIN_FILENO));
     }
     if (line.action == CommandLine::Action::Print)
         return RunPrint(argc, argv, line);

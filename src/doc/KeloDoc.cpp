@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -21,6 +26,22 @@ public:
 private:
     CUserFeedback& m_feedback;
 };
+
+// A stream's status: its name, the times of what stands behind the descriptor
+// (the pipe, or the file given as input), and read-only, as it cannot be written.
+CFileStatus StreamStatus(int fd)
+{
+    CFileStatus status;
+    status.m_szFullName = CKeloDoc::kStreamName;
+    status.m_attribute = CFileStatus::kReadOnly;
+    struct stat st {};
+    const std::int64_t now = std::time(nullptr);
+    const bool known = ::fstat(fd, &st) == 0 && st.st_mtime != 0;
+    status.m_mtime = known ? st.st_mtime : now;
+    status.m_atime = known && st.st_atime != 0 ? st.st_atime : status.m_mtime;
+    status.m_ctime = status.m_mtime;
+    return status;
+}
 
 } // namespace
 
@@ -236,6 +257,8 @@ void CKeloDoc::AwaitLineCount() const
 
 CKeloDoc::Released CKeloDoc::ReloadFile()
 {
+    if (m_stream)
+        return {};
     Released old{std::move(m_pData), std::move(m_lineFeeds), std::move(m_mapped), std::move(m_counting)};
     const std::string path = m_strPathName;
     const auto stamp = m_stamp;
@@ -248,6 +271,85 @@ CKeloDoc::Released CKeloDoc::ReloadFile()
         m_stamp = stamp;
     }
     return old;
+}
+
+bool CKeloDoc::OpenStream(int fd)
+{
+    m_counting.reset();
+    if (::fcntl(fd, F_GETFL) < 0) {
+        Report(kStreamName, "The input is not open.");
+        return false;
+    }
+    auto block = m_io.allocate(kStreamRoom);
+    if (!block) {
+        Report(kStreamName, "There is not enough memory to read the input.");
+        return false;
+    }
+    m_mapped = {};
+    m_pData = std::move(block);
+    m_nLength = 0;
+    m_lineFeeds = std::make_unique<CLineFeedIndex>();
+    m_status = StreamStatus(fd);
+    m_strPathName = kStreamName;
+    m_stream.emplace(fd);
+    m_bStreamEnded = false;
+    const StreamRead first = ReadStream(false);
+    if (first.error) {
+        Report(kStreamName, *first.error);
+        return false;
+    }
+    return true;
+}
+
+// The block doubles when it is nearly full, so that a stream of any length
+// costs few moves (mremap moves pages, not bytes) and holds at most as much
+// again in reserve, which is not resident until it is read into.
+bool CKeloDoc::MakeStreamRoom()
+{
+    const auto length = static_cast<size_t>(m_nLength);
+    const size_t size = m_pData.Size();
+    if (size - length >= kStreamRoom)
+        return true;
+    return m_pData.Grow(std::max(size * 2, length + kStreamRoom)) || m_pData.Grow(length + kStreamRoom);
+}
+
+CKeloDoc::StreamRead CKeloDoc::ReadStream(bool toEnd)
+{
+    StreamRead result;
+    if (!m_stream || m_bStreamEnded) {
+        result.ended = true;
+        return result;
+    }
+    for (;;) {
+        if (!MakeStreamRoom()) {
+            result.error =
+                "There is not enough memory to hold more of the input (" + std::to_string(m_nLength) + " bytes read).";
+            break;
+        }
+        // Each stretch is counted while it is still in the cache.
+        unsigned char* at = m_pData.get() + m_nLength;
+        const size_t room = std::min(m_pData.Size() - static_cast<size_t>(m_nLength), kStreamRoom);
+        const CInputStream::Chunk chunk = m_stream->Read(at, room, toEnd);
+        if (chunk.error) {
+            result.error = *chunk.error;
+            break;
+        }
+        if (chunk.ended) {
+            m_bStreamEnded = true;
+            break;
+        }
+        m_lineFeeds->Append(at, chunk.bytesRead);
+        m_nLength += chunk.bytesRead;
+        result.bytesAdded += chunk.bytesRead;
+        // A read that did not fill its room took all there was.
+        if (!toEnd && static_cast<size_t>(chunk.bytesRead) < room)
+            break;
+    }
+    if (result.error)
+        m_bStreamEnded = true;
+    result.ended = m_bStreamEnded;
+    m_status.m_size = m_nLength;
+    return result;
 }
 
 void CKeloDoc::Report(const std::string& path, const std::string& cause)

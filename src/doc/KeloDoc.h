@@ -3,6 +3,7 @@
 #include "platform/BackgroundLineCount.h"
 #include "platform/ByteBlock.h"
 #include "platform/FileStatus.h"
+#include "platform/InputStream.h"
 #include "platform/LineFeedIndex.h"
 #include "platform/MappedFile.h"
 #include "platform/ReadOnlyFile.h"
@@ -18,7 +19,8 @@ class CUserFeedback;
 
 // One file's contents and its status: a file of up to kMapFrom bytes is read
 // whole into one block, a larger one is mapped. The file is only ever read:
-// there is no way to write it.
+// there is no way to write it. The bytes of a stream (standard input) grow in
+// one block as they arrive.
 class CKeloDoc {
 public:
     // A whole read of 64 MiB with its line count takes tens of ms (bench/MapOrRead.c), a mapping microseconds.
@@ -67,7 +69,8 @@ public:
     // Reads or maps the file again from the document's path, and hands back
     // the old bytes alive: a view that shows them reads them until it is
     // given the new ones, also while a failure is reported. A reload given
-    // up keeps the old bytes in the document and hands back nothing.
+    // up keeps the old bytes in the document and hands back nothing, and so
+    // does a stream, which cannot be read again from its start.
     Released ReloadFile();
 
     // What the file on disk is now, against the bytes the document holds.
@@ -87,8 +90,32 @@ public:
     // new bytes cannot be had.
     Released Extend();
 
+    // What a stream is called: it has no path.
+    static constexpr const char* kStreamName = "(standard input)";
+    // The first block of a stream, and the least room kept for the next read.
+    static constexpr size_t kStreamRoom = size_t{1} << 20;
+    // Takes a stream's bytes as the document's, named kStreamName, and reads
+    // what it holds now without waiting; ReadStream adds what comes later.
+    // The descriptor stays the caller's, open and with its flags as they were.
+    // False after a reported failure; the bytes read before it are kept. For
+    // a new document: the bytes it held before are not handed back. A file
+    // given as standard input ends where it ends when read.
+    [[nodiscard]] bool OpenStream(int fd);
+    struct StreamRead {
+        std::int64_t bytesAdded = 0;
+        bool ended = false;               // nothing more will be read: the stream ended, or failed
+        std::optional<std::string> error; // why the read failed, the bytes before it kept
+    };
+    // Appends what the stream has given since the last read, without waiting,
+    // or with toEnd everything up to its end. Data() may move; Length() and
+    // LineFeeds() cover the bytes added. Nothing is reported to the user.
+    StreamRead ReadStream(bool toEnd);
+    // Whether the bytes come from a stream.
+    [[nodiscard]] bool IsStream() const { return m_stream.has_value(); }
+
     // The bytes, or null when there are none (a reload failed); an empty file
-    // has a block of length 0 that is not null.
+    // has a block of length 0 that is not null. A stream's bytes may move to
+    // another address with each ReadStream that adds some.
     [[nodiscard]] const unsigned char* Data() const { return m_mapped ? m_mapped.Data() : m_pData.get(); }
     // The number of bytes, 0 when there is no block.
     [[nodiscard]] std::int64_t Length() const { return HasBytes() ? m_nLength : 0; }
@@ -130,6 +157,8 @@ private:
     void Report(const std::string& path, const std::string& cause);
     // Marks the load given up; false, as LoadFile returns then.
     bool GiveUp();
+    // Makes room for the next read of a stream; false when memory is exhausted.
+    [[nodiscard]] bool MakeStreamRoom();
 
     CUserFeedback& m_feedback;
     Io m_io;
@@ -144,5 +173,7 @@ private:
     // it is this file: no descriptor stays open for it.
     std::optional<CReadOnlyFile::Stamp> m_stamp;
     bool m_bGivenUp = false;
+    std::optional<CInputStream> m_stream;             // where a stream's bytes come from
+    bool m_bStreamEnded = false;                      // no more of the stream is read
     std::unique_ptr<CBackgroundLineCount> m_counting; // last: it reads the members above
 };

@@ -14,6 +14,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -503,6 +504,71 @@ TEST_F(TextDumpTest, AFileThatCannotBeLoadedIsReported)
     EXPECT_NE(named.err.find("/x\\x1b[31mred\\nline: "), std::string::npos) << named.err;
     EXPECT_EQ(named.err.find('\x1b'), std::string::npos);
     EXPECT_EQ(named.err.find('\n'), named.err.size() - 1) << "one line";
+}
+
+// The dump of a stream, fed in pieces through a pipe, is the dump of the
+// same bytes in a file, in each mode, one screen or all of it; an empty
+// stream shows the header alone.
+TEST_F(TextDumpTest, AStreamDumpsAsTheSameBytesInAFile)
+{
+    std::string text;
+    for (int i = 1; text.size() < (300u << 10); ++i)
+        text += "line " + std::to_string(i) + (i % 7 == 0 ? std::string(300, '-') : "") + "\t tab\n";
+    const std::string binary = text.substr(0, 5000) + std::string("\0\x01\xff", 3) + text.substr(5000, 2000);
+    struct Case {
+        const std::string* bytes;
+        DumpOptions options;
+    };
+    DumpOptions topped = Options(DisplayMode::Text, 60, 12);
+    topped.top = 100000;
+    const Case cases[] = {
+        {&text, Options(DisplayMode::Raw, 80)},       {&text, Options(DisplayMode::Text, 72)}, {&text, topped},
+        {&text, Options(DisplayMode::Wrap, 50, 30)},  {&binary, Options(std::nullopt, 80)}, // detected: Hex
+        {&binary, Options(DisplayMode::Raw, 40, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.options.mode.value_or(DisplayMode::Hex)));
+        const auto fromFile = Dump(dir.Write("same", *c.bytes), c.options);
+        ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        std::thread writer([&c, &ends] {
+            for (size_t at = 0; at < c.bytes->size(); at += 10000) {
+                const size_t n = std::min<size_t>(10000, c.bytes->size() - at);
+                EXPECT_EQ(::write(ends[1], c.bytes->data() + at, n), static_cast<ssize_t>(n));
+            }
+            ::close(ends[1]);
+        });
+        std::ostringstream out, err;
+        const int status = RunStreamDump(ends[0], c.options, out, err);
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_TRUE(err.str().empty()) << err.str();
+        EXPECT_TRUE(out.str() == fromFile.out) << out.str().substr(0, 300) << "\n---\n" << fromFile.out.substr(0, 300);
+    }
+
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[1]);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunStreamDump(ends[0], Options(std::nullopt, 20), out, err), 0);
+    ::close(ends[0]);
+    EXPECT_EQ(out.str(), "  col=     :   1|0\n");
+}
+
+// A stream that fails while it is read is reported under its name, and
+// nothing is dumped.
+TEST_F(TextDumpTest, AStreamThatCannotBeReadIsReported)
+{
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunStreamDump(folder, Options(std::nullopt, 20), out, err), 1);
+    ::close(folder);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(err.str().rfind("kelo: cannot open (standard input): ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("folder"), std::string::npos) << err.str();
 }
 
 #ifdef KELO_BINARY
@@ -1037,6 +1103,70 @@ TEST_F(TextDumpTest, ADisplayThatCannotBeReachedIsReportedAndNeededByNoPrint)
         EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-") << c.environment;
         ::unlink(pdf.c_str());
     }
+}
+
+// The program, started in `folder`, with standard input from `input`: a
+// command whose output comes through a pipe, or a redirection when it starts
+// with "<".
+Run RunKeloOn(const std::string& input, const std::string& arguments, const std::string& folder = ".")
+{
+    const std::string kelo = "(cd " + folder + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                             std::string(KELO_BINARY) + " " + arguments + " 2>&1)";
+    const std::string command = input.starts_with('<') ? kelo + " " + input : input + " | " + kelo;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// "-" through the program: the dump and the page of a pipe are those of its
+// bytes in a file; "./-" is the file named "-"; a window on standard input,
+// named or piped with no file, needs this start's own display.
+TEST_F(TextDumpTest, StandardInputThroughTheProgram)
+{
+    std::string text;
+    for (int i = 1; i <= 2000; ++i)
+        text += "piped line " + std::to_string(i) + "\n";
+    const std::string path = dir.Write("same.txt", text);
+    const std::string feed = "cat " + path;
+    for (const char* options : {"--mode text --cols 40", "--mode raw --cols 64 --rows 9 --top 5000", "--cols 30"}) {
+        SCOPED_TRACE(options);
+        const auto piped = RunKeloOn(feed, std::string("--dump ") + options + " -");
+        const auto file = RunKelo(std::string("--dump ") + options + " " + path);
+        ASSERT_EQ(piped.status, 0) << piped.out;
+        EXPECT_TRUE(piped.out == file.out) << piped.out.substr(0, 300);
+        EXPECT_EQ(RunKeloOn("< " + path, std::string("--dump ") + options + " -").out, file.out);
+    }
+    EXPECT_EQ(RunKeloOn("< /dev/null", "--dump --cols 20 -").out, "  col=     :   1|0\n");
+    EXPECT_EQ(RunKeloOn("printf ''", "--dump --cols 20 -").out, "  col=     :   1|0\n");
+
+    // A file named "-" is reached as "./-", and standard input is then not read.
+    dir.Write("-", "the file named dash\n");
+    const auto dash = RunKeloOn(feed, "--dump --mode text --cols 40 ./-", dir.Path());
+    EXPECT_EQ(dash.status, 0) << dash.out;
+    EXPECT_EQ(dash.out, RunKelo("--dump --mode text --cols 40 " + dir.PathOf("-")).out);
+    EXPECT_NE(dash.out.find("00001  the file named dash\n"), std::string::npos) << dash.out;
+
+    const std::string pdf = dir.PathOf("stdin.pdf");
+    const auto printed = RunKeloOn(feed, "--print-pdf " + pdf + " --mode text -");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const std::string page = OutputOf("pdftotext -layout " + pdf + " -");
+    EXPECT_EQ(page.rfind("(standard input) (" + std::to_string(text.size()) + " ", 0), 0u) << page.substr(0, 200);
+    EXPECT_TRUE(std::regex_search(page, std::regex("\n00002 +piped line 2\n"))) << page.substr(0, 400);
+
+    // Without a display: standard input cannot go to another Kelo, and the
+    // message points to its dump; /dev/null, as a launcher gives, is no input.
+    for (const char* arguments : {"--new-instance -", "--new-instance"}) {
+        const auto window = RunKeloOn(feed, arguments);
+        EXPECT_EQ(window.status, 1) << arguments << ": " << window.out;
+        EXPECT_NE(window.out.find("'kelo --dump -' prints standard input"), std::string::npos) << window.out;
+    }
+    const auto none = RunKeloOn("< /dev/null", "--new-instance");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("'kelo --dump FILE'"), std::string::npos) << none.out;
 }
 
 // Opening a window needs a display; without one the program says so instead

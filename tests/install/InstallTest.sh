@@ -64,6 +64,14 @@ printf 'MARK' | dd of="$work/big" bs=1 seek=$((size - 4)) conv=notrunc status=no
 "$kelo" --dump --mode hex --cols 80 --rows 2 --top $((size - 4)) "$work/big" > "$work/big.txt" 2>&1 ||
   fail "a file of $size bytes does not dump: $(cat "$work/big.txt")"
 grep -qE "^13ffffff[0-9a-f] .*4d 41 52 4b" "$work/big.txt" || fail "the end of a 5 GiB file shows another offset: $(cat "$work/big.txt")"
+# Standard input as FILE: the dump of a pipe is the dump of its bytes in a file.
+printf 'one\ntwo\t2\nthree\001\n' > "$work/piped"
+printf 'one\ntwo\t2\nthree\001\n' | "$kelo" --dump --mode text --cols 40 - > "$work/piped.txt" 2>&1 ||
+  fail "kelo --dump - fails on a pipe: $(cat "$work/piped.txt")"
+"$kelo" --dump --mode text --cols 40 "$work/piped" > "$work/file.txt" 2>&1 || fail "kelo --dump of a file fails"
+cmp -s "$work/piped.txt" "$work/file.txt" ||
+  fail "the dump of standard input differs from that of the file: $(cat "$work/piped.txt")"
+grep -q '^00003  three' "$work/piped.txt" || fail "the dump of standard input lacks its third line: $(cat "$work/piped.txt")"
 # Each page as one line of words, the manual page as man shows it (unbroken).
 words() { tr -s ' \n' '  '; }
 groff -man -Tutf8 -rHY=0 -rLL=1000n "$page" 2>/dev/null | sed 's/.\x08//g' | words > "$work/page.txt"

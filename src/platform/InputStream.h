@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A descriptor read as a stream, from where it stands to its end: a pipe, a
+// terminal or a file given as standard input. Its flags are never changed,
+// as the open file may be shared with other programs (the shell's terminal):
+// a read that must not wait is made only after a poll says that data or the
+// end is there, and a descriptor that is non-blocking already is waited for
+// with a poll. The descriptor stays the caller's: it is not closed here.
+class CInputStream {
+public:
+    explicit CInputStream(int fd) : m_fd(fd) {}
+    CInputStream(const CInputStream&) = delete;
+    CInputStream& operator=(const CInputStream&) = delete;
+
+    struct Chunk {
+        std::int64_t bytesRead = 0;
+        bool ended = false;               // the stream is at its end: nothing more will come
+        std::optional<std::string> error; // why the read failed; nothing was read then
+    };
+    // One read of at most `room` bytes into `buffer`. Without `wait` it gives
+    // what has arrived, perhaps nothing, at once; with it, it waits until
+    // some bytes or the end arrive. Interrupted reads are made again.
+    [[nodiscard]] Chunk Read(unsigned char* buffer, size_t room, bool wait) const;
+
+    [[nodiscard]] int Descriptor() const { return m_fd; }
+
+private:
+    // Whether data or the end can be read now; waits for it with `wait`.
+    // False when the poll itself failed, with errno saying why.
+    [[nodiscard]] bool Ready(bool wait) const;
+
+    int m_fd;
+};
