@@ -18,7 +18,14 @@
 // after), index_bytes (the line-feed index of the final length), frames,
 // paint_p50_ms, paint_p99_ms, paint_max_ms, and for the newest line shown and
 // the first line new to a paint: newest_p50_ms, newest_max_ms, first_p50_ms,
-// first_max_ms, over `samples` paints that showed new lines.
+// first_max_ms, over `samples` paints that showed new lines. To tell what
+// held up the slowest paint and the latest frame: frame_gap_max_ms (the
+// longest time from one frame to the next), the slowest paint's CPU time of
+// the main thread, its page faults (major ones apart) and context switches;
+// end_anon_kib and end_file_kib, the growth of the anonymous and the
+// file-backed resident pages from the writer's start to the end;
+// write_max_ms, the writer's longest write (its lines' stamps are taken
+// before it).
 
 #include "app/StreamFeedback.h"
 #include "doc/KeloDoc.h"
@@ -177,13 +184,14 @@ public:
         m_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         char text[128] = {};
         const ssize_t n = ::read(m_out, text, sizeof text - 1);
-        m_ok = m_ok && n > 0 && std::sscanf(text, "%lld %lf", &m_written, &m_seconds) == 2;
+        m_ok = m_ok && n > 0 && std::sscanf(text, "%lld %lf %lf", &m_written, &m_seconds, &m_longestWriteMs) == 3;
         ::close(m_out);
         return true;
     }
     [[nodiscard]] bool Ok() const { return m_ok; }
     [[nodiscard]] long long Written() const { return m_written; }
     [[nodiscard]] double Seconds() const { return m_seconds; }
+    [[nodiscard]] double LongestWriteMs() const { return m_longestWriteMs; }
 
 private:
     pid_t m_pid = 0;
@@ -191,6 +199,7 @@ private:
     bool m_ok = false;
     long long m_written = 0;
     double m_seconds = 0;
+    double m_longestWriteMs = 0;
 };
 
 // The frames of one follow: each paint timed, and what it showed.
@@ -205,13 +214,42 @@ public:
     void Frame()
     {
         const std::int64_t start = NowNs();
+        if (m_lastFrame > 0)
+            m_gapMaxMs = std::max(m_gapMaxMs, static_cast<double>(start - m_lastFrame) / 1e6);
+        m_lastFrame = start;
+        const Usage before = UsageNow();
         m_paints.open = true;
         m_view.viewport()->repaint();
         m_paints.open = false;
         const std::int64_t painted = NowNs();
-        m_paintMs.push_back(static_cast<double>(painted - start) / 1e6);
+        const double ms = static_cast<double>(painted - start) / 1e6;
+        if (m_paintMs.empty() || ms > *std::max_element(m_paintMs.begin(), m_paintMs.end()))
+            m_slowest = UsageNow() - before;
+        m_paintMs.push_back(ms);
         LookAtLines(painted);
     }
+    // What the main thread did in a stretch: its CPU time, its page faults
+    // and the times it gave the CPU up or had it taken away.
+    struct Usage {
+        double cpuMs = 0;
+        long faults = 0, majorFaults = 0, switches = 0;
+        Usage operator-(const Usage& o) const
+        {
+            return {cpuMs - o.cpuMs, faults - o.faults, majorFaults - o.majorFaults, switches - o.switches};
+        }
+    };
+    static Usage UsageNow()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return {static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6, usage.ru_minflt,
+                usage.ru_majflt, usage.ru_nvcsw + usage.ru_nivcsw};
+    }
+    // The slowest paint's usage, and the longest time from one frame to the next.
+    Usage m_slowest;
+    double m_gapMaxMs = 0;
     // The end of the last whole line any paint showed.
     [[nodiscard]] std::int64_t ShownEnd() const { return m_shownEnd; }
 
@@ -245,6 +283,7 @@ private:
     CKeloView& m_view;
     CFramePaints& m_paints;
     std::int64_t m_shownEnd;
+    std::int64_t m_lastFrame = 0;
 };
 
 int Usage()
@@ -294,6 +333,7 @@ int main(int argc, char** argv)
     CFollowFrames frames(*view, paints, startLength);
     const bool peakReset = ResetPeak();
     const long baseKib = StatusKib("VmRSS");
+    const long baseAnonKib = StatusKib("RssAnon"), baseFileKib = StatusKib("RssFile");
     long sampledPeakKib = baseKib;
     const double cpuStart = CpuSeconds();
     const std::int64_t wallStart = NowNs();
@@ -325,6 +365,7 @@ int main(int argc, char** argv)
     const double cpu = CpuSeconds() - cpuStart;
     const double wall = static_cast<double>(NowNs() - wallStart) / 1e9;
     const long peakKib = peakReset ? StatusKib("VmHWM") : sampledPeakKib;
+    const long anonKib = StatusKib("RssAnon") - baseAnonKib, fileKib = StatusKib("RssFile") - baseFileKib;
 
     if (!writer.Ok()) {
         std::cerr << "kelo_follow_timer: the writer " << argv[2] << " failed\n";
@@ -339,12 +380,15 @@ int main(int argc, char** argv)
     const std::int64_t strides = (length + CLineFeedIndex::kStride - 1) / CLineFeedIndex::kStride;
     std::printf("kind=%s written=%lld seconds=%.3f rate=%.1f cpu=%.4f base_kib=%ld peak_kib=%ld index_bytes=%lld "
                 "frames=%zu paint_p50_ms=%.3f paint_p99_ms=%.3f paint_max_ms=%.3f newest_p50_ms=%.2f "
-                "newest_max_ms=%.2f first_p50_ms=%.2f first_max_ms=%.2f samples=%zu\n",
+                "newest_max_ms=%.2f first_p50_ms=%.2f first_max_ms=%.2f samples=%zu frame_gap_max_ms=%.2f "
+                "slowest_cpu_ms=%.2f slowest_faults=%ld slowest_major_faults=%ld slowest_switches=%ld "
+                "end_anon_kib=%+ld end_file_kib=%+ld write_max_ms=%.2f\n",
                 doc.Mapped() ? "mapped" : "read", static_cast<long long>(length - startLength), writer.Seconds(),
                 static_cast<double>(writer.Written()) / 1e6 / writer.Seconds(), cpu / wall, baseKib, peakKib,
                 static_cast<long long>(strides * 8), frames.m_paintMs.size(), Percentile(frames.m_paintMs, 0.5),
                 Percentile(frames.m_paintMs, 0.99), Percentile(frames.m_paintMs, 1), Percentile(frames.m_newestMs, 0.5),
                 Percentile(frames.m_newestMs, 1), Percentile(frames.m_firstMs, 0.5), Percentile(frames.m_firstMs, 1),
-                frames.m_newestMs.size());
+                frames.m_newestMs.size(), frames.m_gapMaxMs, frames.m_slowest.cpuMs, frames.m_slowest.faults,
+                frames.m_slowest.majorFaults, frames.m_slowest.switches, anonKib, fileKib, writer.LongestWriteMs());
     return 0;
 }

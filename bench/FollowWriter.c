@@ -4,7 +4,9 @@
  * taken just before the write, so that a reader on the same machine can tell
  * how long a line took to reach it. The rest of a line is fields and text of
  * 40 to 140 bytes, as bench/MakeInput.c makes for its log. Prints the bytes
- * written and the seconds taken.
+ * written, the seconds taken and the longest write in milliseconds: a write
+ * the kernel holds up (while it writes dirty pages back) delays its lines
+ * before any reader can see them.
  *   follow-writer FILE MB_PER_SECOND SECONDS   (MB: 10^6 bytes) */
 #include <errno.h>
 #include <fcntl.h>
@@ -91,6 +93,7 @@ int main(int argc, char** argv)
     const uint64_t ticks = (uint64_t)(seconds * 1e9 / kTickNs);
     double due = 0; /* bytes due by now, less those written */
     long long written = 0;
+    uint64_t longestWrite = 0;
     for (uint64_t tick = 1; tick <= ticks; ++tick) {
         due += rate * kTickNs / 1e9;
         size_t n = 0, lines = 0;
@@ -105,6 +108,9 @@ int main(int argc, char** argv)
             perror(argv[1]);
             return 1;
         }
+        const uint64_t wrote = now_ns() - stamp;
+        if (wrote > longestWrite)
+            longestWrite = wrote;
         due -= (double)n;
         written += (long long)n;
         /* On the schedule from the start: a late tick makes the next one sooner. */
@@ -113,6 +119,6 @@ int main(int argc, char** argv)
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, NULL) == EINTR) {
         }
     }
-    printf("%lld %.6f\n", written, (double)(now_ns() - start) / 1e9);
+    printf("%lld %.6f %.3f\n", written, (double)(now_ns() - start) / 1e9, (double)longestWrite / 1e6);
     return close(fd) == 0 ? 0 : 1;
 }
