@@ -21,7 +21,8 @@
 // first_max_ms, over `samples` paints that showed new lines. To tell what
 // held up the slowest paint and the latest frame: frame_gap_max_ms (the
 // longest time from one frame to the next), the slowest paint's CPU time of
-// the main thread, its page faults (major ones apart) and context switches;
+// the main thread, its page faults (major ones apart) and context switches,
+// slowest_frame its number (from 0);
 // end_anon_kib and end_file_kib, the growth of the anonymous and the
 // file-backed resident pages from the writer's start to the end;
 // write_max_ms, the writer's longest write (its lines' stamps are taken
@@ -223,8 +224,10 @@ public:
         m_paints.open = false;
         const std::int64_t painted = NowNs();
         const double ms = static_cast<double>(painted - start) / 1e6;
-        if (m_paintMs.empty() || ms > *std::max_element(m_paintMs.begin(), m_paintMs.end()))
+        if (m_paintMs.empty() || ms > *std::max_element(m_paintMs.begin(), m_paintMs.end())) {
             m_slowest = UsageNow() - before;
+            m_slowestFrame = m_paintMs.size();
+        }
         m_paintMs.push_back(ms);
         LookAtLines(painted);
     }
@@ -249,6 +252,7 @@ public:
     }
     // The slowest paint's usage, and the longest time from one frame to the next.
     Usage m_slowest;
+    size_t m_slowestFrame = 0; // from 0, the first frame after the writer started
     double m_gapMaxMs = 0;
     // The end of the last whole line any paint showed.
     [[nodiscard]] std::int64_t ShownEnd() const { return m_shownEnd; }
@@ -382,13 +386,14 @@ int main(int argc, char** argv)
                 "frames=%zu paint_p50_ms=%.3f paint_p99_ms=%.3f paint_max_ms=%.3f newest_p50_ms=%.2f "
                 "newest_max_ms=%.2f first_p50_ms=%.2f first_max_ms=%.2f samples=%zu frame_gap_max_ms=%.2f "
                 "slowest_cpu_ms=%.2f slowest_faults=%ld slowest_major_faults=%ld slowest_switches=%ld "
-                "end_anon_kib=%+ld end_file_kib=%+ld write_max_ms=%.2f\n",
+                "end_anon_kib=%+ld end_file_kib=%+ld write_max_ms=%.2f slowest_frame=%zu\n",
                 doc.Mapped() ? "mapped" : "read", static_cast<long long>(length - startLength), writer.Seconds(),
                 static_cast<double>(writer.Written()) / 1e6 / writer.Seconds(), cpu / wall, baseKib, peakKib,
                 static_cast<long long>(strides * 8), frames.m_paintMs.size(), Percentile(frames.m_paintMs, 0.5),
                 Percentile(frames.m_paintMs, 0.99), Percentile(frames.m_paintMs, 1), Percentile(frames.m_newestMs, 0.5),
                 Percentile(frames.m_newestMs, 1), Percentile(frames.m_firstMs, 0.5), Percentile(frames.m_firstMs, 1),
                 frames.m_newestMs.size(), frames.m_gapMaxMs, frames.m_slowest.cpuMs, frames.m_slowest.faults,
-                frames.m_slowest.majorFaults, frames.m_slowest.switches, anonKib, fileKib, writer.LongestWriteMs());
+                frames.m_slowest.majorFaults, frames.m_slowest.switches, anonKib, fileKib, writer.LongestWriteMs(),
+                frames.m_slowestFrame);
     return 0;
 }
