@@ -341,8 +341,10 @@ CKeloDoc::StreamRead CKeloDoc::ReadStream(bool toEnd)
         m_lineFeeds->Append(at, chunk.bytesRead);
         m_nLength += chunk.bytesRead;
         result.bytesAdded += chunk.bytesRead;
-        // A read that did not fill its room took all there was.
-        if (!toEnd && static_cast<size_t>(chunk.bytesRead) < room)
+        // Reads go on while the writer keeps up, a pipe giving only what
+        // its buffer holds each time; a writer faster than the reads is
+        // taken in bursts, so that the window that asked goes on meanwhile.
+        if (!toEnd && (chunk.bytesRead == 0 || result.bytesAdded >= kStreamBurst))
             break;
     }
     if (result.error)

@@ -110,8 +110,12 @@ public:
     // or with toEnd everything up to its end. Data() may move; Length() and
     // LineFeeds() cover the bytes added. Nothing is reported to the user.
     StreamRead ReadStream(bool toEnd);
+    // The most a read without waiting takes of a stream that keeps giving.
+    static constexpr std::int64_t kStreamBurst = std::int64_t{16} << 20;
     // Whether the bytes come from a stream.
     [[nodiscard]] bool IsStream() const { return m_stream.has_value(); }
+    // The stream's descriptor while more of it may come, else -1.
+    [[nodiscard]] int StreamDescriptor() const { return m_stream && !m_bStreamEnded ? m_stream->Descriptor() : -1; }
 
     // The bytes, or null when there are none (a reload failed); an empty file
     // has a block of length 0 that is not null. A stream's bytes may move to

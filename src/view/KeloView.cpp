@@ -143,6 +143,8 @@ void CKeloView::OnInitialUpdate()
     m_bUtf8 = m_defaults.m_bUtf8;
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
+    // A stream shows what comes as it comes, as a pager does.
+    m_bFollow = document.IsStream();
     m_pDisplay->SetData(document.Data(), document.Length(), document.Status(), document.LineFeeds());
     // A long pass over a mapped file gives back the pages it has read.
     m_pDisplay->SetGiveBack([this](std::int64_t from, std::int64_t to) { Document().GiveBack(from, to); });

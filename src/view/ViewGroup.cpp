@@ -3,6 +3,7 @@
 #include "res/Resources.h"
 #include "view/FileWatch.h"
 #include "view/KeloView.h"
+#include "view/StreamWatch.h"
 
 #include <QCoreApplication>
 #include <QStatusTipEvent>
@@ -11,8 +12,12 @@
 
 CViewGroup::CViewGroup(std::unique_ptr<CKeloDoc> document) : m_document(std::move(document))
 {
-    if (!m_document->PathName().empty())
+    if (m_document->IsStream()) {
+        if (m_document->StreamDescriptor() >= 0)
+            m_streamWatch = std::make_unique<CStreamWatch>(m_document->StreamDescriptor(), [this] { LookAtDisk(); });
+    } else if (!m_document->PathName().empty()) {
         m_watch = std::make_unique<CFileWatch>(m_document->PathName(), [this] { LookAtDisk(); });
+    }
 }
 
 CViewGroup::~CViewGroup() = default;
@@ -77,6 +82,12 @@ void CViewGroup::LookAtDisk()
         std::any_of(m_views.begin(), m_views.end(), [](const CKeloView* view) { return view->InStep(); })) {
         if (m_watch)
             m_watch->LookAgainSoon();
+        if (m_streamWatch)
+            m_streamWatch->LookAgainSoon();
+        return;
+    }
+    if (m_document->IsStream()) {
+        TakeStream();
         return;
     }
     using Change = CKeloDoc::DiskChange;
@@ -90,7 +101,9 @@ void CViewGroup::LookAtDisk()
         return;
     }
     if (change == Change::Grew) {
-        TakeGrowth();
+        // The old mapping of a mapped file lives until every view has the new one.
+        CKeloDoc::Released old;
+        TakeGrowth([&] { old = m_document->Extend(); });
         return;
     }
     Refresh();
@@ -100,13 +113,22 @@ void CViewGroup::LookAtDisk()
                 view->FollowReread();
 }
 
-void CViewGroup::TakeGrowth()
+void CViewGroup::TakeStream()
+{
+    // Whatever came is taken, followed or not: the pipe must not fill up
+    // and stop its writer.
+    CKeloDoc::StreamRead read;
+    TakeGrowth([&] { read = m_document->ReadStream(false); });
+    if (m_streamWatch)
+        m_streamWatch->Listen(read.ended);
+}
+
+void CViewGroup::TakeGrowth(const std::function<void()>& take)
 {
     std::vector<bool> toTheEnd;
     for (const CKeloView* view : m_views)
         toTheEnd.push_back(view->Follows() && view->Display().ShowsEnd());
-    // The old mapping of a mapped file lives until every view has the new one.
-    const CKeloDoc::Released old = m_document->Extend();
+    take();
     for (size_t i = 0; i < m_views.size(); ++i) {
         CFileDisplay& display = m_views[i]->Display();
         const auto extend = [&](bool toTheEnd) {

@@ -2,10 +2,12 @@
 
 #include "doc/KeloDoc.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CFileWatch;
+class CStreamWatch;
 class CKeloView;
 class CUserFeedback;
 
@@ -38,13 +40,16 @@ public:
 
 private:
     [[nodiscard]] bool AnyFollows() const;
-    // Takes the bytes the file grew by into every view; following views that
-    // showed the end go to the new end.
-    void TakeGrowth();
+    // Takes the bytes `take` adds to the document into every view; following
+    // views that showed the end go to the new end.
+    void TakeGrowth(const std::function<void()>& take);
+    // Reads what a stream has given into every view.
+    void TakeStream();
     void TellGivenUp() const;
 
     std::unique_ptr<CKeloDoc> m_document;
     std::vector<CKeloView*> m_views;
-    std::unique_ptr<CFileWatch> m_watch; // none for a document without a file
-    bool m_bReading = false;             // while the file is read again
+    std::unique_ptr<CFileWatch> m_watch;         // none for a document without a file
+    std::unique_ptr<CStreamWatch> m_streamWatch; // for a stream while more may come
+    bool m_bReading = false;                     // while the file is read again
 };

@@ -281,4 +281,61 @@ TEST_P(FollowTest, TheSwitchShowsItsStateAndThePaneSaysFollow)
     EXPECT_TRUE(CKeloView::kCommands.IsCheckable(cmd::ID_VIEW_FOLLOW));
 }
 
+// Standard input is followed from the start: each line of a slow writer
+// shows as it comes, a fast writer's bytes come in bursts that leave the
+// window free, and the end of the stream ends the watch.
+TEST(FollowStream, StandardInputShowsEachLineAsItComes)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "line 0\n", 7), 7);
+    CRecordingFeedback feedback;
+    auto loaded = std::make_unique<CKeloDoc>(feedback);
+    ASSERT_TRUE(loaded->OpenStream(ends[0]));
+    CKeloDoc& doc = *loaded;
+    CViewGroup group(std::move(loaded));
+    ViewDefaults defaults;
+    CKeloView view(group, defaults);
+    view.resize(640, 400);
+    view.OnInitialUpdate();
+    view.Display().SetMode(DisplayMode::Text);
+    view.show();
+    EXPECT_TRUE(view.Follows());
+    const auto lastRow = [&] {
+        EXPECT_FALSE(view.viewport()->grab().isNull());
+        const CFileDisplay& display = view.Display();
+        std::string last;
+        for (const auto& row : display.m_pLayout->m_rows)
+            if (row->count > 0)
+                last.assign(reinterpret_cast<const char*>(display.m_pData + row->offset),
+                            static_cast<size_t>(row->count));
+        return last;
+    };
+    EXPECT_EQ(lastRow(), "line 0\n");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\n";
+        ASSERT_EQ(::write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        EXPECT_TRUE(AwaitCondition([&] { return lastRow() == line; })) << i;
+    }
+    // More than a burst at once, from a writer the reads must keep up with.
+    const std::string burst = Lines(0, 3'000'000);
+    std::thread writer([&] {
+        for (size_t at = 0; at < burst.size();) {
+            const ssize_t n = ::write(ends[1], burst.data() + at, burst.size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<size_t>(n);
+        }
+        ::close(ends[1]);
+    });
+    const std::int64_t before = doc.Length();
+    EXPECT_TRUE(AwaitCondition([&] { return lastRow() == "line 2999999\n"; }));
+    writer.join();
+    EXPECT_EQ(doc.Length(), before + static_cast<std::int64_t>(burst.size()));
+    EXPECT_EQ(doc.LineFeeds()->LineFeedsCounted(), 3'000'004);
+    EXPECT_TRUE(AwaitCondition([&] { return doc.StreamDescriptor() == -1; }));
+    EXPECT_TRUE(feedback.reports.empty());
+    ::close(ends[0]);
+}
+
 } // namespace
