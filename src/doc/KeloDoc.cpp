@@ -292,6 +292,7 @@ bool CKeloDoc::OpenStream(int fd)
     m_status = StreamStatus(fd);
     m_strPathName = kStreamName;
     m_stream.emplace(fd);
+    m_stream->WidenPipe();
     m_bStreamEnded = false;
     const StreamRead first = ReadStream(false);
     if (first.error) {

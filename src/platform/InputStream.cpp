@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -72,4 +75,13 @@ CInputStream::Chunk CInputStream::Read(unsigned char* buffer, size_t room, bool 
         chunk.error = Describe(err);
         return chunk;
     }
+}
+
+void CInputStream::WidenPipe() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return;
+    constexpr int kPipeMaxSize = 1 << 20; // the default of fs.pipe-max-size
+    ::fcntl(m_fd, F_SETPIPE_SZ, kPipeMaxSize);
 }

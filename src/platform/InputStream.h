@@ -28,6 +28,10 @@ public:
     [[nodiscard]] Chunk Read(unsigned char* buffer, size_t room, bool wait) const;
 
     [[nodiscard]] int Descriptor() const { return m_fd; }
+    // Asks for the largest buffer an unprivileged reader may have, where the
+    // stream is a pipe, so that a fast writer goes on while a read waits for
+    // fresh memory; a pipe that keeps its size reads as well, only slower.
+    void WidenPipe() const;
 
 private:
     // Whether data or the end can be read now; waits for it with `wait`.
