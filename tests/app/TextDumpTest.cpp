@@ -577,13 +577,9 @@ struct Run {
     std::string out;
 };
 
-// Runs the binary with the arguments, under `wrapper` (a command such as
-// prlimit that runs the rest) when one is given.
-Run RunKelo(const std::string& arguments, const std::string& wrapper = {})
+// Runs the shell command and takes what it prints and its status.
+Run RunCommand(const std::string& command)
 {
-    // No display server: these answers must not need one.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + wrapper + " " +
-                                std::string(KELO_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -591,6 +587,15 @@ Run RunKelo(const std::string& arguments, const std::string& wrapper = {})
         out.append(buffer, n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs the binary with the arguments, under `wrapper` (a command such as
+// prlimit that runs the rest) when one is given.
+Run RunKelo(const std::string& arguments, const std::string& wrapper = {})
+{
+    // No display server: these answers must not need one.
+    return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + wrapper + " " +
+                      std::string(KELO_BINARY) + " " + arguments + " 2>&1");
 }
 
 // A sparse file of 6 GiB with markers past 2^31, past 2^32 and at the end:
@@ -1112,14 +1117,7 @@ Run RunKeloOn(const std::string& input, const std::string& arguments, const std:
 {
     const std::string kelo = "(cd " + folder + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                              std::string(KELO_BINARY) + " " + arguments + " 2>&1)";
-    const std::string command = input.starts_with('<') ? kelo + " " + input : input + " | " + kelo;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return RunCommand(input.starts_with('<') ? kelo + " " + input : input + " | " + kelo);
 }
 
 // "-" through the program: the dump and the page of a pipe are those of its

@@ -38,6 +38,16 @@ std::string Lines(int from, int to)
     return text;
 }
 
+// The bytes of the last row with data, as the window last built it.
+std::string LastRowBytes(const CFileDisplay& display)
+{
+    std::string last;
+    for (const auto& row : display.m_pLayout->m_rows)
+        if (row->count > 0)
+            last.assign(reinterpret_cast<const char*>(display.m_pData + row->offset), static_cast<size_t>(row->count));
+    return last;
+}
+
 void Append(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -75,17 +85,7 @@ protected:
         EXPECT_FALSE(view->viewport()->grab().isNull());
         QCoreApplication::sendPostedEvents();
     }
-    // The bytes of the last row with data, as the window last built it.
-    [[nodiscard]] std::string LastRowBytes() const
-    {
-        const CFileDisplay& display = view->Display();
-        std::string last;
-        for (const auto& row : display.m_pLayout->m_rows)
-            if (row->count > 0)
-                last.assign(reinterpret_cast<const char*>(display.m_pData + row->offset),
-                            static_cast<size_t>(row->count));
-        return last;
-    }
+    [[nodiscard]] std::string LastRowBytes() const { return ::LastRowBytes(view->Display()); }
     [[nodiscard]] std::int64_t LastRowLine() const
     {
         std::int64_t line = 0;
@@ -303,13 +303,7 @@ TEST(FollowStream, StandardInputShowsEachLineAsItComes)
     EXPECT_TRUE(view.Follows());
     const auto lastRow = [&] {
         EXPECT_FALSE(view.viewport()->grab().isNull());
-        const CFileDisplay& display = view.Display();
-        std::string last;
-        for (const auto& row : display.m_pLayout->m_rows)
-            if (row->count > 0)
-                last.assign(reinterpret_cast<const char*>(display.m_pData + row->offset),
-                            static_cast<size_t>(row->count));
-        return last;
+        return LastRowBytes(view.Display());
     };
     EXPECT_EQ(lastRow(), "line 0\n");
     for (int i = 1; i <= 3; ++i) {
