@@ -80,6 +80,7 @@ constexpr std::string_view kOpenFilter = "All files (*)";
 constexpr std::string_view kSettingsOrganisation = "Quorvane";
 constexpr std::string_view kSettingsApplication = "Kelo";
 constexpr int kRecentFiles = 10;
+constexpr int kFindHistory = 20;
 constexpr int kMaxFilesPerOpen = 100;
 
 } // namespace res
@@ -93,6 +94,9 @@ constexpr std::string_view kFindBinary = "Binary:";
 constexpr std::string_view kFindPrevious = "Previous";
 constexpr std::string_view kFindNext = "Next";
 constexpr std::string_view kFindCaseInsensitive = "Case &Insensitive";
+constexpr std::string_view kFindRegex = "Regular e&xpression";
+// Before the reason a pattern does not compile.
+constexpr std::string_view kFindBadPattern = "The regular expression does not compile: ";
 constexpr std::string_view kCancel = "Cancel";
 constexpr std::string_view kOk = "OK";
 

@@ -62,6 +62,7 @@ CKeloApp::CKeloApp()
     : m_messageBoxes(std::make_unique<CMessageBoxFeedback>([this] { return m_mainFrame.get(); })),
       m_loadProgress(std::make_unique<CLoadProgress>([this] { return m_mainFrame.get(); }, *m_messageBoxes)),
       m_recent(res::kRecentFiles),
+      m_findHistory(res::kFindHistory, CSettingsFile(), CRecentFileList::kPatternGroup),
       m_openDialog(&DefaultOpenDialog)
 {
 }
@@ -85,6 +86,13 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8, bo
     m_viewDefaults = ViewDefaults{};
     m_viewDefaults.m_bUtf8 = utf8;
     m_recent.Load();
+    m_findHistory.Load();
+    m_viewDefaults.m_findHistory = m_findHistory.Entries();
+    m_viewDefaults.m_rememberPattern = [this](const std::string& pattern) {
+        m_findHistory.Add(pattern);
+        m_findHistory.Save();
+        m_viewDefaults.m_findHistory = m_findHistory.Entries();
+    };
     m_router = std::make_unique<CCommandRouter>(
         [this]() -> std::vector<CCommandTarget*> {
             CChildFrame* child = m_mainFrame ? m_mainFrame->ActiveChild() : nullptr;

@@ -67,6 +67,7 @@ public:
     [[nodiscard]] CCommandRouter& Router() const { return *m_router; }
     [[nodiscard]] CKeloView* ActiveView() const;
     [[nodiscard]] const CRecentFileList& RecentFiles() const { return m_recent; }
+    [[nodiscard]] const CRecentFileList& FindHistory() const { return m_findHistory; }
     void SetOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
     // Where load failures are reported: a message box once the failed
     // operation has returned, unless replaced.
@@ -104,6 +105,7 @@ private:
     CKeloDoc::Io m_documentIo;
     bool m_bLoadGivenUp = false;
     CRecentFileList m_recent;
+    CRecentFileList m_findHistory; // the patterns searched for last
     std::unique_ptr<CCommandRouter> m_router;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::vector<std::unique_ptr<CViewGroup>> m_groups;

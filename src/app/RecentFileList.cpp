@@ -4,11 +4,8 @@
 
 #include <algorithm>
 
-namespace {
-constexpr auto kGroup = "Recent File List";
-} // namespace
-
-CRecentFileList::CRecentFileList(int size, CSettingsFile file) : m_size(size), m_file(std::move(file))
+CRecentFileList::CRecentFileList(int size, CSettingsFile file, const char* group)
+    : m_size(size), m_file(std::move(file)), m_group(group)
 {
 }
 
@@ -19,7 +16,7 @@ void CRecentFileList::Load()
     const auto settings = m_file.ForReading();
     if (!settings)
         return;
-    settings->beginGroup(QLatin1String(kGroup));
+    settings->beginGroup(QLatin1String(m_group));
     for (int i = 1; i <= m_size; ++i) {
         const QByteArray path = settings->value(QStringLiteral("File%1").arg(i)).toByteArray();
         if (!path.isEmpty())
@@ -35,8 +32,8 @@ void CRecentFileList::Save()
     const auto settings = m_file.ForWriting();
     if (!settings)
         return;
-    settings->remove(QLatin1String(kGroup));
-    settings->beginGroup(QLatin1String(kGroup));
+    settings->remove(QLatin1String(m_group));
+    settings->beginGroup(QLatin1String(m_group));
     for (size_t i = 0; i < m_entries.size(); ++i)
         settings->setValue(QStringLiteral("File%1").arg(i + 1), QByteArray::fromStdString(m_entries[i]));
     settings->endGroup();

@@ -4,6 +4,8 @@
 #include "res/Resources.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +23,23 @@ QString Text(std::string_view s)
 
 CFindDlg::CFindDlg(QWidget* parent)
     : QDialog(parent),
-      m_editFind(new QLineEdit),
       m_editBinary(new QLineEdit),
+      m_findCombo(new QComboBox),
       m_caseBox(new QCheckBox(Text(res::kFindCaseInsensitive))),
+      m_regexBox(new QCheckBox(Text(res::kFindRegex))),
+      m_error(new QLabel),
       m_previous(new QPushButton(Text(res::kFindPrevious))),
       m_next(new QPushButton(Text(res::kFindNext)))
 {
     setWindowTitle(Text(res::kFindTitle));
+    m_findCombo->setEditable(true);
+    m_findCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_findCombo->setMaxVisibleItems(res::kFindHistory);
+    m_editFind = m_findCombo->lineEdit();
+    m_error->setObjectName(QStringLiteral("patternError"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_error->hide();
     m_editFind->setObjectName(QStringLiteral("findWhat"));
     m_editBinary->setObjectName(QStringLiteral("binary"));
     m_editFind->setMinimumWidth(m_editFind->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32);
@@ -39,10 +51,15 @@ CFindDlg::CFindDlg(QWidget* parent)
     auto* binaryLabel = new QLabel(Text(res::kFindBinary));
     binaryLabel->setBuddy(m_editBinary);
     grid->addWidget(findLabel, 0, 0);
-    grid->addWidget(m_editFind, 0, 1);
+    grid->addWidget(m_findCombo, 0, 1);
     grid->addWidget(binaryLabel, 1, 0);
     grid->addWidget(m_editBinary, 1, 1);
-    grid->addWidget(m_caseBox, 2, 0, 1, 2);
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_caseBox);
+    options->addWidget(m_regexBox);
+    options->addStretch();
+    grid->addLayout(options, 2, 0, 1, 2);
+    grid->addWidget(m_error, 3, 0, 1, 3);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
@@ -59,8 +76,10 @@ CFindDlg::CFindDlg(QWidget* parent)
     setTabOrder(m_previous, m_next);
     setTabOrder(m_next, cancel);
     setTabOrder(cancel, m_caseBox);
+    setTabOrder(m_caseBox, m_regexBox);
 
     connect(m_editFind, &QLineEdit::textEdited, this, &CFindDlg::OnChangeFindWhat);
+    connect(m_findCombo, &QComboBox::activated, this, &CFindDlg::TakeFromHistory);
     connect(m_next, &QPushButton::clicked, this, [this] { EndWith(cmd::IDC_FIND_NEXT); });
     connect(m_previous, &QPushButton::clicked, this, [this] { EndWith(cmd::IDC_FIND_PREVIOUS); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -88,11 +107,16 @@ void CFindDlg::showEvent(QShowEvent* event)
 
 void CFindDlg::UpdateControls()
 {
+    m_findCombo->clear();
+    for (const std::string& pattern : m_history)
+        m_findCombo->addItem(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())));
     m_given = m_strFind;
     m_editFind->setText(QString::fromUtf8(m_strFind.data(), static_cast<qsizetype>(m_strFind.size())));
     m_editFind->setModified(false);
     m_editFind->selectAll();
     m_caseBox->setChecked(m_bIgnoreCase != 0);
+    m_regexBox->setChecked(m_bRegex != 0);
+    m_error->hide();
     m_editBinary->setText(QString::fromStdString(ToHexText(TypedBytes())));
     m_editFind->setFocus();
 }
@@ -117,10 +141,29 @@ void CFindDlg::ReadControls()
     m_strBinary = m_editBinary->text().toStdString();
     m_strFind = TypedBytes();
     m_bIgnoreCase = m_caseBox->isChecked() ? 1 : 0;
+    m_bRegex = m_regexBox->isChecked() ? 1 : 0;
+}
+
+void CFindDlg::TakeFromHistory(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_history.size())
+        return;
+    m_given = m_history[static_cast<size_t>(index)];
+    m_editFind->setText(QString::fromUtf8(m_given.data(), static_cast<qsizetype>(m_given.size())));
+    m_editFind->setModified(false);
+    OnChangeFindWhat();
 }
 
 void CFindDlg::EndWith(int result)
 {
     ReadControls();
+    if (m_check) {
+        if (const std::optional<std::string> error = m_check(m_strFind, m_bRegex != 0, m_bIgnoreCase != 0)) {
+            m_error->setText(QString::fromUtf8(error->data(), static_cast<qsizetype>(error->size())));
+            m_error->show();
+            m_editFind->setFocus();
+            return;
+        }
+    }
     done(result);
 }

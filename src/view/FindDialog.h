@@ -2,14 +2,21 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The Find dialog: the text to find, its bytes in hexadecimal, the case
-// option. It ends with IDC_FIND_NEXT or IDC_FIND_PREVIOUS, or is cancelled.
+// The Find dialog: the text to find (with the patterns searched for last to
+// choose from), its bytes in hexadecimal, the case and regular-expression
+// options. It ends with IDC_FIND_NEXT or IDC_FIND_PREVIOUS, or is cancelled;
+// a pattern that does not compile is said in the dialog, which stays open.
 class CFindDlg final : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +33,13 @@ public:
     std::string m_strFind;
     std::string m_strBinary;
     int m_bIgnoreCase = 0;
+    int m_bRegex = 0;
+    // The patterns searched for last, newest first.
+    std::vector<std::string> m_history;
+    // Why the pattern does not compile with the options, or nothing when it does.
+    using PatternCheck = std::function<std::optional<std::string>(const std::string& pattern, bool regex,
+                                                                  bool ignoreCase)>;
+    PatternCheck m_check;
 
     QLineEdit* m_editFind;
     QLineEdit* m_editBinary;
@@ -39,7 +53,13 @@ private:
     void EndWith(int result);
     [[nodiscard]] std::string TypedBytes() const;
 
+    // Takes a pattern of the history as the one to find, its bytes as they are.
+    void TakeFromHistory(int index);
+
+    QComboBox* m_findCombo;
     QCheckBox* m_caseBox;
+    QCheckBox* m_regexBox;
+    QLabel* m_error;
     QPushButton* m_previous;
     QPushButton* m_next;
     std::string m_given; // the pattern the controls were filled with

@@ -27,9 +27,12 @@ void CKeloView::OnEditFind()
     CFindDlg dialog(window());
     dialog.m_strFind = m_pDisplay->GetPattern();
     dialog.m_bIgnoreCase = m_pDisplay->GetSearchOptions().ignoreCase ? 1 : 0;
+    dialog.m_history = m_defaults.m_findHistory;
     const int result = dialog.exec();
     if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS)
         return;
+    if (m_defaults.m_rememberPattern && !dialog.m_strFind.empty())
+        m_defaults.m_rememberPattern(dialog.m_strFind);
     m_pDisplay->SetSearchOptions({result == IDC_FIND_NEXT, dialog.m_bIgnoreCase != 0});
     m_pDisplay->SetPattern(dialog.m_strFind);
     Search();

@@ -424,7 +424,8 @@ TEST_F(KeloViewTest, TheFindDialogShowsTheBytesItSearchesFor)
         auto* what = dialog.findChild<QLineEdit*>(QStringLiteral("findWhat"));
         auto* binary = dialog.findChild<QLineEdit*>(QStringLiteral("binary"));
         ASSERT_TRUE(what && binary);
-        EXPECT_EQ(dialog.focusWidget(), what);
+        // The pattern's field takes the keys: it, or the box of past patterns it stands in.
+        EXPECT_EQ(dialog.focusWidget(), what->focusProxy() ? what->focusProxy() : what);
         QTest::keyClicks(what, QStringLiteral("Hi"));
         EXPECT_EQ(binary->text(), "48 69");
         QTest::keyClicks(binary, QStringLiteral(" 00")); // changes nothing searched
