@@ -79,8 +79,13 @@ std::variant<std::string, PatternError> ParseHexBytes(std::string_view text)
 }
 
 CSearchPattern::CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex)
-    : m_options(options), m_bytes(std::move(bytes)), m_fold(CCaseFold::FromLocale()), m_regex(std::move(regex))
+    : m_options(options), m_bytes(std::move(bytes)), m_searcher(m_bytes, nullptr), m_regex(std::move(regex))
 {
+    // Bytes ignoring case fold as the C library does in the current locale.
+    if (m_options.ignoreCase && !m_regex) {
+        const CCaseFold fold = CCaseFold::FromLocale();
+        m_searcher = CByteSearcher(m_bytes, &fold);
+    }
 }
 
 CSearchPattern::CSearchPattern(CSearchPattern&&) noexcept = default;
@@ -118,8 +123,7 @@ SearchHit CSearchPattern::FindForward(const unsigned char* data, std::int64_t le
         last = std::min(last, length - n);
         if (first > last)
             return {};
-        const CCaseFold* fold = m_options.ignoreCase ? &m_fold : nullptr;
-        const std::int64_t at = SearchForward(data, first, last, m_bytes, fold);
+        const std::int64_t at = m_searcher.Forward(data, first, last);
         return at >= 0 ? SearchHit{at, n} : SearchHit{};
     }
     last = std::min(last, length - 1);
@@ -144,8 +148,7 @@ SearchHit CSearchPattern::FindBackward(const unsigned char* data, std::int64_t l
         last = std::min(last, length - n);
         if (first > last)
             return {};
-        const CCaseFold* fold = m_options.ignoreCase ? &m_fold : nullptr;
-        const std::int64_t at = SearchBackward(data, first, last, m_bytes, fold);
+        const std::int64_t at = m_searcher.Backward(data, first, last);
         return at >= 0 ? SearchHit{at, n} : SearchHit{};
     }
     last = std::min(last, length - 1);

@@ -93,8 +93,8 @@ private:
     CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex);
 
     PatternOptions m_options;
-    std::string m_bytes; // the bytes to find when no regular expression is at work
-    CCaseFold m_fold;
+    std::string m_bytes;      // the bytes to find when no regular expression is at work
+    CByteSearcher m_searcher; // of m_bytes
     std::unique_ptr<CRegexProgram> m_regex;
 };
 
