@@ -56,7 +56,10 @@ class CRegexProgram;
 // kMaxMatchLength bytes: a search looks that far past the last start it tests,
 // and a longer match may come out cut there.
 //
-// One thread at a time: a search reuses the pattern's match buffers.
+// A regular expression that backtracks without end ("(a+)+b" over a long run
+// of a's) makes a search throw std::runtime_error with PCRE2's reason, once
+// its match limit is spent. One thread at a time: a search reuses the
+// pattern's match buffers.
 class CSearchPattern {
 public:
     static constexpr std::int64_t kMaxMatchLength = 64 << 10;
