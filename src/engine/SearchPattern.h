@@ -56,8 +56,8 @@ class CRegexProgram;
 // kMaxMatchLength bytes: a search looks that far past the last start it tests,
 // and a longer match may come out cut there.
 //
-// A regular expression that backtracks without end ("(a+)+b" over a long run
-// of a's) makes a search throw std::runtime_error with PCRE2's reason, once
+// A regular expression that backtracks without end ("(a|aa)+$" over a long
+// run of a's then a b) makes a search throw std::runtime_error with PCRE2's reason, once
 // its match limit is spent. One thread at a time: a search reuses the
 // pattern's match buffers.
 class CSearchPattern {

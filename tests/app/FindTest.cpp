@@ -229,7 +229,8 @@ TEST_F(FindTest, ExitStatusesAndMessages)
         {"--find x " + dir->PathOf("none"), 2, "kelo: cannot open " + dir->PathOf("none")},
         {"--find x " + dir->Path(), 2, "kelo: cannot open " + dir->Path()},
         // Backtracking without end: PCRE2 gives up, and so does the scan.
-        {"--find '(a+)+b' --regex " + dir->Write("runs", std::string(100000, 'a')), 2, "match limit exceeded"},
+        {"--find '(a|aa)+$' --regex " + dir->Write("runs", std::string(30000, 'a') + "b"), 2,
+         "kelo: regular expression: match limit exceeded"},
     };
     for (const StatusCase& c : cases) {
         const ShellRun r = Shell(Kelo(c.arguments) + " 2>&1");
