@@ -5,16 +5,17 @@ set -euo pipefail
 # The fonts are the ones the program and its tests draw with: Liberation Mono
 # for the views' Courier, DejaVu Sans for the tool bar's symbols, WenQuanYi
 # Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters. xxd and
-# hexdump (bsdextrautils) are the peers of the Hex dump in bench/run.
+# hexdump (bsdextrautils) are the peers of the Hex dump in bench/run. PCRE2
+# runs the regular-expression search; ripgrep is a peer of it in bench/run.
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev librsvg2-bin
+  qt6-base-dev librsvg2-bin libpcre2-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip poppler-utils libxcb1-dev
   clang libclang-rt-14-dev strace
   appstream desktop-file-utils dpkg-dev groff-base file
-  xxd bsdextrautils
+  xxd bsdextrautils ripgrep
 )
 
 missing=()

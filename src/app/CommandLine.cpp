@@ -39,14 +39,20 @@ struct Options {
     QCommandLineOption printPdf{"print-pdf", "Write page 1 of FILE to a PDF file.", "OUT.pdf"};
     QCommandLineOption landscape{"landscape", "Print in landscape."};
     QCommandLineOption inColour{{"in-colour", "in-color"}, "Print the backgrounds in colour."};
+    QCommandLineOption find{"find", "Print the offset, line and length of every hit of PATTERN in FILE.", "PATTERN"};
+    QCommandLineOption hex{"hex", "PATTERN of --find is hex bytes."};
+    QCommandLineOption regex{"regex", "PATTERN of --find is a regular expression."};
+    QCommandLineOption ignoreCase{"ignore-case", "Letters of --find's PATTERN match in either case."};
+    QCommandLineOption count{"count", "Print the number of --find's hits only."};
     QCommandLineOption help{{"h", "help"}, "Show this help."};
     QCommandLineOption version{{"v", "version"}, "Show the version."};
 
     void AddTo(QCommandLineParser& parser)
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const auto* o : {&dump, &mode, &cols, &rows, &top, &tab, &hideNulls, &utf8, &newInstance, &print, &printTo,
-                              &printPdf, &landscape, &inColour, &help, &version})
+        for (const auto* o : {&dump, &mode,        &cols,  &rows,       &top,      &tab,       &hideNulls,
+                              &utf8, &newInstance, &print, &printTo,    &printPdf, &landscape, &inColour,
+                              &find, &hex,         &regex, &ignoreCase, &count,    &help,      &version})
             parser.addOption(*o);
     }
 };
@@ -135,6 +141,35 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     return line;
 }
 
+CommandLine ParseFind(const QCommandLineParser& parser, const Options& o)
+{
+    for (const auto* other : {&o.dump, &o.print, &o.printTo, &o.printPdf, &o.mode, &o.cols, &o.rows, &o.top, &o.tab,
+                              &o.hideNulls, &o.landscape, &o.inColour, &o.newInstance})
+        if (parser.isSet(*other))
+            return UsageError("--" + other->names().constFirst().toStdString() + " does not go with --find");
+    if (parser.isSet(o.hex) && parser.isSet(o.regex))
+        return UsageError("--hex and --regex exclude each other");
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return UsageError("--find takes exactly one FILE");
+    CommandLine line;
+    line.action = CommandLine::Action::Find;
+    const std::string file = ArgumentBytes(files.front());
+    if (file == CommandLine::kStandardInput)
+        line.standardInput = true;
+    else
+        line.files.push_back(file);
+    line.find.pattern = ArgumentBytes(parser.value(o.find));
+    if (line.find.pattern.empty())
+        return UsageError("--find takes a PATTERN that is not empty");
+    using Kind = PatternOptions::Kind;
+    line.find.options.kind = parser.isSet(o.hex) ? Kind::Hex : parser.isSet(o.regex) ? Kind::Regex : Kind::Literal;
+    line.find.options.ignoreCase = parser.isSet(o.ignoreCase);
+    line.find.options.utf8 = parser.isSet(o.utf8);
+    line.find.count = parser.isSet(o.count);
+    return line;
+}
+
 CommandLine ParsePrint(const QCommandLineParser& parser, const Options& o)
 {
     const int switches = int{parser.isSet(o.print)} + int{parser.isSet(o.printTo)} + int{parser.isSet(o.printPdf)};
@@ -176,6 +211,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, bool i
         line.action = Action::Version;
         return line;
     }
+    if (parser.isSet(o.find))
+        return ParseFind(parser, o);
+    for (const auto* findOnly : {&o.hex, &o.regex, &o.ignoreCase, &o.count})
+        if (parser.isSet(*findOnly))
+            return UsageError("--" + findOnly->names().constFirst().toStdString() + " belongs with --find");
     if (parser.isSet(o.print) || parser.isSet(o.printTo) || parser.isSet(o.printPdf))
         return ParsePrint(parser, o);
     if (parser.isSet(o.dump))
@@ -213,6 +253,7 @@ std::string CommandLine::UsageText()
            "                   [--tab N] [--hide-nulls] [--utf8] FILE\n"
            "       kelo --print | --print-to PRINTER | --print-pdf OUT.pdf [--mode MODE] [--top OFFSET]\n"
            "                   [--tab N] [--hide-nulls] [--utf8] [--landscape] [--in-colour] FILE\n"
+           "       kelo --find PATTERN [--hex | --regex] [--ignore-case] [--utf8] [--count] FILE\n"
            "       kelo --help | --version\n"
            "A FILE of - is standard input; ./- is a file named -.\n";
 }
@@ -241,6 +282,18 @@ std::string CommandLine::HelpText()
            "  --print-pdf OUT  the same into the PDF file OUT\n"
            "  --landscape      print in landscape\n"
            "  --in-colour      print the backgrounds in colour (otherwise in grey)\n"
+           "  --find PATTERN   print every hit of PATTERN in FILE, one line each, in the form\n"
+           "                   0x1a2b 6699 line 42 length 5: the offset in hexadecimal and in\n"
+           "                   decimal, the line it starts on (from 1) and its length in bytes.\n"
+           "                   The hits are those grep -o finds: each after the end of the one\n"
+           "                   before, so aa in aaaa is 2 hits. PATTERN is bytes to find\n"
+           "  --hex            PATTERN is hex bytes, \"de ad be ef\", spaces optional\n"
+           "  --regex          PATTERN is a Perl-compatible regular expression (PCRE2): ^ and $\n"
+           "                   match at line feeds, empty matches are skipped, a match is found\n"
+           "                   whole up to 64 KiB\n"
+           "  --ignore-case    letters match in either case (ASCII letters; UTF-8 ones with --utf8)\n"
+           "  --utf8           with --find: the pattern matches UTF-8 characters\n"
+           "  --count          print the number of hits only\n"
            "  --help           show this help\n"
            "  --version        show the version\n"
            "\n"
@@ -248,7 +301,9 @@ std::string CommandLine::HelpText()
            "(which reports any file that fails to open); 1 when no file opened or no display\n"
            "was found; 2 for a usage error. --dump and the print switches end with 0 when they\n"
            "did their work, and with 1 and a message when FILE cannot be read or the page cannot\n"
-           "be printed (no such printer, no printer installed, an output that cannot be written).\n";
+           "be printed (no such printer, no printer installed, an output that cannot be written).\n"
+           "--find ends as grep does: 0 when there is a hit, 1 when there is none, 2 with a\n"
+           "message for a pattern that does not compile, a usage error or a FILE that cannot be read.\n";
 }
 
 const char* VersionText()

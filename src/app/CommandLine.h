@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FindMain.h"
 #include "app/TextDump.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ struct PrintOptions {
 
 // What the command line asks for.
 struct CommandLine {
-    enum class Action { Open, Dump, Print, Help, Version, UsageError };
+    enum class Action { Open, Dump, Find, Print, Help, Version, UsageError };
 
     // The file name that stands for standard input; a file of that name is
     // reached as "./-".
@@ -31,6 +32,7 @@ struct CommandLine {
     bool newInstance = false;
     DumpOptions dump; // the window options of a dump or a print
     PrintOptions print;
+    FindOptions find;
     std::string error; // for UsageError
 
     // The arguments as the program got them (the program's name first). File

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FindMain.h"
 #include "app/PrintMain.h"
 #include "app/TextDump.h"
 #include "app/ViewerMain.h"
@@ -28,6 +29,10 @@ int RunWithoutDisplay(const CommandLine& line)
         if (line.standardInput)
             return RunStreamDump(STDIN_FILENO, line.dump, std::cout, std::cerr);
         return RunTextDump(line.files.front(), line.dump, std::cout, std::cerr);
+    case CommandLine::Action::Find:
+        if (line.standardInput)
+            return RunStreamFind(STDIN_FILENO, line.find, std::cout, std::cerr);
+        return RunFind(line.files.front(), line.find, std::cout, std::cerr);
     case CommandLine::Action::UsageError:
         // The message may quote what was typed, control bytes and all.
         std::cerr << "kelo: " << EscapedText(line.error) << '\n' << CommandLine::UsageText();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -311,14 +312,32 @@ std::int64_t BackwardVector(const unsigned char*, std::int64_t&, std::int64_t, c
 
 } // namespace
 
-std::int64_t SearchForward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
-                           const CCaseFold* fold)
+struct CByteSearcher::State {
+    State(std::string_view pattern, const CCaseFold* fold)
+        : fold(fold ? std::optional<CCaseFold>(*fold) : std::nullopt),
+          matcher(pattern, this->fold ? &*this->fold : nullptr)
+    {
+    }
+    std::optional<CCaseFold> fold; // before the matcher, which points to it
+    Matcher matcher;
+};
+
+CByteSearcher::CByteSearcher(std::string_view pattern, const CCaseFold* fold)
+    : m_state(pattern.empty() ? nullptr : std::make_unique<State>(pattern, fold))
+{
+}
+
+CByteSearcher::CByteSearcher(CByteSearcher&&) noexcept = default;
+CByteSearcher& CByteSearcher::operator=(CByteSearcher&&) noexcept = default;
+CByteSearcher::~CByteSearcher() = default;
+
+std::int64_t CByteSearcher::Forward(const unsigned char* data, std::int64_t first, std::int64_t last) const
 {
     if (first > last)
         return -1;
-    if (pattern.empty())
+    if (!m_state)
         return first;
-    const Matcher matcher(pattern, fold);
+    const Matcher& matcher = m_state->matcher;
     std::int64_t p = first;
     if (const std::int64_t hit = ForwardVector(data, p, last, matcher); hit >= 0)
         return hit;
@@ -328,14 +347,13 @@ std::int64_t SearchForward(const unsigned char* data, std::int64_t first, std::i
     return -1;
 }
 
-std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
-                            const CCaseFold* fold)
+std::int64_t CByteSearcher::Backward(const unsigned char* data, std::int64_t first, std::int64_t last) const
 {
     if (first > last)
         return -1;
-    if (pattern.empty())
+    if (!m_state)
         return last;
-    const Matcher matcher(pattern, fold);
+    const Matcher& matcher = m_state->matcher;
     std::int64_t p = last;
     if (const std::int64_t hit = BackwardVector(data, p, first, matcher); hit >= 0)
         return hit;
@@ -343,4 +361,16 @@ std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::
         if (matcher.Ends(data + p) && matcher.Matches(data + p))
             return p;
     return -1;
+}
+
+std::int64_t SearchForward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
+                           const CCaseFold* fold)
+{
+    return first > last ? -1 : CByteSearcher(pattern, fold).Forward(data, first, last);
+}
+
+std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::int64_t last, std::string_view pattern,
+                            const CCaseFold* fold)
+{
+    return first > last ? -1 : CByteSearcher(pattern, fold).Backward(data, first, last);
 }

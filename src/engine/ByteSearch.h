@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 // How bytes fold to lower case for a search that ignores case: the C
@@ -28,3 +29,20 @@ private:
 // The last candidate in [first, last] where the pattern matches, or -1.
 [[nodiscard]] std::int64_t SearchBackward(const unsigned char* data, std::int64_t first, std::int64_t last,
                                           std::string_view pattern, const CCaseFold* fold);
+
+// The same searches for one pattern, made ready once for many of them: the
+// pattern folded, its end bytes found. The fold is copied.
+class CByteSearcher {
+public:
+    CByteSearcher(std::string_view pattern, const CCaseFold* fold);
+    CByteSearcher(CByteSearcher&&) noexcept;
+    CByteSearcher& operator=(CByteSearcher&&) noexcept;
+    ~CByteSearcher();
+
+    [[nodiscard]] std::int64_t Forward(const unsigned char* data, std::int64_t first, std::int64_t last) const;
+    [[nodiscard]] std::int64_t Backward(const unsigned char* data, std::int64_t first, std::int64_t last) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state; // none for the empty pattern
+};

@@ -83,6 +83,7 @@ void CFileDisplay::SetUtf8(bool on)
     if (on == m_bUtf8)
         return;
     m_bUtf8 = on;
+    m_compiled.reset(); // a pattern matches UTF-8 characters or bytes
     // The checkpoints of long lines' rows were counted the other way.
     m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     Invalidate();

@@ -3,13 +3,16 @@
 #include "engine/DisplayTypes.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineLayout.h"
+#include "engine/SearchPattern.h"
 #include "platform/FileStatus.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 class CDeviceContext;
 class CLineFeedIndex;
@@ -30,10 +33,13 @@ constexpr int Bottom = 7;
 constexpr int EndScroll = 8;
 } // namespace ScrollCode
 
-// How a search steps: its direction and whether case counts.
+// How a search steps: its direction, whether case counts and whether the
+// pattern is a regular expression (see CSearchPattern). Whether it matches
+// UTF-8 characters follows the window's UTF-8 setting.
 struct SearchOptions {
     bool forward = true;
     bool ignoreCase = true;
+    bool regex = false;
 };
 
 // Everything one window shows of a document: the bytes (not owned), the mode,
@@ -113,13 +119,12 @@ public:
     [[nodiscard]] std::string GetPattern() const { return m_strFind; }
     // A new pattern: the next search starts from the window's top.
     void SetPattern(const std::string& text);
-    [[nodiscard]] SearchOptions GetSearchOptions() const { return {m_bFindForward, m_bIgnoreCase}; }
+    [[nodiscard]] SearchOptions GetSearchOptions() const { return {m_bFindForward, m_bIgnoreCase, m_bRegex}; }
     // The pattern and the last hit stay: the next step goes on from the hit.
-    void SetSearchOptions(const SearchOptions& options)
-    {
-        m_bFindForward = options.forward;
-        m_bIgnoreCase = options.ignoreCase;
-    }
+    void SetSearchOptions(const SearchOptions& options);
+    // The pattern compiled for the options, or why it does not compile (a
+    // search then finds nothing).
+    [[nodiscard]] const std::variant<CSearchPattern, PatternError>& CompiledPattern() const;
     void SetSearchForward(bool forward) { m_bFindForward = forward; }
     // A long scan goes in stretches of this many candidates.
     static constexpr std::int64_t kSearchStretch = 32 << 20;
@@ -127,7 +132,9 @@ public:
     // are done; it may throw to give the scan up, which changes nothing.
     using Busy = std::function<void(std::int64_t done, std::int64_t total)>;
     // One step from the last hit (or the top) in the options' direction,
-    // without wrapping round; on a hit the window shows it at the top. False
+    // without wrapping round; on a hit the window shows it at the top. The
+    // candidates lie after the start going forwards, beyond the last hit's
+    // end for a regular expression, and before it going backwards. False
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const Busy& busy = {}, std::int64_t stretch = kSearchStretch);
@@ -208,7 +215,10 @@ private:
     // The offset the top row was built from at the last paint.
     [[nodiscard]] std::int64_t TopOffset() const;
     void MoveToBookmark(std::int64_t offset);
-    [[nodiscard]] std::int64_t FindFrom(std::int64_t start, const Busy& busy, std::int64_t stretch) const;
+    // The hit of a step from `start`, the first candidate going forwards
+    // being `first`.
+    [[nodiscard]] SearchHit FindFrom(std::int64_t start, std::int64_t first, const Busy& busy,
+                                     std::int64_t stretch) const;
     void GiveBack(std::int64_t from, std::int64_t to) const
     {
         if (m_giveBack)
@@ -222,6 +232,9 @@ private:
 
     bool m_bFindForward = true;
     bool m_bIgnoreCase = true;
+    bool m_bRegex = false;
+    // Compiled at the first step after the pattern or its options changed.
+    mutable std::optional<std::variant<CSearchPattern, PatternError>> m_compiled;
     int m_nTabSize = 8;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;

@@ -1,6 +1,5 @@
 // Search of a file display.
 
-#include "engine/ByteSearch.h"
 #include "engine/FileDisplay.h"
 
 #include <algorithm>
@@ -8,45 +7,68 @@
 void CFileDisplay::SetPattern(const std::string& text)
 {
     m_strFind = text;
+    m_compiled.reset();
     m_nFoundOffset = 0;
     m_nFoundLength = 0;
 }
 
-// The candidates lie after the start going forwards and before it going
-// backwards, never at it, and leave room for the whole pattern.
-std::int64_t CFileDisplay::FindFrom(std::int64_t start, const Busy& busy, std::int64_t stretch) const
+void CFileDisplay::SetSearchOptions(const SearchOptions& options)
 {
+    m_bFindForward = options.forward;
+    if (options.ignoreCase != m_bIgnoreCase || options.regex != m_bRegex)
+        m_compiled.reset();
+    m_bIgnoreCase = options.ignoreCase;
+    m_bRegex = options.regex;
+}
+
+const std::variant<CSearchPattern, PatternError>& CFileDisplay::CompiledPattern() const
+{
+    if (!m_compiled) {
+        PatternOptions options;
+        options.kind = m_bRegex ? PatternOptions::Kind::Regex : PatternOptions::Kind::Literal;
+        options.ignoreCase = m_bIgnoreCase;
+        options.utf8 = m_bUtf8;
+        m_compiled.emplace(CSearchPattern::Compile(m_strFind, options));
+    }
+    return *m_compiled;
+}
+
+// The candidates lie at or after `first` going forwards and before the start
+// going backwards, and leave room for the whole pattern when it is bytes. A
+// regular expression's stretches each look on for a match that begins in
+// them, so none is lost at their borders (see CSearchPattern).
+SearchHit CFileDisplay::FindFrom(std::int64_t start, std::int64_t first, const Busy& busy, std::int64_t stretch) const
+{
+    const auto* pattern = std::get_if<CSearchPattern>(&CompiledPattern());
+    if (!pattern)
+        return {};
     stretch = std::max<std::int64_t>(stretch, 1); // a stretch of none would never end
-    const auto n = static_cast<std::int64_t>(m_strFind.size());
-    const std::int64_t lastCandidate = std::int64_t{m_nLength} - n;
-    const CCaseFold fold = CCaseFold::FromLocale();
-    const CCaseFold* folding = m_bIgnoreCase ? &fold : nullptr;
+    const auto reach = pattern->IsBytes() ? static_cast<std::int64_t>(m_strFind.size()) : 1;
+    const std::int64_t lastCandidate = std::int64_t{m_nLength} - reach;
     if (m_bFindForward) {
-        if (start + n >= m_nLength)
-            return -1;
-        for (std::int64_t from = start + 1; from <= lastCandidate; from += stretch) {
+        for (std::int64_t from = first; from <= lastCandidate; from += stretch) {
             const std::int64_t to = std::min(from + stretch - 1, lastCandidate);
-            const std::int64_t hit = SearchForward(m_pData, from, to, m_strFind, folding);
-            if (hit >= 0)
+            const SearchHit hit = pattern->FindForward(m_pData, m_nLength, from, to);
+            if (hit.Found())
                 return hit;
-            GiveBack(from, to + n);
+            GiveBack(from, to + reach);
             if (busy)
                 busy(to - start, lastCandidate - start);
         }
-        return -1;
+        return {};
     }
     if (start <= 0)
-        return -1;
+        return {};
     for (std::int64_t to = std::min<std::int64_t>(start - 1, lastCandidate); to >= 0; to -= stretch) {
         const std::int64_t from = std::max<std::int64_t>(to - stretch + 1, 0);
-        const std::int64_t hit = SearchBackward(m_pData, from, to, m_strFind, folding);
-        if (hit >= 0)
+        const SearchHit hit = pattern->FindBackward(m_pData, m_nLength, from, to);
+        if (hit.Found())
             return hit;
-        GiveBack(from, to + n);
+        GiveBack(from, to + reach);
         if (busy)
             busy(start - from, start);
     }
-    return -1;
+    return {};
 }
 
 bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
@@ -54,15 +76,19 @@ bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
     if (!m_pData)
         return false;
     // A hit at 0 counts as none: the step starts from the window's top.
-    const std::int64_t start = m_nFoundOffset != 0 ? m_nFoundOffset : TopOffset();
-    const std::int64_t hit = FindFrom(start, busy, stretch);
-    if (hit < 0)
+    const bool fromHit = m_nFoundOffset != 0;
+    const std::int64_t start = fromHit ? m_nFoundOffset : TopOffset();
+    // Bytes may overlap their last hit; a regular expression's hits follow
+    // one another as a forward scan finds them.
+    const std::int64_t first = start + (fromHit && m_bRegex ? std::max<std::int64_t>(m_nFoundLength, 1) : 1);
+    const SearchHit hit = FindFrom(start, first, busy, stretch);
+    if (!hit.Found())
         return false;
-    m_nFoundOffset = hit;
-    m_nFoundLength = static_cast<std::int64_t>(m_strFind.size());
+    m_nFoundOffset = hit.offset;
+    m_nFoundLength = hit.length;
     m_pos.nShift = 0;
     EnsureLayout();
-    m_pLayout->MoveTo(m_pos, hit);
+    m_pLayout->MoveTo(m_pos, hit.offset);
     m_pLayout->Move(m_pos, 0);
     Invalidate();
     return true;

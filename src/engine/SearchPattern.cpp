@@ -1,0 +1,171 @@
+#include "engine/SearchPattern.h"
+
+#include "engine/RegexProgram.h"
+
+#include <algorithm>
+
+namespace {
+
+// The spans a backward search of a regular expression scans forwards at once.
+constexpr std::int64_t kFirstBackWindow = 256;
+constexpr std::int64_t kBackWindow = 1 << 20;
+
+int HexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+bool IsSpace(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// Whether the bytes are UTF-8 throughout, as PCRE2 wants the text of a
+// UTF-8 pattern.
+bool IsUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x06 ? 2 : (b >> 4) == 0x0E ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string PatternError::Message() const
+{
+    return "at offset " + std::to_string(offset) + ": " + reason;
+}
+
+std::variant<std::string, PatternError> ParseHexBytes(std::string_view text)
+{
+    std::string bytes;
+    int high = -1;
+    std::int64_t highAt = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsSpace(text[i])) {
+            if (high >= 0)
+                return PatternError{highAt, "a lone hex digit: the digits of a byte go in pairs"};
+            continue;
+        }
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return PatternError{static_cast<std::int64_t>(i), std::string("'") + text[i] + "' is not a hex digit"};
+        if (high < 0) {
+            high = digit;
+            highAt = static_cast<std::int64_t>(i);
+        } else {
+            bytes.push_back(static_cast<char>(high << 4 | digit));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        return PatternError{highAt, "a lone hex digit: the digits of a byte go in pairs"};
+    return bytes;
+}
+
+CSearchPattern::CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex)
+    : m_options(options), m_bytes(std::move(bytes)), m_searcher(m_bytes, nullptr), m_regex(std::move(regex))
+{
+    // Bytes ignoring case fold as the C library does in the current locale.
+    if (m_options.ignoreCase && !m_regex) {
+        const CCaseFold fold = CCaseFold::FromLocale();
+        m_searcher = CByteSearcher(m_bytes, &fold);
+    }
+}
+
+CSearchPattern::CSearchPattern(CSearchPattern&&) noexcept = default;
+CSearchPattern& CSearchPattern::operator=(CSearchPattern&&) noexcept = default;
+CSearchPattern::~CSearchPattern() = default;
+
+std::variant<CSearchPattern, PatternError> CSearchPattern::Compile(std::string_view text, const PatternOptions& options)
+{
+    using Kind = PatternOptions::Kind;
+    if (options.kind == Kind::Hex) {
+        auto parsed = ParseHexBytes(text);
+        if (auto* error = std::get_if<PatternError>(&parsed))
+            return *error;
+        PatternOptions exact = options;
+        exact.ignoreCase = false;
+        return CSearchPattern(exact, std::move(std::get<std::string>(parsed)), nullptr);
+    }
+    // A literal goes to PCRE2 only to fold UTF-8 letters; text that is no
+    // UTF-8 folds byte by byte, as without utf8.
+    const bool literal = options.kind == Kind::Literal;
+    if (literal && !(options.ignoreCase && options.utf8 && IsUtf8(text) && !text.empty()))
+        return CSearchPattern(options, std::string(text), nullptr);
+    auto compiled = CRegexProgram::Compile(text, {literal, options.ignoreCase, options.utf8});
+    if (auto* error = std::get_if<PatternError>(&compiled))
+        return *error;
+    return CSearchPattern(options, std::string(text), std::move(std::get<std::unique_ptr<CRegexProgram>>(compiled)));
+}
+
+SearchHit CSearchPattern::FindForward(const unsigned char* data, std::int64_t length, std::int64_t first,
+                                      std::int64_t last) const
+{
+    first = std::max<std::int64_t>(first, 0);
+    if (!m_regex) {
+        const auto n = static_cast<std::int64_t>(m_bytes.size());
+        last = std::min(last, length - n);
+        if (first > last)
+            return {};
+        const std::int64_t at = m_searcher.Forward(data, first, last);
+        return at >= 0 ? SearchHit{at, n} : SearchHit{};
+    }
+    last = std::min(last, length - 1);
+    if (first > last)
+        return {};
+    // The subject reaches back for the context of the first start and on far
+    // enough for a match of the longest length from the last.
+    const std::int64_t begin = std::max<std::int64_t>(first - m_regex->LookBehind(), 0);
+    const std::int64_t end = last >= length - kMaxMatchLength ? length : last + kMaxMatchLength;
+    const auto match = m_regex->Find(data + begin, end - begin, first - begin, begin == 0, end == length);
+    if (!match || begin + match->begin > last)
+        return {};
+    return {begin + match->begin, match->end - match->begin};
+}
+
+SearchHit CSearchPattern::FindBackward(const unsigned char* data, std::int64_t length, std::int64_t first,
+                                       std::int64_t last) const
+{
+    first = std::max<std::int64_t>(first, 0);
+    if (!m_regex) {
+        const auto n = static_cast<std::int64_t>(m_bytes.size());
+        last = std::min(last, length - n);
+        if (first > last)
+            return {};
+        const std::int64_t at = m_searcher.Backward(data, first, last);
+        return at >= 0 ? SearchHit{at, n} : SearchHit{};
+    }
+    last = std::min(last, length - 1);
+    // Windows stepping back from the end, growing from small (hits near by
+    // cost little) to kBackWindow. Each is scanned forwards hit after hit from
+    // as far before it as it is long, so that the scan is in step with the
+    // hits by the time it reaches the window.
+    std::int64_t window = kFirstBackWindow;
+    for (std::int64_t to = last; to >= first; to -= window, window = std::min(window * 2, kBackWindow)) {
+        const std::int64_t from = std::max(to - window + 1, first);
+        SearchHit found;
+        std::int64_t at = std::max<std::int64_t>(from - window, 0);
+        for (SearchHit hit; (hit = FindForward(data, length, at, to)).Found(); at = hit.offset + hit.length)
+            if (hit.offset >= from)
+                found = hit;
+        if (found.Found())
+            return found;
+    }
+    return {};
+}
