@@ -63,6 +63,8 @@ constexpr std::string_view kDiskChanged = "The file has changed on disk.";
 constexpr std::string_view kDiskReplaced = "The file was replaced or cut shorter on disk.";
 constexpr std::string_view kDiskGone = "The file was deleted or renamed on disk.";
 constexpr std::string_view kDiskReload = "&Reload (F5)";
+// The message pane after a regular expression spent the matcher's limit, before its reason.
+constexpr std::string_view kSearchTooHard = "The regular expression is too hard to match here: ";
 // The message pane while a long search runs, with the part done in per cent.
 constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
 // The message pane while a step waits for the lines it needs to be counted.

@@ -61,8 +61,8 @@ std::string Canonical(const std::string& path)
 CKeloApp::CKeloApp()
     : m_messageBoxes(std::make_unique<CMessageBoxFeedback>([this] { return m_mainFrame.get(); })),
       m_loadProgress(std::make_unique<CLoadProgress>([this] { return m_mainFrame.get(); }, *m_messageBoxes)),
-      m_recent(res::kRecentFiles),
-      m_findHistory(res::kFindHistory, CSettingsFile(), CRecentFileList::kPatternGroup),
+      m_recent(res::kRecentFiles, m_settings),
+      m_findHistory(res::kFindHistory, m_settings, CRecentFileList::kPatternGroup),
       m_openDialog(&DefaultOpenDialog)
 {
 }

@@ -104,6 +104,7 @@ private:
     std::unique_ptr<CLoadProgress> m_loadProgress;
     CKeloDoc::Io m_documentIo;
     bool m_bLoadGivenUp = false;
+    CSettingsFile m_settings; // the one file both lists are kept in
     CRecentFileList m_recent;
     CRecentFileList m_findHistory; // the patterns searched for last
     std::unique_ptr<CCommandRouter> m_router;

@@ -62,9 +62,9 @@ CSettingsFile::Kind CSettingsFile::Examine()
 
 void CSettingsFile::TellOnce(const char* what, const std::string& why)
 {
-    if (m_told)
+    if (*m_told)
         return;
-    m_told = true;
+    *m_told = true;
     std::cerr << "kelo: " << what << ": " << EscapedText(QFile::encodeName(m_path).toStdString());
     if (!why.empty())
         std::cerr << ": " << why;

@@ -36,5 +36,6 @@ private:
     void TellOnce(const char* what, const std::string& why = {});
 
     QString m_path;
-    bool m_told = false;
+    // Shared by the copies: the lists kept in one file tell the user once.
+    std::shared_ptr<bool> m_told = std::make_shared<bool>(false);
 };

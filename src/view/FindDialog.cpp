@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +37,8 @@ CFindDlg::CFindDlg(QWidget* parent)
     m_findCombo->setMaxVisibleItems(res::kFindHistory);
     m_editFind = m_findCombo->lineEdit();
     m_error->setObjectName(QStringLiteral("patternError"));
+    m_regexBox->setObjectName(QStringLiteral("regex"));
+    m_findCombo->setObjectName(QStringLiteral("history"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     m_error->hide();

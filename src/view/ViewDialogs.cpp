@@ -17,8 +17,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStatusTipEvent>
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <variant>
 
 using namespace cmd;
 
@@ -26,14 +30,25 @@ void CKeloView::OnEditFind()
 {
     CFindDlg dialog(window());
     dialog.m_strFind = m_pDisplay->GetPattern();
-    dialog.m_bIgnoreCase = m_pDisplay->GetSearchOptions().ignoreCase ? 1 : 0;
+    const SearchOptions options = m_pDisplay->GetSearchOptions();
+    dialog.m_bIgnoreCase = options.ignoreCase ? 1 : 0;
+    dialog.m_bRegex = options.regex ? 1 : 0;
     dialog.m_history = m_defaults.m_findHistory;
+    dialog.m_check = [utf8 = m_pDisplay->Utf8()](const std::string& pattern, bool regex,
+                                                 bool ignoreCase) -> std::optional<std::string> {
+        if (!regex)
+            return std::nullopt;
+        const auto compiled = CSearchPattern::Compile(pattern, {PatternOptions::Kind::Regex, ignoreCase, utf8});
+        if (const auto* error = std::get_if<PatternError>(&compiled))
+            return std::string(res::kFindBadPattern) + error->Message();
+        return std::nullopt;
+    };
     const int result = dialog.exec();
     if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS)
         return;
     if (m_defaults.m_rememberPattern && !dialog.m_strFind.empty())
         m_defaults.m_rememberPattern(dialog.m_strFind);
-    m_pDisplay->SetSearchOptions({result == IDC_FIND_NEXT, dialog.m_bIgnoreCase != 0});
+    m_pDisplay->SetSearchOptions({result == IDC_FIND_NEXT, dialog.m_bIgnoreCase != 0, dialog.m_bRegex != 0});
     m_pDisplay->SetPattern(dialog.m_strFind);
     Search();
     InvalidateAll();
@@ -55,10 +70,21 @@ bool CKeloView::Search()
     const auto percent = [](std::int64_t done, std::int64_t total) {
         return total > 0 ? static_cast<int>(done * 100 / total) : 100;
     };
-    const bool ran = step.Run([&] {
-        found = m_pDisplay->Search(
-            [&](std::int64_t done, std::int64_t total) { step.Poll(res::kSearching, percent(done, total)); });
-    });
+    bool ran = false;
+    try {
+        ran = step.Run([&] {
+            found = m_pDisplay->Search(
+                [&](std::int64_t done, std::int64_t total) { step.Poll(res::kSearching, percent(done, total)); });
+        });
+    } catch (const std::runtime_error& tooHard) {
+        // A regular expression that spends the matcher's limit somewhere: the
+        // search stops there, nothing moves, and the status bar says why.
+        const std::string text = std::string(res::kSearchTooHard) + tooHard.what();
+        QCoreApplication::postEvent(
+            this, new QStatusTipEvent(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+        QApplication::beep();
+        return false;
+    }
     // A search given up says nothing more: the hit and the top stay.
     if (ran && !found)
         QApplication::beep();

@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -449,6 +451,73 @@ TEST_F(KeloViewTest, TheFindDialogShowsTheBytesItSearchesFor)
     EXPECT_EQ(view->Display().m_nFoundOffset, 13);
     view->OnCommand(cmd::IDC_FIND_PREVIOUS);
     EXPECT_EQ(view->Display().m_nFoundOffset, 3);
+}
+
+// A regular expression that does not compile is said in the dialog, which
+// stays open; one that does finds its hit, of its own length. The patterns
+// of past searches are there to choose from, and each search adds its own.
+TEST_F(KeloViewTest, TheFindDialogTakesRegularExpressionsAndOffersPastPatterns)
+{
+    Open("xx Hi there, Hello\n");
+    view->Display().SetMode(DisplayMode::Raw);
+    Paint();
+    std::vector<std::string> remembered;
+    defaults.m_findHistory = {"there", "xx"};
+    defaults.m_rememberPattern = [&](const std::string& pattern) { remembered.push_back(pattern); };
+    WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
+        auto* what = dialog.findChild<QLineEdit*>(QStringLiteral("findWhat"));
+        auto* regex = dialog.findChild<QCheckBox*>(QStringLiteral("regex"));
+        auto* error = dialog.findChild<QLabel*>(QStringLiteral("patternError"));
+        ASSERT_TRUE(what && regex && error);
+        regex->setChecked(true);
+        QTest::keyClicks(what, QStringLiteral("H(e"));
+        QTest::keyClick(what, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(error->isHidden());
+        EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(res::kFindBadPattern.data())))
+            << error->text().toStdString();
+        what->clear();
+        QTest::keyClicks(what, QStringLiteral("He(l+)o"));
+        QTest::keyClick(what, Qt::Key_Return);
+    });
+    EXPECT_EQ(view->Display().m_nFoundOffset, 13);
+    EXPECT_EQ(view->Display().m_nFoundLength, 5);
+    EXPECT_TRUE(view->Display().GetSearchOptions().regex);
+
+    WithDialog(*view, cmd::ID_EDIT_FIND, [](QDialog& dialog) {
+        auto* history = dialog.findChild<QComboBox*>(QStringLiteral("history"));
+        ASSERT_TRUE(history);
+        ASSERT_EQ(history->count(), 2);
+        EXPECT_EQ(history->itemText(0), "there");
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("regex"))->isChecked());
+        dialog.findChild<QCheckBox*>(QStringLiteral("regex"))->setChecked(false);
+        history->activated(1);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("binary"))->text(), "78 78");
+        QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("findWhat")), Qt::Key_Return);
+    });
+    EXPECT_EQ(view->Display().GetPattern(), "xx");
+    EXPECT_EQ(remembered, (std::vector<std::string>{"He(l+)o", "xx"}));
+}
+
+// A regular expression that spends the matcher's limit stops the search
+// with a word on the status bar; nothing moves and nothing ends.
+TEST_F(KeloViewTest, ARegularExpressionTooHardToMatchStopsTheSearch)
+{
+    QMainWindow frame;
+    frame.statusBar();
+    Open(std::string(200000, 'a') + "b\n");
+    view->setParent(&frame);
+    frame.setCentralWidget(view.release());
+    CKeloView* shown = qobject_cast<CKeloView*>(frame.centralWidget());
+    frame.show();
+    shown->Display().SetSearchOptions({true, false, true});
+    shown->Display().SetPattern("(a|aa)+$");
+    const DisplayPosition top = shown->Display().m_pos;
+    shown->OnCommand(cmd::IDC_FIND_NEXT);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(frame.statusBar()->currentMessage().startsWith(QString::fromUtf8(res::kSearchTooHard.data())))
+        << frame.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(shown->Display().m_pos, top);
 }
 
 // A pattern given to the dialog and left as it was keeps its bytes, even
