@@ -372,6 +372,27 @@ std::vector<std::string> ReadRecentFiles(const std::string& path)
     return list.Entries();
 }
 
+// The past patterns are kept in the same file as the recent files, in a
+// group of their own: each list comes back as it was saved, newest first and
+// no longer than its size, and saving one leaves the other as it is.
+TEST(RecentFileList, ThePastPatternsKeepToTheirOwnGroup)
+{
+    TempDir dir;
+    const std::string path = dir.PathOf("kelo.conf");
+    WriteRecentFiles(path, {"/a", "/b"});
+    CSettingsFile file(QString::fromStdString(path));
+    CRecentFileList patterns(3, file, CRecentFileList::kPatternGroup);
+    patterns.Load();
+    EXPECT_TRUE(patterns.Entries().empty());
+    for (const char* pattern : {"one", "two", "three", "four", "two"})
+        patterns.Add(pattern);
+    patterns.Save();
+    CRecentFileList again(3, file, CRecentFileList::kPatternGroup);
+    again.Load();
+    EXPECT_EQ(again.Entries(), (std::vector<std::string>{"two", "four", "three"}));
+    EXPECT_EQ(ReadRecentFiles(path), (std::vector<std::string>{"/a", "/b"}));
+}
+
 TEST(SettingsFile, IsWhereTheSettingsOfTheOrganisationAndApplicationAre)
 {
     EXPECT_EQ(CSettingsFile::DefaultPath(), QSettings(QStringLiteral("Quorvane"), QStringLiteral("Kelo")).fileName());
