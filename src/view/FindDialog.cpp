@@ -163,6 +163,8 @@ void CFindDlg::EndWith(int result)
         if (const std::optional<std::string> error = m_check(m_strFind, m_bRegex != 0, m_bIgnoreCase != 0)) {
             m_error->setText(QString::fromUtf8(error->data(), static_cast<qsizetype>(error->size())));
             m_error->show();
+            // The dialog grows to hold the message whole.
+            adjustSize();
             m_editFind->setFocus();
             return;
         }
