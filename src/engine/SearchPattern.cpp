@@ -114,18 +114,23 @@ std::variant<CSearchPattern, PatternError> CSearchPattern::Compile(std::string_v
     return CSearchPattern(options, std::string(text), std::move(std::get<std::unique_ptr<CRegexProgram>>(compiled)));
 }
 
+SearchHit CSearchPattern::FindBytes(const unsigned char* data, std::int64_t length, std::int64_t first,
+                                    std::int64_t last, bool forward) const
+{
+    const auto n = static_cast<std::int64_t>(m_bytes.size());
+    last = std::min(last, length - n);
+    if (first > last)
+        return {};
+    const std::int64_t at = forward ? m_searcher.Forward(data, first, last) : m_searcher.Backward(data, first, last);
+    return at >= 0 ? SearchHit{at, n} : SearchHit{};
+}
+
 SearchHit CSearchPattern::FindForward(const unsigned char* data, std::int64_t length, std::int64_t first,
                                       std::int64_t last) const
 {
     first = std::max<std::int64_t>(first, 0);
-    if (!m_regex) {
-        const auto n = static_cast<std::int64_t>(m_bytes.size());
-        last = std::min(last, length - n);
-        if (first > last)
-            return {};
-        const std::int64_t at = m_searcher.Forward(data, first, last);
-        return at >= 0 ? SearchHit{at, n} : SearchHit{};
-    }
+    if (!m_regex)
+        return FindBytes(data, length, first, last, true);
     last = std::min(last, length - 1);
     if (first > last)
         return {};
@@ -143,14 +148,8 @@ SearchHit CSearchPattern::FindBackward(const unsigned char* data, std::int64_t l
                                        std::int64_t last) const
 {
     first = std::max<std::int64_t>(first, 0);
-    if (!m_regex) {
-        const auto n = static_cast<std::int64_t>(m_bytes.size());
-        last = std::min(last, length - n);
-        if (first > last)
-            return {};
-        const std::int64_t at = m_searcher.Backward(data, first, last);
-        return at >= 0 ? SearchHit{at, n} : SearchHit{};
-    }
+    if (!m_regex)
+        return FindBytes(data, length, first, last, false);
     last = std::min(last, length - 1);
     // Windows stepping back from the end, growing from small (hits near by
     // cost little) to kBackWindow. Each is scanned forwards hit after hit from

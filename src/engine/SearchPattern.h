@@ -94,6 +94,9 @@ public:
 
 private:
     CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex);
+    // The first (or last) start in [first, last] of the pattern's own bytes.
+    [[nodiscard]] SearchHit FindBytes(const unsigned char* data, std::int64_t length, std::int64_t first,
+                                      std::int64_t last, bool forward) const;
 
     PatternOptions m_options;
     std::string m_bytes;      // the bytes to find when no regular expression is at work
