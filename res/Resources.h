@@ -65,6 +65,11 @@ constexpr std::string_view kDiskGone = "The file was deleted or renamed on disk.
 constexpr std::string_view kDiskReload = "&Reload (F5)";
 // The message pane after a regular expression spent the matcher's limit, before its reason.
 constexpr std::string_view kSearchTooHard = "The regular expression is too hard to match here: ";
+// The message pane while the current hit is on view: its number among all the
+// hits, and how many there are (counted so far, or not yet up to it).
+constexpr std::string_view kHitOf = "hit %1 of %2";
+constexpr std::string_view kHitOfSoFar = "hit %1 of %2+";
+constexpr std::string_view kHitNotCounted = "hit ? of %1+";
 // The message pane while a long search runs, with the part done in per cent.
 constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
 // The message pane while a step waits for the lines it needs to be counted.

@@ -148,6 +148,10 @@ public:
     // more bytes; true when nothing is left to count: every hit is counted,
     // there is no pattern, or the pattern gave up somewhere.
     bool CountHits(std::int64_t budget);
+    // Whether hits are left to count.
+    [[nodiscard]] bool CountingHits() const;
+    // Whether the current hit meets the rows of the last build.
+    [[nodiscard]] bool HitOnView() const;
     // The current hit's number among all the hits (0 while the count has not
     // passed it or there is none), the hits counted so far, and whether that
     // is all of them.

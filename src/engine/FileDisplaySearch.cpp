@@ -109,9 +109,9 @@ const CSearchPattern* CFileDisplay::ShownPattern() const
 
 bool CFileDisplay::CountHits(std::int64_t budget)
 {
-    const CSearchPattern* pattern = ShownPattern();
-    if (!pattern || !m_pData || m_bCountGivenUp || m_hitCount.Done())
+    if (!CountingHits())
         return true;
+    const CSearchPattern* pattern = ShownPattern();
     try {
         const std::int64_t from = m_hitCount.Next();
         const bool done = m_hitCount.Step(*pattern, m_pData, m_nLength, budget);
@@ -140,4 +140,20 @@ CFileDisplay::HitTally CFileDisplay::Tally() const
         }
     }
     return tally;
+}
+
+bool CFileDisplay::CountingHits() const
+{
+    return ShownPattern() && m_pData && !m_bCountGivenUp && !m_hitCount.Done();
+}
+
+bool CFileDisplay::HitOnView() const
+{
+    if (m_nFoundLength <= 0 || !m_pLayout)
+        return false;
+    const std::int64_t end = m_nFoundOffset + m_nFoundLength;
+    const auto& rows = m_pLayout->m_rows;
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return row->count > 0 && row->offset < end && m_nFoundOffset < row->offset + row->count;
+    });
 }

@@ -8,6 +8,7 @@
 #include "view/ViewDefaults.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -156,4 +157,13 @@ private:
     int m_nSteps = 0;
     static constexpr int kCountWatchMs = 200;
     QTimer m_countWatch; // paints again while the lines are counted
+    // The hits of the pattern are counted in slices between events.
+    static constexpr int kHitSliceMs = 8;
+    static constexpr std::int64_t kHitSliceBytes = 256 << 10;
+    static constexpr int kHitTellMs = 100;
+    QTimer m_hitCountTime;
+    QElapsedTimer m_hitTold; // since the count was last told
+    void CountHitsSlice();
+    // The current hit's number and the count, while it is on view.
+    [[nodiscard]] QString HitTallyText() const;
 };
