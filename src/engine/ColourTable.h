@@ -25,5 +25,5 @@ constexpr int HexBlock = 6;       // light red: even 256-byte blocks, hex column
 constexpr int Bookmark = 7;       // light blue: bookmarked offsets, even lines in Text mode
 constexpr int WrapLine = 8;       // light cyan: even lines in Wrap mode
 constexpr int FirstHighlight = 9; // red search hit, then green selection, blue, cyan
-constexpr int OtherHit = 13;      // light orange: every other hit of the pattern on view
+constexpr int OtherHit = 13;      // amber: every other hit of the pattern on view
 } // namespace ColourPair

@@ -82,7 +82,7 @@ protected:
         return dc;
     }
     // Checks every cell that shows a byte: the current hit red, every other
-    // hit light orange, any other byte neither.
+    // hit amber, any other byte neither.
     void ExpectEveryHitDrawn(const CTextGridDeviceContext& dc, const std::vector<SearchHit>& hits,
                              const std::string& what)
     {

@@ -542,7 +542,7 @@ TEST_F(KeloViewTest, TheStatusBarNumbersTheCurrentHitAmongAllOfThem)
     ASSERT_TRUE(AwaitCondition([&] { return told() == "hit 1 of 3,000"; })) << told();
     shown->OnCommand(cmd::IDC_FIND_NEXT);
     EXPECT_EQ(MessageAfterAPaint(*shown, frame), "hit 2 of 3,000");
-    // The current hit is red, the other one on its line light orange.
+    // The current hit is red, the other one on its line amber.
     const QImage image = shown->viewport()->grab().toImage();
     const CFileDisplay& display = shown->Display();
     const int text = display.m_pLayout->m_columns[1]->m_nStart;
