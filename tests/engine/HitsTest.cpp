@@ -88,8 +88,8 @@ protected:
     {
         const SearchHit current{display.m_nFoundOffset, display.m_nFoundLength};
         const Colour red = ColourTable::Entry(ColourPair::FirstHighlight + kSearchHitSlot, 0);
-        const Colour orange = ColourTable::Entry(ColourPair::OtherHit, 0);
-        int orangeCells = 0;
+        const Colour amber = ColourTable::Entry(ColourPair::OtherHit, 0);
+        int amberCells = 0;
         const auto& rows = display.m_pLayout->m_rows;
         for (size_t r = 0; r < rows.size() && static_cast<int>(r) < dc.Rows(); ++r) {
             const CDisplayRow& row = *rows[r];
@@ -110,12 +110,12 @@ protected:
                     if (current.length > 0 && Within(current, offset))
                         EXPECT_EQ(colour, red) << what << ", offset " << offset;
                     else
-                        EXPECT_EQ(colour == orange, inHit) << what << ", offset " << offset;
-                    orangeCells += colour == orange;
+                        EXPECT_EQ(colour == amber, inHit) << what << ", offset " << offset;
+                    amberCells += colour == amber;
                 }
             }
         }
-        EXPECT_GT(orangeCells, 0) << what << ": the window shows some hit";
+        EXPECT_GT(amberCells, 0) << what << ": the window shows some hit";
     }
 
     CFakeViewWindow window;
@@ -203,28 +203,28 @@ TEST_F(ShownHitsTest, AHitBegunAboveTheTopShowsOnTheTopRow)
 TEST_F(ShownHitsTest, NoPatternOrOneThatDoesNotCompileDrawsNoHits)
 {
     Show(LogLines(50), DisplayMode::Raw);
-    const Colour orange = ColourTable::Entry(ColourPair::OtherHit, 0);
-    const auto orangeCells = [&] {
+    const Colour amber = ColourTable::Entry(ColourPair::OtherHit, 0);
+    const auto amberCells = [&] {
         const auto painted = Paint();
         const CTextGridDeviceContext& dc = *painted;
         int n = 0;
         for (int y = 0; y < dc.Rows(); ++y)
             for (int x = 0; x < dc.Columns(); ++x)
-                n += dc.ColourAt(x, y) == orange;
+                n += dc.ColourAt(x, y) == amber;
         return n;
     };
-    EXPECT_EQ(orangeCells(), 0);
+    EXPECT_EQ(amberCells(), 0);
     display.SetSearchOptions({true, false, true});
     display.SetPattern("(unclosed");
     EXPECT_EQ(display.ShownPattern(), nullptr);
-    EXPECT_EQ(orangeCells(), 0);
+    EXPECT_EQ(amberCells(), 0);
     display.SetPattern("ok");
-    EXPECT_GT(orangeCells(), 0);
+    EXPECT_GT(amberCells(), 0);
     // A pattern that runs out of the matcher's limit draws no more hits and
     // does not end the paint.
     Show(std::string(30000, 'a') + "b", DisplayMode::Raw);
     display.SetPattern("(a|aa)+$");
-    EXPECT_EQ(orangeCells(), 0);
+    EXPECT_EQ(amberCells(), 0);
 }
 
 TEST_F(ShownHitsTest, ThePrintedPageDrawsTheHitsInGrey)
