@@ -138,6 +138,9 @@ public:
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const Busy& busy = {}, std::int64_t stretch = kSearchStretch);
+    // The hit becomes the current one and the window shows it at the top, as
+    // a step that found it leaves it.
+    void ShowHit(const SearchHit& hit);
 
     // Called with each stretch of bytes a long pass has read and left behind,
     // so that the owner of mapped bytes can give their pages back.
