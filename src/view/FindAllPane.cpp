@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -32,7 +32,7 @@ CFindAllPane::CFindAllPane(QWidget* parent)
       m_model(new CMatchingLinesModel(this)),
       m_count(new QLabel),
       m_close(new QToolButton),
-      m_list(new QTreeView)
+      m_list(new QTableView)
 {
     m_count->setObjectName(QStringLiteral("findAllCount"));
     m_close->setObjectName(QStringLiteral("findAllClose"));
@@ -42,16 +42,19 @@ CFindAllPane::CFindAllPane(QWidget* parent)
     m_close->setAutoRaise(true);
     m_list->setModel(m_model);
     m_list->setItemDelegateForColumn(CMatchingLinesModel::TextColumn, new CHitMarkDelegate(m_list));
-    // Rows of one height: the list places a million of them without asking each.
-    m_list->setUniformRowHeights(true);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setHeaderHidden(true);
-    m_list->setAllColumnsShowFocus(true);
+    // Rows of one fixed height, placed by arithmetic: a tree view keeps an
+    // item per row and lays them all out again after every insertion, which
+    // made a million rows cost more than their scan.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->horizontalHeader()->setSectionResizeMode(CMatchingLinesModel::WhereColumn, QHeaderView::Fixed);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setCornerButtonEnabled(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(CMatchingLinesModel::WhereColumn, QHeaderView::Fixed);
     m_list->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
@@ -107,6 +110,7 @@ std::optional<std::string> CFindAllPane::Run(CKeloView& view)
     }
     m_query = query;
     m_list->setFont(view.ScreenFont());
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 2);
     show();
     m_list->setFocus();
     Start(std::move(std::get<Compiled>(compiled)));
@@ -176,8 +180,8 @@ void CFindAllPane::Tell()
     if (rows > 0) {
         const QString widest = m_model->Where(m_model->Line(rows - 1));
         const int width = m_list->fontMetrics().horizontalAdvance(widest + QStringLiteral("  "));
-        if (width > m_list->header()->sectionSize(CMatchingLinesModel::WhereColumn))
-            m_list->header()->resizeSection(CMatchingLinesModel::WhereColumn, width);
+        if (width != m_list->horizontalHeader()->sectionSize(CMatchingLinesModel::WhereColumn))
+            m_list->horizontalHeader()->resizeSection(CMatchingLinesModel::WhereColumn, width);
     }
 }
 

@@ -17,7 +17,7 @@ class CMatchingLinesModel;
 class QLabel;
 class QModelIndex;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 // The pane under a window's views that lists every line holding a hit of a
 // view's pattern: a count over a list of rows (where, then the line's text
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool Scanning() const { return m_slice.isActive(); }
     [[nodiscard]] CKeloView* View() const { return m_view; }
     [[nodiscard]] CMatchingLinesModel& Model() const { return *m_model; }
-    [[nodiscard]] QTreeView& List() const { return *m_list; }
+    [[nodiscard]] QTableView& List() const { return *m_list; }
     [[nodiscard]] QString CountText() const;
 
 signals:
@@ -81,7 +81,7 @@ private:
     CMatchingLinesModel* m_model;
     QLabel* m_count;
     QToolButton* m_close;
-    QTreeView* m_list;
+    QTableView* m_list;
     QTimer m_slice;
     QPointer<CKeloView> m_view;
     QMetaObject::Connection m_bytesWatch;

@@ -19,9 +19,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -170,7 +170,7 @@ TEST_F(FindAllTest, EnterAndADoubleClickShowTheHitAsAFindStepDoes)
         };
         const auto shown = [this] { return std::pair{view->Display().m_pos, view->Display().m_nFoundOffset}; };
 
-        QTreeView& list = pane->List();
+        QTableView& list = pane->List();
         list.setCurrentIndex(Model().index(17, 0));
         QTest::keyClick(&list, Qt::Key_Return);
         const auto afterEnter = shown();
