@@ -101,6 +101,8 @@ std::optional<std::string> CFindAllPane::Run(CKeloView& view)
         Forget();
         m_view = &view;
         m_viewGone = connect(&view, &QObject::destroyed, this, [this] {
+            // Half destroyed, the view is no longer a view: it is not looked at.
+            m_view = nullptr;
             m_model->Clear();
             Forget();
             hide();
