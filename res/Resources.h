@@ -100,11 +100,19 @@ constexpr std::string_view kFindWhat = "Find what:";
 constexpr std::string_view kFindBinary = "Binary:";
 constexpr std::string_view kFindPrevious = "Previous";
 constexpr std::string_view kFindNext = "Next";
+constexpr std::string_view kFindAll = "&All";
 constexpr std::string_view kFindCaseInsensitive = "Case &Insensitive";
 constexpr std::string_view kFindRegex = "Regular e&xpression";
 // Before the reason a pattern does not compile.
 constexpr std::string_view kFindBadPattern = "The regular expression does not compile: ";
 constexpr std::string_view kCancel = "Cancel";
+
+// The pane of the lines that hold a hit: its count while the search runs and
+// once it is done, and its close button's tip.
+constexpr std::string_view kFindAllSearching = "%1+ matching lines, searching...";
+constexpr std::string_view kFindAllLines = "%1 matching lines";
+constexpr std::string_view kFindAllOneLine = "1 matching line";
+constexpr std::string_view kFindAllClose = "Close (Esc)";
 constexpr std::string_view kOk = "OK";
 
 constexpr std::string_view kGotoTitle = "Goto";

@@ -140,6 +140,9 @@ public:
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const Busy& busy = {}, std::int64_t stretch = kSearchStretch);
+    // The hit becomes the current one and the window shows it at the top, as
+    // a step that found it leaves it.
+    void ShowHit(const SearchHit& hit);
 
     // The pattern every hit of which the window draws and counts: the one set,
     // once it compiles; none without one.

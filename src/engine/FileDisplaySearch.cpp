@@ -92,6 +92,12 @@ bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
     const SearchHit hit = FindFrom(start, first, busy, stretch);
     if (!hit.Found())
         return false;
+    ShowHit(hit);
+    return true;
+}
+
+void CFileDisplay::ShowHit(const SearchHit& hit)
+{
     m_nFoundOffset = hit.offset;
     m_nFoundLength = hit.length;
     m_pos.nShift = 0;
@@ -99,7 +105,6 @@ bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
     m_pLayout->MoveTo(m_pos, hit.offset);
     m_pLayout->Move(m_pos, 0);
     Invalidate();
-    return true;
 }
 
 const CSearchPattern* CFileDisplay::ShownPattern() const
