@@ -1,11 +1,15 @@
 #include "view/HitMarkDelegate.h"
 
+#include "engine/ColourTable.h"
 #include "view/MatchingLinesModel.h"
 
 #include <QApplication>
 #include <QPainter>
 
-const QColor CHitMarkDelegate::kMarkColour(255, 224, 96);
+const QColor CHitMarkDelegate::kMarkColour = [] {
+    const Colour c = ColourTable::Entry(ColourPair::OtherHit, 0);
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}();
 
 void CHitMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -8,8 +8,7 @@ class CHitMarkDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    // The background of a hit: light yellow, apart from the view's red
-    // current hit and green selection.
+    // The background of a hit: the one the window draws its other hits in.
     static const QColor kMarkColour;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
