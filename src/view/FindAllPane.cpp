@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <variant>
 
@@ -237,8 +239,24 @@ void CFindAllPane::Close()
         view->setFocus();
 }
 
+namespace {
+// The keys the list moves and jumps with: the window's own uses of them (the
+// view's scrolling) must not take them from the list while it has the focus.
+bool IsListKey(const QKeyEvent& key)
+{
+    static constexpr Qt::Key kKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                                        Qt::Key_End, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Escape};
+    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           std::find(std::begin(kKeys), std::end(kKeys), key.key()) != std::end(kKeys);
+}
+} // namespace
+
 bool CFindAllPane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list && event->type() == QEvent::ShortcutOverride && IsListKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         Close();

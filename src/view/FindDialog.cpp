@@ -1,6 +1,7 @@
 #include "view/FindDialog.h"
 
 #include "res/CommandIds.h"
+#include "view/AtOnceCheckBox.h"
 #include "res/Resources.h"
 
 #include <QCheckBox>
@@ -25,8 +26,8 @@ CFindDlg::CFindDlg(QWidget* parent)
     : QDialog(parent),
       m_editBinary(new QLineEdit),
       m_findCombo(new QComboBox),
-      m_caseBox(new QCheckBox(Text(res::kFindCaseInsensitive))),
-      m_regexBox(new QCheckBox(Text(res::kFindRegex))),
+      m_caseBox(new CAtOnceCheckBox(Text(res::kFindCaseInsensitive))),
+      m_regexBox(new CAtOnceCheckBox(Text(res::kFindRegex))),
       m_error(new QLabel),
       m_previous(new QPushButton(Text(res::kFindPrevious))),
       m_next(new QPushButton(Text(res::kFindNext))),

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <fstream>
 #include <functional>
@@ -188,6 +190,40 @@ TEST_F(FindAllTest, EnterAndADoubleClickShowTheHitAsAFindStepDoes)
         EXPECT_EQ(afterClick, stepped(5));
         EXPECT_NE(afterClick, afterEnter);
     }
+}
+
+// The window's keys (Down scrolls the view, say) are the list's while it
+// has the focus: it moves and jumps with them.
+TEST_F(FindAllTest, TheListKeepsItsKeysFromTheWindowsShortcuts)
+{
+    std::string bytes;
+    for (int i = 0; i < 50; ++i)
+        bytes += "line " + std::to_string(i) + " mark\n";
+    Open(bytes);
+    int stolen = 0;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_PageDown}) {
+        auto* action = new QAction(host.get());
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, [&stolen] { ++stolen; });
+        host->addAction(action);
+    }
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    view->grab();
+    FindAll("mark");
+    QTableView& list = pane->List();
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    list.setCurrentIndex(Model().index(0, 0));
+    // Keys as the window system gives them, through the window's shortcuts.
+    QWindow* window = host->windowHandle();
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_PageDown);
+    const int row = list.currentIndex().row();
+    EXPECT_GT(row, 1);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(view->Display().m_nFoundOffset, Model().Line(row).hitOffset);
+    EXPECT_EQ(stolen, 0);
 }
 
 // A regular expression that does not compile opens no pane, from the menu

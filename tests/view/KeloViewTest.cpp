@@ -469,9 +469,14 @@ TEST_F(KeloViewTest, TheFindDialogTakesRegularExpressionsAndOffersPastPatterns)
         auto* regex = dialog.findChild<QCheckBox*>(QStringLiteral("regex"));
         auto* error = dialog.findChild<QLabel*>(QStringLiteral("patternError"));
         ASSERT_TRUE(what && regex && error);
-        regex->setChecked(true);
+        // Alt+X checks the box at once: the Enter right after it searches
+        // for a regular expression.
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClicks(what, QStringLiteral("H(e"));
-        QTest::keyClick(what, Qt::Key_Return);
+        QTest::keyClick(what, Qt::Key_X, Qt::AltModifier);
+        EXPECT_TRUE(regex->isChecked());
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(error->isHidden());
         EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(res::kFindBadPattern.data())))
