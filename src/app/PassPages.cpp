@@ -10,12 +10,13 @@
 // thread making each stretch present (MADV_POPULATE_READ) ahead of the pass,
 // 0.6x. kelo --find --count of a rare literal, with the pages given back on
 // a thread too, took 0.7x the time of faulting them in and giving them back
-// in the pass.
+// in the pass; with two threads making them present, 0.9x the time of one.
 CPassPages::CPassPages(const CKeloDoc& doc, std::int64_t stretch) : m_doc(doc), m_stretch(stretch)
 {
     if (!doc.Mapped())
         return;
-    m_ahead = std::thread([this] { ReadAhead(); });
+    for (int lane = 0; lane < kAheadLanes; ++lane)
+        m_ahead[static_cast<size_t>(lane)] = std::thread([this, lane] { ReadAhead(lane); });
     m_behind = std::thread([this] { GiveBackBehind(); });
 }
 
@@ -26,9 +27,11 @@ CPassPages::~CPassPages()
         m_stop = true;
     }
     m_wake.notify_all();
-    for (std::thread* thread : {&m_ahead, &m_behind})
-        if (thread->joinable())
-            thread->join();
+    for (std::thread& thread : m_ahead)
+        if (thread.joinable())
+            thread.join();
+    if (m_behind.joinable())
+        m_behind.join();
 }
 
 void CPassPages::Passed(std::int64_t offset)
@@ -50,13 +53,14 @@ bool CPassPages::Await(Ready ready)
     return !m_stop;
 }
 
-// A stretch the system cannot make present (an old kernel, a file cut
-// shorter) ends the read-ahead: the pass then faults as it reads.
-void CPassPages::ReadAhead()
+// The stretches lane, lane + kAheadLanes, ... A stretch the system cannot
+// make present (an old kernel, a file cut shorter) ends the lane: the pass
+// then faults as it reads.
+void CPassPages::ReadAhead(int lane)
 {
     const std::int64_t length = m_doc.Length();
-    for (std::int64_t at = 0; at < length; at += m_stretch) {
-        if (!Await([&](std::int64_t passed) { return at < passed + 2 * m_stretch; }))
+    for (std::int64_t at = lane * m_stretch; at < length; at += kAheadLanes * m_stretch) {
+        if (!Await([&](std::int64_t passed) { return at < passed + (kAheadLanes + 1) * m_stretch; }))
             return;
         if (!m_doc.Prefetch(at, std::min(at + m_stretch, length)))
             return;

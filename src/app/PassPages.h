@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -7,14 +8,17 @@
 
 class CKeloDoc;
 
-// The pages of a mapped document for a pass that reads it once in order: one
-// thread makes them present a stretch at a time, at most two stretches ahead
-// of the pass, so that the pass does not stop at a fault every few pages;
-// another gives back those the pass has left, a stretch at a time. Nothing
+// The pages of a mapped document for a pass that reads it once in order:
+// kAheadLanes threads make them present a stretch at a time each, in turns,
+// at most kAheadLanes + 1 stretches ahead of the pass, so that the pass does
+// not stop at a fault every few pages; another thread gives back those the
+// pass has left, a stretch at a time. Nothing
 // for bytes read whole. The document must outlive it; it stops and joins its
 // threads when it goes.
 class CPassPages {
 public:
+    static constexpr int kAheadLanes = 2;
+
     CPassPages(const CKeloDoc& doc, std::int64_t stretch);
     CPassPages(const CPassPages&) = delete;
     CPassPages& operator=(const CPassPages&) = delete;
@@ -24,7 +28,7 @@ public:
     void Passed(std::int64_t offset);
 
 private:
-    void ReadAhead();
+    void ReadAhead(int lane);
     void GiveBackBehind();
     // Waits until `ready` holds for the pass or the object goes; false then.
     template <typename Ready>
@@ -37,6 +41,6 @@ private:
     std::int64_t m_passed = 0;
     bool m_stop = false;
     // Last: they read the members above.
-    std::thread m_ahead;
+    std::array<std::thread, kAheadLanes> m_ahead;
     std::thread m_behind;
 };
