@@ -8,6 +8,7 @@ constexpr int ID_SEPARATOR = 0;
 
 constexpr int IDC_FIND_NEXT = 1004;
 constexpr int IDC_FIND_PREVIOUS = 1005;
+constexpr int IDC_FIND_ALL = 1006;
 constexpr int IDC_LANDSCAPE = 1016;
 constexpr int IDC_IN_COLOUR = 1017;
 
@@ -42,6 +43,7 @@ constexpr int ID_SCROLL_PAGE_RIGHT = 32812;
 constexpr int ID_VIEW_HIDE_NULLS = 32820;
 constexpr int ID_VIEW_UTF8 = 32821;
 constexpr int ID_VIEW_FOLLOW = 32822;
+constexpr int ID_EDIT_FIND_ALL = 32823;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;

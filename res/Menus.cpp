@@ -46,6 +46,7 @@ constexpr MenuItem kDocEdit[] = {
     {IDC_FIND_NEXT, "Find next\tF3"},
     {IDC_FIND_PREVIOUS, "Find previous\tShift+F3"},
     {ID_EDIT_FIND_NEXT_MARKED, "Find next marked\tCtrl+F3"},
+    {ID_EDIT_FIND_ALL, "Find &All\tCtrl+Shift+F"},
 };
 constexpr MenuItem kDocView[] = {
     {ID_VIEW_RAW, "&Raw\tCtrl+R"},

@@ -65,6 +65,11 @@ constexpr std::string_view kDiskGone = "The file was deleted or renamed on disk.
 constexpr std::string_view kDiskReload = "&Reload (F5)";
 // The message pane after a regular expression spent the matcher's limit, before its reason.
 constexpr std::string_view kSearchTooHard = "The regular expression is too hard to match here: ";
+// The message pane while the current hit is on view: its number among all the
+// hits, and how many there are (counted so far, or not yet up to it).
+constexpr std::string_view kHitOf = "hit %1 of %2";
+constexpr std::string_view kHitOfSoFar = "hit %1 of %2+";
+constexpr std::string_view kHitNotCounted = "hit ? of %1+";
 // The message pane while a long search runs, with the part done in per cent.
 constexpr std::string_view kSearching = "Searching: %1% (Esc gives up)";
 // The message pane while a step waits for the lines it needs to be counted.
@@ -95,11 +100,19 @@ constexpr std::string_view kFindWhat = "Find what:";
 constexpr std::string_view kFindBinary = "Binary:";
 constexpr std::string_view kFindPrevious = "Previous";
 constexpr std::string_view kFindNext = "Next";
+constexpr std::string_view kFindAll = "&All";
 constexpr std::string_view kFindCaseInsensitive = "Case &Insensitive";
 constexpr std::string_view kFindRegex = "Regular e&xpression";
 // Before the reason a pattern does not compile.
 constexpr std::string_view kFindBadPattern = "The regular expression does not compile: ";
 constexpr std::string_view kCancel = "Cancel";
+
+// The pane of the lines that hold a hit: its count while the search runs and
+// once it is done, and its close button's tip.
+constexpr std::string_view kFindAllSearching = "%1+ matching lines, searching...";
+constexpr std::string_view kFindAllLines = "%1 matching lines";
+constexpr std::string_view kFindAllOneLine = "1 matching line";
+constexpr std::string_view kFindAllClose = "Close (Esc)";
 constexpr std::string_view kOk = "OK";
 
 constexpr std::string_view kGotoTitle = "Goto";

@@ -28,6 +28,7 @@ constexpr CommandText kStrings[] = {
     {ID_EDIT_CLEAR_BOOKMARKS, "Clear all bookmarks\nClear bookmarks"},
     {ID_EDIT_PREV_BOOKMARK, "Goto previous bookmark\nPrevious bookmark"},
     {ID_EDIT_FIND_NEXT_MARKED, "Find next occurrence of marked text\nFind next marked"},
+    {ID_EDIT_FIND_ALL, "List every line that holds the pattern, under the window\nFind All"},
     {ID_VIEW_HIDE_NULLS, "Hide binary nulls by turning them into spaces"},
     {ID_VIEW_UTF8, "Show text as UTF-8 characters\nUTF-8 text"},
     {ID_VIEW_FOLLOW, "Show what is added to the end of the file as it comes\nFollow"},

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+class CFindAllPane;
 class CKeloView;
 class CSplitterWindow;
 class CViewGroup;
 struct ViewDefaults;
 
-// The window of one document inside the main window: a splitter of views.
+// The window of one document inside the main window: a splitter of views,
+// and under them the pane of the lines Find All lists, hidden until it runs.
 class CChildFrame final : public QWidget, public CCommandTableTarget<CChildFrame> {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
     [[nodiscard]] CViewGroup& Group() const { return m_group; }
     [[nodiscard]] CSplitterWindow& Splitter() const { return *m_splitter; }
     [[nodiscard]] CKeloView* ActiveView() const;
+    [[nodiscard]] CFindAllPane& FindAllPane() const { return *m_findAll; }
 
     // Split and the pane keys.
     static const CCommandTable<CChildFrame> kCommands;
@@ -28,5 +31,6 @@ private:
 
     CViewGroup& m_group;
     ViewDefaults& m_defaults;
+    CFindAllPane* m_findAll; // made before the splitter's first view, which takes it
     CSplitterWindow* m_splitter;
 };

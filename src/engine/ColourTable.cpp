@@ -18,6 +18,7 @@ constexpr std::array<Colour, 2 * ColourTable::kPairs> kValues = {
     0x00FF00,   0xD8D8D8,   // 10 green
     0xFF0000,   0xE5E5E5,   // 11 blue
     0xFFFF00,   0xF2F2F2,   // 12 cyan
+    0x40C8FF,   0xE0E0E0,   // 13 amber
 };
 
 } // namespace

@@ -4,11 +4,11 @@
 
 #include <array>
 
-// The background colours of the display: 13 pairs, each with a colour entry
+// The background colours of the display: 14 pairs, each with a colour entry
 // (set 0) and a grey entry for printing without colour (set 1).
 class ColourTable {
 public:
-    static constexpr int kPairs = 13;
+    static constexpr int kPairs = 14;
 
     // Entry `set` of pair `pair`; pairs outside the table give the last pair.
     [[nodiscard]] static Colour Entry(int pair, int set);
@@ -25,4 +25,5 @@ constexpr int HexBlock = 6;       // light red: even 256-byte blocks, hex column
 constexpr int Bookmark = 7;       // light blue: bookmarked offsets, even lines in Text mode
 constexpr int WrapLine = 8;       // light cyan: even lines in Wrap mode
 constexpr int FirstHighlight = 9; // red search hit, then green selection, blue, cyan
+constexpr int OtherHit = 13;      // amber: every other hit of the pattern on view
 } // namespace ColourPair

@@ -34,6 +34,8 @@ public:
     virtual void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const;
     // Writes the row's text into a buffer holding m_nWidth blanks.
     virtual void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer);
+    // Whether the column shows the row's bytes, and so their highlights.
+    [[nodiscard]] virtual bool ShowsBytes() const { return false; }
     // Whether the row's characters (CellGlyph) are drawn over this column.
     [[nodiscard]] virtual bool DrawsCharacters() const { return false; }
     // The colour pair of piece 0 or piece 1 of this column on the row.

@@ -4,6 +4,7 @@
 #include "engine/Column.h"
 #include "engine/LineLayout.h"
 #include "engine/PaintContext.h"
+#include "engine/ShownHits.h"
 
 #include <algorithm>
 
@@ -24,6 +25,13 @@ std::int64_t CDataRow::CharColumn(std::int64_t i) const
 {
     const auto index = static_cast<size_t>(std::clamp<std::int64_t>(i, 0, count));
     return index < m_charMap.size() ? m_charMap[index] : m_tail;
+}
+
+std::int64_t CDataRow::LaidOutCount() const
+{
+    if (m_charMap.empty())
+        return count;
+    return std::min<std::int64_t>(count, static_cast<std::int64_t>(m_charMap.size()) + 1);
 }
 
 std::optional<std::int64_t> CDataRow::OffsetAt(int position) const
@@ -57,14 +65,20 @@ void CDataRow::PaintColumn(CPaintContext& pc, CColumn& column, const unsigned ch
         pc.x = penAt(s);
         pc.DrawPiece(buffer + s, column.m_nWidth - s);
     }
-    for (int k = 0; k < kHighlightSlots; ++k) {
-        const CharSpan span = column.HighlightSpan(*this, highlights[k]);
+    const auto highlight = [&](const HighlightRange& range, int pair) {
+        const CharSpan span = column.HighlightSpan(*this, range);
         if (span.IsEmpty())
-            continue;
-        pc.SelectColour(kHighlightPairs[k]);
+            return;
+        pc.SelectColour(pair);
         pc.x = penAt(span.start);
         pc.DrawPiece(buffer + span.start, span.end - span.start);
-    }
+    };
+    // Every hit on view goes under the current one and the selection.
+    if (layout->m_pShownHits && column.ShowsBytes())
+        for (const HighlightRange& hit : layout->m_pShownHits->Meeting(offset, offset + LaidOutCount()))
+            highlight(hit, ColourPair::OtherHit);
+    for (int k = 0; k < kHighlightSlots; ++k)
+        highlight(highlights[k], kHighlightPairs[k]);
     // Characters go over the backgrounds, the highlights' included.
     if (column.DrawsCharacters()) {
         for (const CellGlyph& glyph : m_glyphs)

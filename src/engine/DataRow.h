@@ -25,6 +25,10 @@ public:
     void SetCharColumns(const std::int64_t* columns, std::int64_t n, std::int64_t tail) override;
     [[nodiscard]] std::int64_t CharColumn(std::int64_t i) const override;
     [[nodiscard]] std::optional<std::int64_t> OffsetAt(int position) const override;
+    // The bytes from the row's first that its text column laid out at the
+    // last format, with the first one cut at the edge: all of them for a
+    // row of bytes.
+    [[nodiscard]] std::int64_t LaidOutCount() const;
     void Paint(CPaintContext& pc, const unsigned char* data, std::int64_t shift,
                const HighlightRange* highlights) override;
 

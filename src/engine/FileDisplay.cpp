@@ -83,7 +83,7 @@ void CFileDisplay::SetUtf8(bool on)
     if (on == m_bUtf8)
         return;
     m_bUtf8 = on;
-    m_compiled.reset(); // a pattern matches UTF-8 characters or bytes
+    ForgetCompiled(); // a pattern matches UTF-8 characters or bytes
     // The checkpoints of long lines' rows were counted the other way.
     m_pRowMemo = std::make_unique<CWrappedRowMemo>();
     Invalidate();
@@ -93,6 +93,7 @@ void CFileDisplay::SetData(const unsigned char* data, std::int64_t length, const
                            const CLineFeedIndex* lineFeeds)
 {
     StoreData(data, length, status, lineFeeds);
+    m_hitCount = {};
     m_nMode = DetectMode(m_pData, m_nLength, m_bUtf8);
 }
 
@@ -103,6 +104,7 @@ void CFileDisplay::Reload(const unsigned char* data, std::int64_t length, const 
     const bool hadLayout = m_pLayout != nullptr;
     DeleteLayout();
     StoreData(data, length, status, lineFeeds);
+    m_hitCount = {};
     KeepPositionInsideData();
     DropSelectionBeyondTheEnd();
     if (hadLayout)
@@ -113,8 +115,10 @@ void CFileDisplay::Extend(const unsigned char* data, std::int64_t length, const 
                           const CLineFeedIndex* lineFeeds, bool toTheEnd)
 {
     const bool hadLayout = m_pLayout != nullptr;
+    const std::int64_t oldLength = m_nLength;
     DeleteLayout();
     StoreData(data, length, status, lineFeeds);
+    m_hitCount.Grew(oldLength);
     if (hadLayout)
         RebuildLayout();
     if (toTheEnd)
@@ -223,6 +227,8 @@ void CFileDisplay::RebuildLayout()
         m_pLayout->MarkBookmark(offset);
     m_pLayout->m_ranges[kSearchHitSlot] = {m_nFoundOffset, m_nFoundOffset + m_nFoundLength};
     m_pLayout->m_ranges[kSelectionSlot] = SelectionRange();
+    m_shownHits.Reset(ShownPattern(), m_pData, m_nLength);
+    m_pLayout->m_pShownHits = &m_shownHits;
 }
 
 void CFileDisplay::DeleteLayout()

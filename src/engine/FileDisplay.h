@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/DisplayTypes.h"
+#include "engine/HitCount.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineLayout.h"
 #include "engine/SearchPattern.h"
+#include "engine/ShownHits.h"
 #include "platform/FileStatus.h"
 
 #include <algorithm>
@@ -138,6 +140,31 @@ public:
     // when nothing further matches: nothing moves then. `busy` is called
     // between the stretches of a long scan, each of `stretch` candidates.
     bool Search(const Busy& busy = {}, std::int64_t stretch = kSearchStretch);
+    // The hit becomes the current one and the window shows it at the top, as
+    // a step that found it leaves it.
+    void ShowHit(const SearchHit& hit);
+
+    // The pattern every hit of which the window draws and counts: the one set,
+    // once it compiles; none without one.
+    [[nodiscard]] const CSearchPattern* ShownPattern() const;
+    // Counts the hits of the pattern in the data on over at least `budget`
+    // more bytes; true when nothing is left to count: every hit is counted,
+    // there is no pattern, or the pattern gave up somewhere.
+    bool CountHits(std::int64_t budget);
+    // Whether hits are left to count.
+    [[nodiscard]] bool CountingHits() const;
+    // Whether the current hit meets the rows of the last build.
+    [[nodiscard]] bool HitOnView() const;
+    // The current hit's number among all the hits (0 while the count has not
+    // passed it or there is none), the hits counted so far, and whether that
+    // is all of them.
+    struct HitTally {
+        std::int64_t number = 0;
+        std::int64_t counted = 0;
+        bool complete = false;
+        friend bool operator==(const HitTally&, const HitTally&) = default;
+    };
+    [[nodiscard]] HitTally Tally() const;
 
     // Called with each stretch of bytes a long pass has read and left behind,
     // so that the owner of mapped bytes can give their pages back.
@@ -235,6 +262,12 @@ private:
     bool m_bRegex = false;
     // Compiled at the first step after the pattern or its options changed.
     mutable std::optional<std::variant<CSearchPattern, PatternError>> m_compiled;
+    // Both start again with the pattern, its options and the data.
+    CShownHits m_shownHits;
+    CHitCount m_hitCount;
+    bool m_bCountGivenUp = false;
+    // A new pattern or new options: the hits are others.
+    void ForgetCompiled();
     int m_nTabSize = 8;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;

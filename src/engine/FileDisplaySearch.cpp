@@ -3,11 +3,19 @@
 #include "engine/FileDisplay.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+void CFileDisplay::ForgetCompiled()
+{
+    m_compiled.reset();
+    m_hitCount = {};
+    m_bCountGivenUp = false;
+}
 
 void CFileDisplay::SetPattern(const std::string& text)
 {
     m_strFind = text;
-    m_compiled.reset();
+    ForgetCompiled();
     m_nFoundOffset = 0;
     m_nFoundLength = 0;
 }
@@ -16,7 +24,7 @@ void CFileDisplay::SetSearchOptions(const SearchOptions& options)
 {
     m_bFindForward = options.forward;
     if (options.ignoreCase != m_bIgnoreCase || options.regex != m_bRegex)
-        m_compiled.reset();
+        ForgetCompiled();
     m_bIgnoreCase = options.ignoreCase;
     m_bRegex = options.regex;
 }
@@ -84,6 +92,12 @@ bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
     const SearchHit hit = FindFrom(start, first, busy, stretch);
     if (!hit.Found())
         return false;
+    ShowHit(hit);
+    return true;
+}
+
+void CFileDisplay::ShowHit(const SearchHit& hit)
+{
     m_nFoundOffset = hit.offset;
     m_nFoundLength = hit.length;
     m_pos.nShift = 0;
@@ -91,5 +105,60 @@ bool CFileDisplay::Search(const Busy& busy, std::int64_t stretch)
     m_pLayout->MoveTo(m_pos, hit.offset);
     m_pLayout->Move(m_pos, 0);
     Invalidate();
-    return true;
+}
+
+const CSearchPattern* CFileDisplay::ShownPattern() const
+{
+    return m_strFind.empty() ? nullptr : std::get_if<CSearchPattern>(&CompiledPattern());
+}
+
+bool CFileDisplay::CountHits(std::int64_t budget)
+{
+    if (!CountingHits())
+        return true;
+    const CSearchPattern* pattern = ShownPattern();
+    try {
+        const std::int64_t from = m_hitCount.Next();
+        const bool done = m_hitCount.Step(*pattern, m_pData, m_nLength, budget);
+        GiveBack(from, m_hitCount.Next());
+        return done;
+    } catch (const std::runtime_error&) {
+        // The step that meets the same place says why.
+        m_bCountGivenUp = true;
+        return true;
+    }
+}
+
+CFileDisplay::HitTally CFileDisplay::Tally() const
+{
+    HitTally tally;
+    const CSearchPattern* pattern = ShownPattern();
+    if (!pattern)
+        return tally;
+    tally.counted = m_hitCount.Counted();
+    tally.complete = m_hitCount.Done();
+    if (m_nFoundLength > 0) {
+        try {
+            tally.number = m_hitCount.NumberOf(*pattern, m_pData, m_nLength, m_nFoundOffset);
+        } catch (const std::runtime_error&) {
+            tally.number = 0;
+        }
+    }
+    return tally;
+}
+
+bool CFileDisplay::CountingHits() const
+{
+    return ShownPattern() && m_pData && !m_bCountGivenUp && !m_hitCount.Done();
+}
+
+bool CFileDisplay::HitOnView() const
+{
+    if (m_nFoundLength <= 0 || !m_pLayout)
+        return false;
+    const std::int64_t end = m_nFoundOffset + m_nFoundLength;
+    const auto& rows = m_pLayout->m_rows;
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return row->count > 0 && row->offset < end && m_nFoundOffset < row->offset + row->count;
+    });
 }

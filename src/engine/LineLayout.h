@@ -15,6 +15,7 @@
 class CLineFeedMemo;
 class CDataRow;
 class CPaintContext;
+class CShownHits;
 class CWrappedRowMemo;
 
 // The rows of one window for one display mode: built once from a position,
@@ -93,6 +94,8 @@ public:
     // Text and Wrap mode: show well-formed UTF-8 as characters of 0, 1 or 2 cells.
     bool m_bUtf8 = false;
     std::array<HighlightRange, kHighlightSlots> m_ranges{};
+    // Every hit of the pattern the rows show, found as they paint; may be null.
+    CShownHits* m_pShownHits = nullptr;
     // Known stretches without line feeds, kept across layouts of the same
     // data by their owner; may be null.
     CLineFeedMemo* m_pMemo = nullptr;

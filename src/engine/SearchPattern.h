@@ -80,6 +80,8 @@ public:
     // Whether hits are the bytes of the pattern itself (no regular expression
     // at work): such hits all have the pattern's length and may overlap.
     [[nodiscard]] bool IsBytes() const { return !m_regex; }
+    // The bytes such hits are (the text of other patterns).
+    [[nodiscard]] const std::string& Bytes() const { return m_bytes; }
 
     // data[0, length) is all the bytes there are: a regular expression looks
     // before the first start and after the last for its context ("\b", "^",

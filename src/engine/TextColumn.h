@@ -15,6 +15,7 @@ public:
     }
 
     [[nodiscard]] CharSpan HighlightSpan(const CDisplayRow& row, const HighlightRange& range) const override;
+    [[nodiscard]] bool ShowsBytes() const override { return true; }
     [[nodiscard]] std::optional<std::int64_t> CharToByte(const CDisplayRow& row, int position) const override;
     void FormatHeader(std::int64_t offset, std::int64_t shift, unsigned char* buffer) const override;
     void FormatRow(CDisplayRow& row, const unsigned char* data, std::int64_t shift, unsigned char* buffer) override;

@@ -29,7 +29,8 @@ CFindDlg::CFindDlg(QWidget* parent)
       m_regexBox(new QCheckBox(Text(res::kFindRegex))),
       m_error(new QLabel),
       m_previous(new QPushButton(Text(res::kFindPrevious))),
-      m_next(new QPushButton(Text(res::kFindNext)))
+      m_next(new QPushButton(Text(res::kFindNext))),
+      m_all(new QPushButton(Text(res::kFindAll)))
 {
     setWindowTitle(Text(res::kFindTitle));
     m_findCombo->setEditable(true);
@@ -65,6 +66,7 @@ CFindDlg::CFindDlg(QWidget* parent)
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
+    buttons->addWidget(m_all);
     buttons->addStretch();
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 0, 2, 3, 1);
@@ -72,11 +74,14 @@ CFindDlg::CFindDlg(QWidget* parent)
     // Enter presses Next, the search users make most.
     m_next->setDefault(true);
     m_previous->setAutoDefault(false);
+    m_all->setAutoDefault(false);
+    m_all->setObjectName(QStringLiteral("findAll"));
     cancel->setAutoDefault(false);
     setTabOrder(m_editFind, m_editBinary);
     setTabOrder(m_editBinary, m_previous);
     setTabOrder(m_previous, m_next);
-    setTabOrder(m_next, cancel);
+    setTabOrder(m_next, m_all);
+    setTabOrder(m_all, cancel);
     setTabOrder(cancel, m_caseBox);
     setTabOrder(m_caseBox, m_regexBox);
 
@@ -84,6 +89,7 @@ CFindDlg::CFindDlg(QWidget* parent)
     connect(m_findCombo, &QComboBox::activated, this, &CFindDlg::TakeFromHistory);
     connect(m_next, &QPushButton::clicked, this, [this] { EndWith(cmd::IDC_FIND_NEXT); });
     connect(m_previous, &QPushButton::clicked, this, [this] { EndWith(cmd::IDC_FIND_PREVIOUS); });
+    connect(m_all, &QPushButton::clicked, this, [this] { EndWith(cmd::IDC_FIND_ALL); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -119,6 +125,7 @@ void CFindDlg::UpdateControls()
     m_caseBox->setChecked(m_bIgnoreCase != 0);
     m_regexBox->setChecked(m_bRegex != 0);
     m_error->hide();
+    m_all->setVisible(m_bCanFindAll);
     m_editBinary->setText(QString::fromStdString(ToHexText(TypedBytes())));
     m_editFind->setFocus();
 }

@@ -15,7 +15,8 @@ class QPushButton;
 
 // The Find dialog: the text to find (with the patterns searched for last to
 // choose from), its bytes in hexadecimal, the case and regular-expression
-// options. It ends with IDC_FIND_NEXT or IDC_FIND_PREVIOUS, or is cancelled;
+// options. It ends with IDC_FIND_NEXT, IDC_FIND_PREVIOUS or IDC_FIND_ALL, or
+// is cancelled;
 // a pattern that does not compile is said in the dialog, which stays open.
 class CFindDlg final : public QDialog {
     Q_OBJECT
@@ -37,9 +38,11 @@ public:
     // The patterns searched for last, newest first.
     std::vector<std::string> m_history;
     // Why the pattern does not compile with the options, or nothing when it does.
-    using PatternCheck = std::function<std::optional<std::string>(const std::string& pattern, bool regex,
-                                                                  bool ignoreCase)>;
+    using PatternCheck =
+        std::function<std::optional<std::string>(const std::string& pattern, bool regex, bool ignoreCase)>;
     PatternCheck m_check;
+    // Whether the All button shows: where a pane can list the lines found.
+    bool m_bCanFindAll = false;
 
     QLineEdit* m_editFind;
     QLineEdit* m_editBinary;
@@ -62,5 +65,6 @@ private:
     QLabel* m_error;
     QPushButton* m_previous;
     QPushButton* m_next;
+    QPushButton* m_all;
     std::string m_given; // the pattern the controls were filled with
 };

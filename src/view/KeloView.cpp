@@ -5,6 +5,7 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "res/Resources.h"
 #include "view/ChangeBar.h"
+#include "view/CountText.h"
 #include "view/LongStep.h"
 #include "view/ScrollInput.h"
 #include "view/ViewGroup.h"
@@ -42,6 +43,9 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
     m_countWatch.setSingleShot(true);
     m_countWatch.setInterval(kCountWatchMs);
     connect(&m_countWatch, &QTimer::timeout, this, [this] { InvalidateAll(); });
+    m_hitCountTime.setSingleShot(true);
+    m_hitCountTime.setInterval(0);
+    connect(&m_hitCountTime, &QTimer::timeout, this, &CKeloView::CountHitsSlice);
     m_noticeTime.setSingleShot(true);
     m_noticeTime.setInterval(kNoticeMs);
     connect(&m_noticeTime, &QTimer::timeout, this, [this] {
@@ -195,15 +199,50 @@ void CKeloView::TellFileState()
         message = text(res::kFileCutShort);
     else if (!m_notice.isEmpty())
         message = m_notice;
+    else if (m_pDisplay->HitOnView())
+        message = HitTallyText();
     else if (Document().CountingLines())
         message = text(res::kCountingLines).arg(Document().LinesCountedPercent());
     if (Document().CountingLines() && !m_countWatch.isActive())
         m_countWatch.start();
+    if (m_pDisplay->CountingHits() && !m_hitCountTime.isActive())
+        m_hitCountTime.start();
     if (message.isEmpty() && m_toldState.isEmpty())
         return;
     m_toldState = message;
     // Posted: the main window's status bar is not repainted from inside this paint.
     QCoreApplication::postEvent(this, new QStatusTipEvent(message));
+}
+
+QString CKeloView::HitTallyText() const
+{
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+    const CFileDisplay::HitTally tally = m_pDisplay->Tally();
+    if (tally.number == 0)
+        return text(res::kHitNotCounted).arg(CountText(tally.counted));
+    return text(tally.complete ? res::kHitOf : res::kHitOfSoFar).arg(CountText(tally.number), CountText(tally.counted));
+}
+
+// A slice of the count at a time, so that the window stays quick to answer;
+// none while a step runs, as the bytes are the step's.
+void CKeloView::CountHitsSlice()
+{
+    if (InStep()) {
+        m_hitCountTime.start(kCountWatchMs);
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    bool done = false;
+    while (!done && slice.elapsed() < kHitSliceMs)
+        done = m_pDisplay->CountHits(kHitSliceBytes);
+    if (!done)
+        m_hitCountTime.start(0);
+    if (done || !m_hitTold.isValid() || m_hitTold.elapsed() >= kHitTellMs) {
+        m_hitTold.start();
+        if (m_pDisplay->HitOnView())
+            TellFileState();
+    }
 }
 
 void CKeloView::resizeEvent(QResizeEvent* event)

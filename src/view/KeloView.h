@@ -8,6 +8,8 @@
 #include "view/ViewDefaults.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -17,6 +19,7 @@
 class CDeviceContext;
 class QKeyEvent;
 class CChangeBar;
+class CFindAllPane;
 class CViewGroup;
 class CQtDeviceContext;
 class CScrollInput;
@@ -77,10 +80,17 @@ public:
     [[nodiscard]] const CChangeBar& ChangeBar() const { return *m_changeBar; }
     // The status bar says for a while that the followed file was read again.
     void FollowReread();
+    // The pane Find All lists the lines in: the one of the view's window.
+    // Without one the command is disabled.
+    void SetFindAllPane(CFindAllPane* pane);
+    [[nodiscard]] bool HasFindAllPane() const { return !m_findAll.isNull(); }
 
 signals:
     // The landscape or colour flag changed: a preview lays its page out again.
     void PrintSettingsChanged();
+    // The display took new bytes: the file's grown bytes (the old ones their
+    // start), or else bytes read again.
+    void BytesChanged(bool grown);
 
 public:
     // CViewWindow
@@ -134,6 +144,9 @@ private:
     void ChoosePrinterFont();
     void OnEditFind();
     void OnFindNextMarked();
+    // Lists the lines holding a hit of the pattern in the window's pane; the
+    // status bar says why not when the pattern does not compile.
+    void OnFindAll();
     // One search step; a beep when nothing further matches.
     bool Search();
     void OnEditGoto();
@@ -153,7 +166,17 @@ private:
     static constexpr int kNoticeMs = 5000;
     QTimer m_noticeTime;
     CChangeBar* m_changeBar;
+    QPointer<CFindAllPane> m_findAll;
     int m_nSteps = 0;
     static constexpr int kCountWatchMs = 200;
     QTimer m_countWatch; // paints again while the lines are counted
+    // The hits of the pattern are counted in slices between events.
+    static constexpr int kHitSliceMs = 8;
+    static constexpr std::int64_t kHitSliceBytes = 256 << 10;
+    static constexpr int kHitTellMs = 100;
+    QTimer m_hitCountTime;
+    QElapsedTimer m_hitTold; // since the count was last told
+    void CountHitsSlice();
+    // The current hit's number and the count, while it is on view.
+    [[nodiscard]] QString HitTallyText() const;
 };

@@ -118,6 +118,11 @@ void EnabledWithSearchText(const CKeloView& view, CCommandUI& ui)
     ui.enabled = !view.m_pDisplay->m_strFind.empty();
 }
 
+void EnabledWithSearchTextAndPane(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = !view.m_pDisplay->m_strFind.empty() && view.HasFindAllPane();
+}
+
 void ShowPane(const CKeloView&, CCommandUI& ui)
 {
     ui.enabled = true;
@@ -196,6 +201,7 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {IDC_FIND_NEXT, [](CKeloView& v, int) { v.FindAgain(true); }, EnabledWithSearchText, false},
         {IDC_FIND_PREVIOUS, [](CKeloView& v, int) { v.FindAgain(false); }, EnabledWithSearchText, false},
         {ID_EDIT_FIND_NEXT_MARKED, Table::Call<&CKeloView::OnFindNextMarked>, EnabledWithSelection, false},
+        {ID_EDIT_FIND_ALL, Table::Call<&CKeloView::OnFindAll>, EnabledWithSearchTextAndPane, false},
         {ID_EDIT_GOTO, Table::Call<&CKeloView::OnEditGoto>, Table::Enabled, false},
         {ID_VIEW_PROPERTIES, Table::Call<&CKeloView::OnViewProperties>, Table::Enabled, false},
         {ID_FILE_PRINT, Table::Call<&CKeloView::OnFilePrint>, Table::Enabled, false},

@@ -6,6 +6,7 @@
 #include "print/PrintJob.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "view/FindAllPane.h"
 #include "view/FindDialog.h"
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
@@ -34,6 +35,7 @@ void CKeloView::OnEditFind()
     dialog.m_bIgnoreCase = options.ignoreCase ? 1 : 0;
     dialog.m_bRegex = options.regex ? 1 : 0;
     dialog.m_history = m_defaults.m_findHistory;
+    dialog.m_bCanFindAll = HasFindAllPane();
     dialog.m_check = [utf8 = m_pDisplay->Utf8()](const std::string& pattern, bool regex,
                                                  bool ignoreCase) -> std::optional<std::string> {
         if (!regex)
@@ -44,14 +46,36 @@ void CKeloView::OnEditFind()
         return std::nullopt;
     };
     const int result = dialog.exec();
-    if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS)
+    if (result != IDC_FIND_NEXT && result != IDC_FIND_PREVIOUS && result != IDC_FIND_ALL)
         return;
     if (m_defaults.m_rememberPattern && !dialog.m_strFind.empty())
         m_defaults.m_rememberPattern(dialog.m_strFind);
-    m_pDisplay->SetSearchOptions({result == IDC_FIND_NEXT, dialog.m_bIgnoreCase != 0, dialog.m_bRegex != 0});
+    // Find All keeps the direction: F3 and Shift+F3 step as before.
+    const bool forward = result == IDC_FIND_ALL ? options.forward : result == IDC_FIND_NEXT;
+    m_pDisplay->SetSearchOptions({forward, dialog.m_bIgnoreCase != 0, dialog.m_bRegex != 0});
     m_pDisplay->SetPattern(dialog.m_strFind);
-    Search();
+    if (result == IDC_FIND_ALL)
+        OnFindAll();
+    else
+        Search();
     InvalidateAll();
+}
+
+void CKeloView::SetFindAllPane(CFindAllPane* pane)
+{
+    m_findAll = pane;
+}
+
+void CKeloView::OnFindAll()
+{
+    if (!m_findAll || m_pDisplay->m_strFind.empty())
+        return;
+    const std::optional<std::string> failure = m_findAll->Run(*this);
+    if (!failure)
+        return;
+    QCoreApplication::postEvent(
+        this, new QStatusTipEvent(QString::fromUtf8(failure->data(), static_cast<qsizetype>(failure->size()))));
+    QApplication::beep();
 }
 
 // The pattern is the selection up to its first NUL byte.

@@ -48,6 +48,7 @@ void CViewGroup::Refresh()
     for (CKeloView* view : m_views) {
         view->Display().Reload(m_document->Data(), m_document->Length(), m_document->Status(), m_document->LineFeeds());
         view->ShowDiskChange(CKeloDoc::DiskChange::None);
+        emit view->BytesChanged(false);
     }
     if (m_watch)
         m_watch->Renew();
@@ -142,6 +143,7 @@ void CViewGroup::TakeGrowth(const std::function<void()>& take)
         else
             extend(false);
         m_views[i]->ShowDiskChange(CKeloDoc::DiskChange::None);
+        emit m_views[i]->BytesChanged(true);
     }
     UpdateAllViews();
 }

@@ -62,11 +62,11 @@ TEST_F(ShellTest, MenusFollowTheTables)
                                         "&Print...\tCtrl+P=57607", "Print Pre&view=57609", "P&rint Setup...=57606", "-",
                                         "Recent File=57616", "-", "E&xit=57665"}));
     EXPECT_EQ(Describe(doc[1]),
-              (std::vector<std::string>{"&Copy\tCtrl+C=57634", "-", "Toggle bookmark\tCtrl+F2=32796",
-                                        "Next bookmark\tF2=32797", "Previous bookmark\tShift+F2=32799",
-                                        "Clear bookmarks\tCtrl+Shift+F2=32798", "-", "&Goto...\tCtrl+G=32781",
-                                        "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
-                                        "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800"}));
+              (std::vector<std::string>{
+                  "&Copy\tCtrl+C=57634", "-", "Toggle bookmark\tCtrl+F2=32796", "Next bookmark\tF2=32797",
+                  "Previous bookmark\tShift+F2=32799", "Clear bookmarks\tCtrl+Shift+F2=32798", "-",
+                  "&Goto...\tCtrl+G=32781", "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
+                  "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800", "Find &All\tCtrl+Shift+F=32823"}));
     EXPECT_EQ(Describe(doc[2]),
               (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
                                         "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
@@ -125,6 +125,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
     const std::vector<std::pair<QKeySequence, int>> expected = {
         {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
         {QKeySequence("Ctrl+F"), ID_EDIT_FIND},
+        {QKeySequence("Ctrl+Shift+F"), ID_EDIT_FIND_ALL},
         {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
         {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
         {QKeySequence("Ctrl+N"), ID_FILE_NEW},

@@ -56,12 +56,12 @@ TEST(PaintContext, SelectColourTakesTheEntryOfTheColourSet)
     EXPECT_EQ(dc.CallsOf(Kind::Background).back().colour, 0xFFFFFFu);
 }
 
-TEST(ColourTable, HoldsThirteenPairsOfColourAndGrey)
+TEST(ColourTable, HoldsFourteenPairsOfColourAndGrey)
 {
-    const std::array<Colour, 26> expected = {0xFFFFFFFF, 0xFFFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0FFFF,
+    const std::array<Colour, 28> expected = {0xFFFFFFFF, 0xFFFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0FFFF,
                                              0xE5E5E5,   0xC0C0C0,   0xFFFFFF, 0xC0FFC0, 0xFFFFFF, 0xC0C0FF, 0xFFFFFF,
                                              0xFFC0C0,   0xFFFFFF,   0xFFFFC0, 0xFFFFFF, 0x0000FF, 0xCCCCCC, 0x00FF00,
-                                             0xD8D8D8,   0xFF0000,   0xE5E5E5, 0xFFFF00, 0xF2F2F2};
+                                             0xD8D8D8,   0xFF0000,   0xE5E5E5, 0xFFFF00, 0xF2F2F2, 0x40C8FF, 0xE0E0E0};
     EXPECT_EQ(ColourTable::Values(), expected);
     EXPECT_EQ(MakeColour(255, 255, 192), 0xC0FFFFu);
 }

@@ -520,6 +520,43 @@ TEST_F(KeloViewTest, ARegularExpressionTooHardToMatchStopsTheSearch)
     EXPECT_EQ(shown->Display().m_pos, top);
 }
 
+// While the current hit is on view the status bar gives its number among all
+// the hits, counted between events ("+" until the count is done), and every
+// other hit on view is drawn in a lighter colour than the current one.
+TEST_F(KeloViewTest, TheStatusBarNumbersTheCurrentHitAmongAllOfThem)
+{
+    std::string lines;
+    for (int i = 0; i < 60000; ++i)
+        lines += i % 40 == 0 ? "a needle and a needle\n" : "hay hay hay\n";
+    QMainWindow frame;
+    CKeloView* shown = ShowMapped(dir.Write("hay", lines), frame);
+    shown->Display().SetSearchOptions({true, false, false});
+    shown->Display().SetPattern("needle");
+    shown->OnCommand(cmd::IDC_FIND_NEXT);
+    // Nothing is counted before the events run.
+    EXPECT_EQ(MessageAfterAPaint(*shown, frame), "hit ? of 0+");
+    const auto told = [&] {
+        QCoreApplication::sendPostedEvents();
+        return frame.statusBar()->currentMessage().toStdString();
+    };
+    ASSERT_TRUE(AwaitCondition([&] { return told() == "hit 1 of 3,000"; })) << told();
+    shown->OnCommand(cmd::IDC_FIND_NEXT);
+    EXPECT_EQ(MessageAfterAPaint(*shown, frame), "hit 2 of 3,000");
+    // The current hit is red, the other one on its line amber.
+    const QImage image = shown->viewport()->grab().toImage();
+    const CFileDisplay& display = shown->Display();
+    const int text = display.m_pLayout->m_columns[1]->m_nStart;
+    const auto background = [&](int cell) {
+        return image.pixelColor(cell * display.m_nCharWidth + 1, display.m_nCharHeight + 1);
+    };
+    EXPECT_EQ(background(text + 2), Pair(ColourPair::OtherHit));
+    EXPECT_EQ(background(text + 15), Pair(ColourPair::FirstHighlight));
+    EXPECT_NE(background(text + 10), Pair(ColourPair::OtherHit));
+    // Away from the hit the status bar says nothing of it.
+    shown->Display().VScroll(ScrollCode::Bottom, 0);
+    EXPECT_EQ(MessageAfterAPaint(*shown, frame), "");
+}
+
 // A pattern given to the dialog and left as it was keeps its bytes, even
 // when they are not UTF-8.
 TEST_F(KeloViewTest, FindNextMarkedTakesTheSelectionUpToItsFirstNul)
