@@ -1,5 +1,6 @@
 #include "app/FindMain.h"
 
+#include "app/PassPages.h"
 #include "app/StreamFeedback.h"
 #include "app/TextDump.h"
 #include "doc/KeloDoc.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// The scan goes in stretches of this many starts, giving back the pages of
-// each mapped stretch it has passed.
+// The scan goes in stretches of this many starts; the pages of a mapped file
+// are made present and given back as many at a time.
 constexpr std::int64_t kStretch = 32 << 20;
 
 // The line numbers of offsets that only grow: the line feeds between one hit
@@ -94,7 +95,8 @@ std::int64_t ScanHits(const CKeloDoc& doc, const CSearchPattern& pattern, OnHit 
     const unsigned char* data = doc.Data();
     const std::int64_t length = doc.Length();
     std::int64_t hits = 0;
-    std::int64_t given = 0; // the pages before it are given back
+    std::int64_t told = 0; // the pass told the pages where it is
+    CPassPages pages(doc, kStretch);
     for (std::int64_t from = 0; from < length;) {
         const std::int64_t to = std::min(from + kStretch - 1, length - 1);
         const SearchHit hit = pattern.FindForward(data, length, from, to);
@@ -106,10 +108,9 @@ std::int64_t ScanHits(const CKeloDoc& doc, const CSearchPattern& pattern, OnHit 
             from = hit.offset + std::max<std::int64_t>(hit.length, 1);
         }
         // A regular expression looks back a little before its start.
-        if (from - given >= kStretch) {
-            const std::int64_t upTo = std::max<std::int64_t>(from - CSearchPattern::kMaxMatchLength, given);
-            doc.GiveBack(given, upTo);
-            given = upTo;
+        if (from - told >= kStretch) {
+            pages.Passed(from - CSearchPattern::kMaxMatchLength);
+            told = from;
         }
     }
     return hits;
@@ -146,7 +147,9 @@ int Find(const FindOptions& options, std::ostream& out, std::ostream& err, Open 
         return 2;
     }
     CStreamFeedback feedback(err);
-    CKeloDoc doc(feedback);
+    CKeloDoc::Io io;
+    io.countLines = !options.count; // only the hits' line numbers need the count
+    CKeloDoc doc(feedback, std::move(io));
     if (!open(doc, feedback))
         return 2;
     return FindInDocument(doc, std::get<CSearchPattern>(compiled), options, out, err);

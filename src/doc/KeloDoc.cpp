@@ -127,7 +127,8 @@ bool CKeloDoc::LoadMapped(CReadOnlyFile& file)
     m_nLength = file.Length();
     TakeStatus(file);
     // The first window shows at once: the lines are counted meanwhile.
-    m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
+    if (m_io.countLines)
+        m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return true;
 }
 
@@ -239,7 +240,8 @@ CKeloDoc::Released CKeloDoc::ExtendMapped(CReadOnlyFile& file, std::int64_t leng
     TakeStatus(file);
     m_status.m_size = length;
     m_stamp->length = length;
-    m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
+    if (m_io.countLines)
+        m_counting = std::make_unique<CBackgroundLineCount>(m_mapped, *m_lineFeeds);
     return old;
 }
 

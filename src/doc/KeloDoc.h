@@ -38,6 +38,10 @@ public:
         CReadOnlyFile::Reader reader;
         // Files of at least this size are mapped.
         size_t mapFrom = kMapFrom;
+        // Whether the line feeds of a mapped file are counted, on a thread of
+        // their own. A pass that asks for no line number goes without: the
+        // index of a mapped file then covers none of it.
+        bool countLines = true;
     };
 
     explicit CKeloDoc(CUserFeedback& feedback);
@@ -132,6 +136,14 @@ public:
     // Whether the mapped file was cut shorter since it was mapped: what was
     // cut off reads as zeros until the file is loaded again.
     [[nodiscard]] bool CutShort() const { return m_mapped.CutShort(); }
+    // Makes the pages of a mapped file inside [from, to) present for a pass
+    // about to read them; false when they cannot be (nothing to do for bytes
+    // read whole).
+    bool Prefetch(std::int64_t from, std::int64_t to) const
+    {
+        return !m_mapped || from >= to ||
+               m_mapped.Populate(static_cast<size_t>(std::max<std::int64_t>(from, 0)), static_cast<size_t>(to));
+    }
     // Gives back the pages of a mapped file inside [from, to) that a pass has
     // read; nothing for bytes read whole.
     void GiveBack(std::int64_t from, std::int64_t to) const

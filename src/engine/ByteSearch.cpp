@@ -199,6 +199,18 @@ bool HasAvx2()
     return has;
 }
 
+// The first of the candidates at base whose bits are set that matches, or -1.
+__attribute__((always_inline)) inline std::int64_t FirstMatch(const unsigned char* data, std::int64_t base,
+                                                              unsigned bits, const Matcher& matcher)
+{
+    for (; bits != 0; bits &= bits - 1) {
+        const std::int64_t at = base + __builtin_ctz(bits);
+        if (matcher.Matches(data + at))
+            return at;
+    }
+    return -1;
+}
+
 // Over whole blocks of candidates from p forwards; p ends at the first
 // candidate no block covered.
 template <class Filter>
@@ -206,13 +218,21 @@ __attribute__((always_inline)) inline std::int64_t ForwardBlocks(const unsigned 
                                                                  std::int64_t last, const Matcher& matcher)
 {
     const Filter filter(matcher);
-    for (; p + Filter::kWidth - 1 <= last; p += Filter::kWidth) {
-        for (unsigned bits = filter.Candidates(data + p); bits != 0; bits &= bits - 1) {
-            const std::int64_t at = p + __builtin_ctz(bits);
-            if (matcher.Matches(data + at))
-                return at;
-        }
+    constexpr int kWidth = Filter::kWidth;
+    // Two blocks a step while both have no candidate, as most blocks have none.
+    for (; p + 2 * kWidth - 1 <= last; p += 2 * kWidth) {
+        const unsigned low = filter.Candidates(data + p);
+        const unsigned high = filter.Candidates(data + p + kWidth);
+        if ((low | high) == 0)
+            continue;
+        if (const std::int64_t at = FirstMatch(data, p, low, matcher); at >= 0)
+            return at;
+        if (const std::int64_t at = FirstMatch(data, p + kWidth, high, matcher); at >= 0)
+            return at;
     }
+    for (; p + kWidth - 1 <= last; p += kWidth)
+        if (const std::int64_t at = FirstMatch(data, p, filter.Candidates(data + p), matcher); at >= 0)
+            return at;
     return -1;
 }
 

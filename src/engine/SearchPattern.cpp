@@ -1,8 +1,10 @@
 #include "engine/SearchPattern.h"
 
 #include "engine/RegexProgram.h"
+#include "engine/RequiredLiteral.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +21,37 @@ int HexDigit(char ch)
     if (ch >= 'A' && ch <= 'F')
         return ch - 'A' + 10;
     return -1;
+}
+
+// How far past its required bytes the end of a line is looked for. A line
+// longer than that is searched as without them, from its start on: so each
+// hit costs at most this much over the plain search, also on a long line of
+// many hits.
+constexpr std::int64_t kLineProbe = 16 << 10;
+
+// Folds ASCII letters alone, as PCRE2 does ignoring case with its own tables.
+CCaseFold AsciiFold()
+{
+    std::array<unsigned char, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b)
+        table[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+    return CCaseFold::FromTable(table);
+}
+
+// Where the line holding `at` starts, no earlier than `from`.
+std::int64_t LineStart(const unsigned char* data, std::int64_t from, std::int64_t at)
+{
+    const void* feed = memrchr(data + from, '\n', static_cast<size_t>(at - from));
+    return feed ? static_cast<const unsigned char*>(feed) - data + 1 : from;
+}
+
+// The first line feed in [from, to), or -1.
+std::int64_t LineFeedIn(const unsigned char* data, std::int64_t from, std::int64_t to)
+{
+    if (from >= to)
+        return -1;
+    const void* feed = std::memchr(data + from, '\n', static_cast<size_t>(to - from));
+    return feed ? static_cast<const unsigned char*>(feed) - data : -1;
 }
 
 bool IsSpace(char ch)
@@ -78,13 +111,19 @@ std::variant<std::string, PatternError> ParseHexBytes(std::string_view text)
     return bytes;
 }
 
-CSearchPattern::CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex)
+CSearchPattern::CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex,
+                               std::optional<std::string> required)
     : m_options(options), m_bytes(std::move(bytes)), m_searcher(m_bytes, nullptr), m_regex(std::move(regex))
 {
     // Bytes ignoring case fold as the C library does in the current locale.
     if (m_options.ignoreCase && !m_regex) {
         const CCaseFold fold = CCaseFold::FromLocale();
         m_searcher = CByteSearcher(m_bytes, &fold);
+    }
+    if (m_regex && required) {
+        m_requiredBytes = std::move(*required);
+        const CCaseFold fold = AsciiFold();
+        m_required.emplace(m_requiredBytes, m_options.ignoreCase ? &fold : nullptr);
     }
 }
 
@@ -101,17 +140,19 @@ std::variant<CSearchPattern, PatternError> CSearchPattern::Compile(std::string_v
             return *error;
         PatternOptions exact = options;
         exact.ignoreCase = false;
-        return CSearchPattern(exact, std::move(std::get<std::string>(parsed)), nullptr);
+        return CSearchPattern(exact, std::move(std::get<std::string>(parsed)), nullptr, std::nullopt);
     }
     // A literal goes to PCRE2 only to fold UTF-8 letters; text that is no
     // UTF-8 folds byte by byte, as without utf8.
     const bool literal = options.kind == Kind::Literal;
     if (literal && !(options.ignoreCase && options.utf8 && IsUtf8(text) && !text.empty()))
-        return CSearchPattern(options, std::string(text), nullptr);
-    auto compiled = CRegexProgram::Compile(text, {literal, options.ignoreCase, options.utf8});
+        return CSearchPattern(options, std::string(text), nullptr, std::nullopt);
+    const CRegexProgram::Flags flags{literal, options.ignoreCase, options.utf8};
+    auto compiled = CRegexProgram::Compile(text, flags);
     if (auto* error = std::get_if<PatternError>(&compiled))
         return *error;
-    return CSearchPattern(options, std::string(text), std::move(std::get<std::unique_ptr<CRegexProgram>>(compiled)));
+    return CSearchPattern(options, std::string(text), std::move(std::get<std::unique_ptr<CRegexProgram>>(compiled)),
+                          FindRequiredLiteral(text, flags));
 }
 
 SearchHit CSearchPattern::FindBytes(const unsigned char* data, std::int64_t length, std::int64_t first,
@@ -138,10 +179,45 @@ SearchHit CSearchPattern::FindForward(const unsigned char* data, std::int64_t le
     // enough for a match of the longest length from the last.
     const std::int64_t begin = std::max<std::int64_t>(first - m_regex->LookBehind(), 0);
     const std::int64_t end = last >= length - kMaxMatchLength ? length : last + kMaxMatchLength;
+    return m_required ? FindOnRequiredLines(data, length, begin, end, first, last)
+                      : FindPlain(data, length, begin, end, first, last);
+}
+
+SearchHit CSearchPattern::FindPlain(const unsigned char* data, std::int64_t length, std::int64_t begin,
+                                    std::int64_t end, std::int64_t first, std::int64_t last) const
+{
     const auto match = m_regex->Find(data + begin, end - begin, first - begin, begin == 0, end == length);
     if (!match || begin + match->begin > last)
         return {};
     return {begin + match->begin, match->end - match->begin};
+}
+
+// Every match lies within a line and holds the required bytes, so the first
+// match from `at` starts on the line of their first place from `at`, or
+// later: a match on an earlier line would hold an earlier place. PCRE2 is
+// tried from that line's start (or `at`) over the line and its line feed,
+// which is all of the data such a match can see ("$" and "\b" look at the
+// line feed), with the same start of the subject for what lies before.
+// Failing there, the search goes on after the line.
+SearchHit CSearchPattern::FindOnRequiredLines(const unsigned char* data, std::int64_t length, std::int64_t begin,
+                                              std::int64_t end, std::int64_t first, std::int64_t last) const
+{
+    const auto n = static_cast<std::int64_t>(m_requiredBytes.size());
+    for (std::int64_t at = first; at <= last && at <= end - n;) {
+        const std::int64_t found = m_required->Forward(data, at, end - n);
+        if (found < 0)
+            return {};
+        const std::int64_t start = LineStart(data, at, found);
+        if (start > last)
+            return {};
+        const std::int64_t feed = LineFeedIn(data, found + n, std::min(end, found + n + kLineProbe));
+        if (feed < 0) // the line is too long to cut: the plain search from its start
+            return FindPlain(data, length, begin, end, start, last);
+        if (const SearchHit hit = FindPlain(data, length, begin, feed + 1, start, last); hit.Found())
+            return hit;
+        at = feed + 1;
+    }
+    return {};
 }
 
 SearchHit CSearchPattern::FindBackward(const unsigned char* data, std::int64_t length, std::int64_t first,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,6 +57,10 @@ class CRegexProgram;
 // kMaxMatchLength bytes: a search looks that far past the last start it tests,
 // and a longer match may come out cut there.
 //
+// A regular expression whose every match holds some bytes and stays within
+// one line (FindRequiredLiteral) is searched for those bytes first, and tried
+// only on the lines that hold them: the hits are those of the plain scan.
+//
 // A regular expression that backtracks without end ("(a|aa)+$" over a long
 // run of a's then a b) makes a search throw std::runtime_error with PCRE2's reason, once
 // its match limit is spent. One thread at a time: a search reuses the
@@ -94,8 +99,21 @@ public:
     [[nodiscard]] SearchHit FindBackward(const unsigned char* data, std::int64_t length, std::int64_t first,
                                          std::int64_t last) const;
 
+    // Whether a regular expression is searched by its required bytes first.
+    [[nodiscard]] bool HasPrefilter() const { return static_cast<bool>(m_required); }
+    // Searches the plain way from now on: what tests check the prefilter by.
+    void DropPrefilter() { m_required.reset(); }
+
 private:
-    CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex);
+    CSearchPattern(PatternOptions options, std::string bytes, std::unique_ptr<CRegexProgram> regex,
+                   std::optional<std::string> required);
+    // The regular expression's first hit from `first` in data[begin, end)
+    // that starts by `last`, as one PCRE2 search over it all finds it.
+    [[nodiscard]] SearchHit FindPlain(const unsigned char* data, std::int64_t length, std::int64_t begin,
+                                      std::int64_t end, std::int64_t first, std::int64_t last) const;
+    // The same hit, found on the lines that hold the required bytes.
+    [[nodiscard]] SearchHit FindOnRequiredLines(const unsigned char* data, std::int64_t length, std::int64_t begin,
+                                                std::int64_t end, std::int64_t first, std::int64_t last) const;
     // The first (or last) start in [first, last] of the pattern's own bytes.
     [[nodiscard]] SearchHit FindBytes(const unsigned char* data, std::int64_t length, std::int64_t first,
                                       std::int64_t last, bool forward) const;
@@ -104,6 +122,8 @@ private:
     std::string m_bytes;      // the bytes to find when no regular expression is at work
     CByteSearcher m_searcher; // of m_bytes
     std::unique_ptr<CRegexProgram> m_regex;
+    std::string m_requiredBytes;             // that every match of m_regex holds
+    std::optional<CByteSearcher> m_required; // of m_requiredBytes, folded in ASCII when ignoring case
 };
 
 // The bytes of hex digits in pairs ("de ad be ef", spaces optional), or why

@@ -71,6 +71,19 @@ void CMappedFile::Release()
     m_nSlot = -1;
 }
 
+bool CMappedFile::Populate(size_t from, size_t to) const
+{
+#ifdef MADV_POPULATE_READ
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t first = from / page * page;
+    const size_t end = std::min(to, m_nLength);
+    return m_pBytes && first < end &&
+           ::madvise(const_cast<unsigned char*>(m_pBytes) + first, end - first, MADV_POPULATE_READ) == 0;
+#else
+    return false;
+#endif
+}
+
 void CMappedFile::GiveBack(size_t from, size_t to) const
 {
     const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));

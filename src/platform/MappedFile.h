@@ -25,6 +25,10 @@ public:
     [[nodiscard]] size_t Length() const { return m_nLength; }
     // The whole pages of the mapping.
     [[nodiscard]] size_t MappedSize() const { return m_nMapped; }
+    // Makes the pages holding [from, to) present in the mapping without
+    // faulting on each: false when the system cannot (a kernel before 5.14,
+    // or the file cut shorter, where the guard's zeros are still to come).
+    bool Populate(size_t from, size_t to) const;
     // Gives back the whole pages inside [from, to) that a pass has read: the
     // process stops holding them, and a later read takes them from the
     // system's cache again.

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -139,6 +140,35 @@ TEST_F(MappedDocTest, LinesAreCountedMeanwhileAndACountStopsBeforeItsBytesGo)
         EXPECT_EQ(doc.LineFeeds()->Covered(), length);
         EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), length), 2);
     }
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+// A pass that asks for no line number opens a mapped file without the count,
+// also when the file grows, and may have its pages made present first; the
+// bytes are the file's all the same.
+TEST_F(MappedDocTest, APassWithoutLineNumbersCountsNothingAndPrefetches)
+{
+    const std::string text = LogText(8 * kPage + 100);
+    const std::string path = dir.Write("log", text);
+    CKeloDoc::Io io = MapFrom(kPage);
+    io.countLines = false;
+    CKeloDoc doc(feedback, std::move(io));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(doc.Mapped());
+    EXPECT_FALSE(doc.CountingLines());
+    ASSERT_NE(doc.LineFeeds(), nullptr);
+    EXPECT_EQ(doc.LineFeeds()->Covered(), 0);
+    const auto length = static_cast<std::int64_t>(text.size());
+    const auto page = static_cast<std::int64_t>(kPage);
+    for (const auto& [from, to] :
+         {std::pair<std::int64_t, std::int64_t>{0, length}, {page + 7, 3 * page - 1}, {length - 1, length}})
+        EXPECT_TRUE(doc.Prefetch(from, to)) << from << " to " << to;
+    EXPECT_EQ(Contents(doc), text);
+    std::ofstream(path, std::ios::app) << "one more line\n";
+    const CKeloDoc::Released old = doc.Extend();
+    EXPECT_EQ(Contents(doc), text + "one more line\n");
+    EXPECT_FALSE(doc.CountingLines());
+    EXPECT_EQ(doc.LineFeeds()->Covered(), 0);
     EXPECT_TRUE(feedback.reports.empty());
 }
 
