@@ -2,6 +2,8 @@
 
 #include "engine/SearchPattern.h"
 
+#include <algorithm>
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <stdexcept>
 #include <string>
@@ -48,7 +50,10 @@ std::variant<std::unique_ptr<CRegexProgram>, PatternError> CRegexProgram::Compil
                                                                                   const Flags& flags)
 {
     // A literal takes no syntax options: it has no anchors or classes.
-    uint32_t options = flags.literal ? PCRE2_LITERAL : PCRE2_MULTILINE | (flags.utf8 ? PCRE2_UCP : 0);
+    // The offset limit lets a search stop at its last start instead of trying
+    // every start of the context that follows it.
+    uint32_t options =
+        PCRE2_USE_OFFSET_LIMIT | (flags.literal ? PCRE2_LITERAL : PCRE2_MULTILINE | (flags.utf8 ? PCRE2_UCP : 0));
     if (flags.ignoreCase)
         options |= PCRE2_CASELESS;
     if (flags.utf8)
@@ -81,9 +86,11 @@ std::variant<std::unique_ptr<CRegexProgram>, PatternError> CRegexProgram::Compil
 }
 
 std::optional<CRegexProgram::Match> CRegexProgram::Find(const unsigned char* subject, std::int64_t length,
-                                                        std::int64_t start, bool atBegin, bool atEnd) const
+                                                        std::int64_t start, std::int64_t lastStart, bool atBegin,
+                                                        bool atEnd) const
 {
     const Handles& h = *m_handles;
+    pcre2_set_offset_limit(h.context, static_cast<PCRE2_SIZE>(std::max(lastStart, start)));
     const uint32_t options = PCRE2_NOTEMPTY | (atBegin ? 0 : PCRE2_NOTBOL) | (atEnd ? 0 : PCRE2_NOTEOL);
     const auto size = static_cast<PCRE2_SIZE>(length);
     const auto from = static_cast<PCRE2_SIZE>(start);

@@ -31,12 +31,12 @@ public:
         std::int64_t begin;
         std::int64_t end;
     };
-    // The first match starting at or after `start` in subject[0, length).
+    // The first match starting in [start, lastStart] in subject[0, length).
     // atBegin and atEnd say whether the subject's ends are the data's: a
     // subject cut from longer data has no line start or end there. Throws
     // std::runtime_error when PCRE2 gives up (its match or stack limit).
     [[nodiscard]] std::optional<Match> Find(const unsigned char* subject, std::int64_t length, std::int64_t start,
-                                            bool atBegin, bool atEnd) const;
+                                            std::int64_t lastStart, bool atBegin, bool atEnd) const;
 
 private:
     CRegexProgram() = default;

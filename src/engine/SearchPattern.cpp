@@ -186,7 +186,7 @@ SearchHit CSearchPattern::FindForward(const unsigned char* data, std::int64_t le
 SearchHit CSearchPattern::FindPlain(const unsigned char* data, std::int64_t length, std::int64_t begin,
                                     std::int64_t end, std::int64_t first, std::int64_t last) const
 {
-    const auto match = m_regex->Find(data + begin, end - begin, first - begin, begin == 0, end == length);
+    const auto match = m_regex->Find(data + begin, end - begin, first - begin, last - begin, begin == 0, end == length);
     if (!match || begin + match->begin > last)
         return {};
     return {begin + match->begin, match->end - match->begin};
