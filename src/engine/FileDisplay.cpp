@@ -94,6 +94,7 @@ void CFileDisplay::SetData(const unsigned char* data, std::int64_t length, const
 {
     StoreData(data, length, status, lineFeeds);
     m_hitCount = {};
+    m_numbered = {};
     m_nMode = DetectMode(m_pData, m_nLength, m_bUtf8);
 }
 
@@ -105,6 +106,7 @@ void CFileDisplay::Reload(const unsigned char* data, std::int64_t length, const 
     DeleteLayout();
     StoreData(data, length, status, lineFeeds);
     m_hitCount = {};
+    m_numbered = {};
     KeepPositionInsideData();
     DropSelectionBeyondTheEnd();
     if (hadLayout)
@@ -119,6 +121,7 @@ void CFileDisplay::Extend(const unsigned char* data, std::int64_t length, const 
     DeleteLayout();
     StoreData(data, length, status, lineFeeds);
     m_hitCount.Grew(oldLength);
+    m_numbered = {};
     if (hadLayout)
         RebuildLayout();
     if (toTheEnd)

@@ -266,6 +266,13 @@ private:
     CShownHits m_shownHits;
     CHitCount m_hitCount;
     bool m_bCountGivenUp = false;
+    // The number of the hit at an offset, once known: a paint asks for it
+    // each time, and each count would scan from the checkpoint before it.
+    struct Numbered {
+        std::int64_t offset = -1;
+        std::int64_t number = 0;
+    };
+    mutable Numbered m_numbered;
     // A new pattern or new options: the hits are others.
     void ForgetCompiled();
     int m_nTabSize = 8;

@@ -9,6 +9,7 @@ void CFileDisplay::ForgetCompiled()
 {
     m_compiled.reset();
     m_hitCount = {};
+    m_numbered = {};
     m_bCountGivenUp = false;
 }
 
@@ -137,13 +138,19 @@ CFileDisplay::HitTally CFileDisplay::Tally() const
         return tally;
     tally.counted = m_hitCount.Counted();
     tally.complete = m_hitCount.Done();
-    if (m_nFoundLength > 0) {
-        try {
-            tally.number = m_hitCount.NumberOf(*pattern, m_pData, m_nLength, m_nFoundOffset);
-        } catch (const std::runtime_error&) {
-            tally.number = 0;
-        }
+    if (m_nFoundLength <= 0)
+        return tally;
+    if (m_numbered.offset == m_nFoundOffset) {
+        tally.number = m_numbered.number;
+        return tally;
     }
+    try {
+        tally.number = m_hitCount.NumberOf(*pattern, m_pData, m_nLength, m_nFoundOffset);
+    } catch (const std::runtime_error&) {
+        tally.number = 0;
+    }
+    if (tally.number > 0)
+        m_numbered = {m_nFoundOffset, tally.number};
     return tally;
 }
 
