@@ -5,6 +5,7 @@
 #include "engine/ReferenceStepping.h"
 #include "platform/LineFeedIndex.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 #include "support/LayoutGrid.h"
 #include "support/RecordingDeviceContext.h"
@@ -25,15 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 DisplayMode Detect(const std::string& s)
 {
