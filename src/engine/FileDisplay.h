@@ -91,6 +91,10 @@ public:
     // lines are counted again.
     void SetUtf8(bool on);
     [[nodiscard]] bool Utf8() const { return m_bUtf8; }
+    // The window takes the dark table, its text the light colour; a printed
+    // page keeps the light table.
+    void SetDark(bool on) { m_bDark = on; }
+    [[nodiscard]] bool Dark() const { return m_bDark; }
     void UpdateScrollBars();
     // The page of the vertical scroll bar: the rows that show data.
     [[nodiscard]] int VerticalPage() const;
@@ -235,7 +239,8 @@ private:
     // Moves both ends out to whole characters where the window draws them.
     void KeepSelectionOnWholeCharacters();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
-    // window colour, gaps filled.
+    // window colour (the dark table's own for the dark set), the set's text
+    // colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;
     // Sizes the window in cells and builds its rows for a paint.
     void LayOut(CPaintContext& pc);
@@ -278,6 +283,7 @@ private:
     int m_nTabSize = 8;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bDark = false;
 
     // Of the current data.
     std::unique_ptr<CLineFeedMemo> m_pMemo;

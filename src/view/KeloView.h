@@ -110,6 +110,7 @@ public:
     bool m_bInColour = false;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bDark = false;
     bool m_bFollow = false;
 
 protected:
@@ -132,6 +133,7 @@ private:
     void StepScreenFont(int tenthsOfPoint);
     void FlipHideNulls();
     void FlipUtf8();
+    void FlipDark();
     void FlipFollow();
     // Keeps the change bar across the top, above the viewport.
     void PlaceChangeBar();
