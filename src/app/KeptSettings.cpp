@@ -12,8 +12,8 @@ auto& View(KeptValues& v)
     return v.view.*Member;
 }
 
-// The kept values. Dark Colours and Bytes per Row join the view's rows
-// as they join ViewDefaults.
+// The kept values, each read and written by its row alone; a default is what
+// the member starts with in KeptValues (ViewDefaults for the view's).
 const KeptSetting kTable[] = {
     {"Window/Geometry", [](KeptValues& v) -> QByteArray& { return v.geometry; }},
     {"Window/State", [](KeptValues& v) -> QByteArray& { return v.state; }},
@@ -26,6 +26,8 @@ const KeptSetting kTable[] = {
     {"View/PrinterSize", &View<&ViewDefaults::m_nPrinterSize>, 10, 4000},
     {"View/HideNulls", &View<&ViewDefaults::m_bHideNulls>},
     {"View/Utf8", &View<&ViewDefaults::m_bUtf8>},
+    // Dark Colours and Bytes per Row come here, a row each, as they join
+    // ViewDefaults.
 };
 
 // What a value read back is, when it is a value of the row's kind. The INI
@@ -41,13 +43,11 @@ std::optional<bool> Read(const QVariant& v, bool)
 
 std::optional<int> Read(const QVariant& v, int)
 {
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt();
     bool ok = false;
-    const int n = v.typeId() == QMetaType::Int       ? v.toInt()
-                  : v.typeId() == QMetaType::QString ? v.toString().toInt(&ok)
-                                                     : 0;
-    if (v.typeId() == QMetaType::Int || ok)
-        return n;
-    return std::nullopt;
+    const int n = v.typeId() == QMetaType::QString ? v.toString().toInt(&ok) : 0;
+    return ok ? std::optional(n) : std::nullopt;
 }
 
 std::optional<QString> Read(const QVariant& v, const QString&)
