@@ -122,6 +122,7 @@ TEST(KeptSettings, EveryValueMakesTheRoundTripAndAnUnchangedOneIsNotWritten)
 // file that is not settings at all gives all of them.
 TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
 {
+    static constexpr char kGarbage[] = "\xff\xfe\0\0[View\n=\x01\x02\nScreenSize\0=3\n";
     TempDir dir;
     const struct {
         const char* what;
@@ -132,7 +133,7 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
                                    "[Window]\nGeometry=junk\nState=@Variant(\\0\\0\\0\\x7f)\nToolBar=12\n"
                                    "StatusBar=\n[Open]\nFolder=a, b\n"},
         {"numbers that are not", "[View]\nScreenSize=12pt\nPrinterSize=0x50\n"},
-        {"garbage", std::string("\xff\xfe\0\0[View\n=\x01\x02\nScreenSize\0=3\n", 33) + std::string(3000, '\x9c')},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1) + std::string(3000, '\x9c')},
         {"empty", ""},
     };
     for (const auto& c : cases) {
