@@ -46,6 +46,8 @@ public:
     void UpdateIndicators();
     [[nodiscard]] QLabel* IndicatorPane(int index) const { return m_indicators[static_cast<size_t>(index)]; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
+    // Whether the tool bar's switch is on; the preview hides the bar for a while.
+    [[nodiscard]] bool ToolBarShown() const;
     [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const
     {
         return document ? m_documentMenu : m_mainMenu;
@@ -88,6 +90,7 @@ private:
     std::vector<QMenu*> m_documentMenu;
     std::vector<QLabel*> m_indicators;
     bool m_showingDocumentMenu = false;
+    bool m_indicatorsPending = false;
     QString m_idleMessage;
     QPointer<QWidget> m_preview;
     // What the preview gives back when it ends.

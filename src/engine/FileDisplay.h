@@ -4,6 +4,7 @@
 #include "engine/HitCount.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineLayout.h"
+#include "engine/PaneText.h"
 #include "engine/SearchPattern.h"
 #include "engine/ShownHits.h"
 #include "platform/FileStatus.h"
@@ -119,8 +120,10 @@ public:
     void CopySelection();
     // Describes the cell under a point of the window; false outside it.
     [[nodiscard]] bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
-    // The text of a status-bar indicator pane.
-    [[nodiscard]] static std::string GetPaneText(int pane);
+    // The text of status-bar indicator pane 1, 2 or 3 (see MakePaneTexts).
+    [[nodiscard]] std::string GetPaneText(int pane) const;
+    // What the panes are made from, as the window stands.
+    [[nodiscard]] PaneFacts Facts() const;
 
     [[nodiscard]] std::string GetPattern() const { return m_strFind; }
     // A new pattern: the next search starts from the window's top.

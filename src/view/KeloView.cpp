@@ -188,6 +188,7 @@ void CKeloView::paintEvent(QPaintEvent*)
     OnPrepareDC(dc);
     OnDraw(dc);
     TellFileState();
+    emit Drawn();
 }
 
 // Where a mapped file was cut shorter the view shows zeros: the status bar

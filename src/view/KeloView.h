@@ -91,6 +91,8 @@ signals:
     // The display took new bytes: the file's grown bytes (the old ones their
     // start), or else bytes read again.
     void BytesChanged(bool grown);
+    // The view painted: what the status bar's panes say of it may have changed.
+    void Drawn();
 
 public:
     // CViewWindow

@@ -123,10 +123,10 @@ void EnabledWithSearchTextAndPane(const CKeloView& view, CCommandUI& ui)
     ui.enabled = !view.m_pDisplay->m_strFind.empty() && view.HasFindAllPane();
 }
 
-void ShowPane(const CKeloView&, CCommandUI& ui)
+void ShowPane(const CKeloView& view, CCommandUI& ui)
 {
     ui.enabled = true;
-    ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
+    ui.text = view.m_pDisplay->GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
 }
 
 void ShowFollowPane(const CKeloView& view, CCommandUI& ui)

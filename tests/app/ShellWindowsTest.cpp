@@ -210,7 +210,7 @@ TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
 }
 
 // Copy and Find next marked follow the selection; the bookmark commands
-// follow the bookmarks of the active window only; the panes read 1, 2, 3.
+// follow the bookmarks of the active window only; so do the panes.
 TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
 {
     std::string text;
@@ -259,12 +259,25 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
     EXPECT_FALSE(second->Display().HasBookmarks());
     EXPECT_TRUE(first->Display().HasBookmarks());
 
-    app->Router().UpdateAll();
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text(), QString::number(i + 1));
-        EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
-                  app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
-    }
+    // The panes are the active window's, each as wide as at first at least.
+    const auto panes = [this] {
+        app->Router().UpdateAll();
+        QStringList texts;
+        for (int i = 0; i < 3; ++i) {
+            texts.append(app->MainFrame().IndicatorPane(i)->text());
+            EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
+                      app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
+        }
+        return texts;
+    };
+    // 300 line feeds, 300 × 4 other bytes and 790 digits: 2,290 bytes.
+    EXPECT_EQ(panes(), (QStringList{"Line 1", "", "2.2 KiB, 300 lines, Wrap"}));
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList().front());
+    ASSERT_EQ(app->ActiveView(), first);
+    ASSERT_TRUE(firstPainted.AwaitPaint());
+    const QString line = QStringLiteral("Line %1").arg(first->Display().GetTopLine());
+    EXPECT_NE(line, "Line 1");
+    EXPECT_EQ(panes(), (QStringList{line, "Sel 1 byte at 0x3", "2.2 KiB, 300 lines, Wrap"}));
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
