@@ -26,8 +26,8 @@ const KeptSetting kTable[] = {
     {"View/PrinterSize", &View<&ViewDefaults::m_nPrinterSize>, 10, 4000},
     {"View/HideNulls", &View<&ViewDefaults::m_bHideNulls>},
     {"View/Utf8", &View<&ViewDefaults::m_bUtf8>},
-    // Dark Colours and Bytes per Row come here, a row each, as they join
-    // ViewDefaults.
+    {"View/Dark", &View<&ViewDefaults::m_bDark>},
+    // Bytes per Row comes here as it joins ViewDefaults.
 };
 
 // What a value read back is, when it is a value of the row's kind. The INI
