@@ -64,8 +64,10 @@ std::variant<std::int64_t, OffsetError> ParseOffset(std::string_view text, std::
     if (sign)
         text.remove_prefix(1);
     const auto magnitude = Magnitude(text);
-    if (const auto* error = std::get_if<OffsetError>(&magnitude))
-        return *error;
+    if (const auto* error = std::get_if<OffsetError>(&magnitude)) {
+        // However far back, a step too large for the range goes before the start.
+        return *error == OffsetError::TooLarge && sign == '-' ? OffsetError::BeforeStart : *error;
+    }
     const std::int64_t n = std::get<std::int64_t>(magnitude);
     std::int64_t offset = n;
     if (sign == '+' && __builtin_add_overflow(top, n, &offset))
