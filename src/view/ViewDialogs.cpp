@@ -53,8 +53,10 @@ constexpr OffsetErrorText kOffsetErrors[] = {
 std::string OffsetErrorMessage(OffsetError error, std::int64_t length)
 {
     for (const OffsetErrorText& entry : kOffsetErrors) {
-        if (entry.error == error)
-            return Text(entry.text).arg(CountText(length)).toStdString();
+        if (entry.error != error)
+            continue;
+        const QString text = Text(entry.text);
+        return (text.contains(QStringLiteral("%1")) ? text.arg(CountText(length)) : text).toStdString();
     }
     return {};
 }
