@@ -898,6 +898,7 @@ TEST_F(KeloViewTest, TheKeysSelectByRowsAndPagesAndALargeCopyAsksFirst)
 
     // 64 MiB copy without a question; a byte more asks.
     const std::int64_t limit = std::int64_t{64} << 20;
+    view.reset(); // before the group it belongs to
     Open(std::string(static_cast<size_t>(limit + 1), 'z'));
     Paint();
     std::vector<QString> asked;
