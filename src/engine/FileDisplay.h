@@ -114,8 +114,7 @@ public:
     // The same by rows of the mode: onto the byte as far into the row that
     // many rows on as the end lies into its own, or that row's last byte.
     void ExtendSelectionByRows(std::int64_t rows);
-    // The same by pages: the data rows the window shows, less one, a page,
-    // as the scroll keys page.
+    // The same by pages of as many rows as Page Down scrolls.
     void ExtendSelectionByPages(std::int64_t pages);
     // Selects every byte, the window staying where it is; nothing in no data.
     void SelectAll();
