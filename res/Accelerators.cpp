@@ -14,14 +14,18 @@ constexpr int Alt = Qt::AltModifier;
 constexpr int Keypad = Qt::KeypadModifier;
 
 // Every key matches with exactly the modifiers given. Escape is not here: it
-// reaches the view, which clears the selection.
+// reaches the view, which clears the selection; nor are Shift with the arrows
+// and the page keys, which move the selection's free end there.
 constexpr Accelerator kAccelerators[] = {
+    {Qt::Key_A, Ctrl, ID_EDIT_SELECT_ALL},
     {Qt::Key_C, Ctrl, ID_EDIT_COPY},
+    {Qt::Key_C, Ctrl | Shift, ID_EDIT_COPY_HEX},
     {Qt::Key_F, Ctrl, ID_EDIT_FIND},
     {Qt::Key_D, Ctrl | Shift, ID_VIEW_DARK},
     {Qt::Key_F, Ctrl | Shift, ID_EDIT_FIND_ALL},
     {Qt::Key_G, Ctrl, ID_EDIT_GOTO},
     {Qt::Key_H, Ctrl, ID_VIEW_HEX},
+    {Qt::Key_J, Ctrl, ID_EDIT_GOTO_OFFSET},
     {Qt::Key_N, Ctrl, ID_FILE_NEW},
     {Qt::Key_O, Ctrl, ID_FILE_OPEN},
     {Qt::Key_P, Ctrl, ID_FILE_PRINT},

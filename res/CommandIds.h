@@ -45,6 +45,9 @@ constexpr int ID_VIEW_UTF8 = 32821;
 constexpr int ID_VIEW_FOLLOW = 32822;
 constexpr int ID_EDIT_FIND_ALL = 32823;
 constexpr int ID_VIEW_DARK = 32870;
+constexpr int ID_EDIT_GOTO_OFFSET = 32830;
+constexpr int ID_EDIT_COPY_HEX = 32831;
+constexpr int ID_EDIT_SELECT_ALL = 32832;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;

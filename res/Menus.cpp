@@ -34,6 +34,8 @@ constexpr MenuItem kDocFile[] = {
 };
 constexpr MenuItem kDocEdit[] = {
     {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {ID_EDIT_COPY_HEX, "Copy as &Hex\tCtrl+Shift+C"},
+    {ID_EDIT_SELECT_ALL, "&Select All\tCtrl+A"},
     {0, ""},
     {ID_EDIT_TOGGLE_BOOKMARK, "Toggle bookmark\tCtrl+F2"},
     {ID_EDIT_NEXT_BOOKMARK, "Next bookmark\tF2"},
@@ -41,6 +43,7 @@ constexpr MenuItem kDocEdit[] = {
     {ID_EDIT_CLEAR_BOOKMARKS, "Clear bookmarks\tCtrl+Shift+F2"},
     {0, ""},
     {ID_EDIT_GOTO, "&Goto...\tCtrl+G"},
+    {ID_EDIT_GOTO_OFFSET, "Go to &Offset...\tCtrl+J"},
     {ID_EDIT_FIND, "&Find...\tCtrl+F"},
     {0, ""},
     {IDC_FIND_NEXT, "Find next\tF3"},

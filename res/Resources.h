@@ -118,6 +118,21 @@ constexpr std::string_view kOk = "OK";
 constexpr std::string_view kGotoTitle = "Goto";
 constexpr std::string_view kGotoLabel = "Goto line number:";
 
+constexpr std::string_view kOffsetTitle = "Go to Offset";
+constexpr std::string_view kOffsetLabel = "Byte offset (decimal, 0x hex, or +N / -N from the top row):";
+// Why a typed offset names no byte; "%1" is the file's size in bytes.
+constexpr std::string_view kOffsetEmpty = "Please enter an offset.";
+constexpr std::string_view kOffsetNotANumber =
+    "That is not an offset: use decimal digits, 0x and hex digits, or either after + or -.";
+constexpr std::string_view kOffsetTooLarge = "That offset is too large.";
+constexpr std::string_view kOffsetBeforeStart = "That offset lies before the start of the file.";
+constexpr std::string_view kOffsetPastEnd = "That offset lies past the end of the file (%1 bytes).";
+
+// Asked before a copy of a selection this large; "%1" is its size in bytes.
+constexpr long long kCopyAskAboveBytes = 64LL << 20;
+constexpr std::string_view kCopyLargeTitle = "Copy";
+constexpr std::string_view kCopyLargeQuestion = "The selection holds %1 bytes. Copy them all to the clipboard?";
+
 // The menu of a text that can be selected and copied.
 constexpr std::string_view kLabelCopy = "&Copy";
 constexpr std::string_view kLabelSelectAll = "Select &All";

@@ -286,6 +286,11 @@ void CFileDisplay::LayOut(CPaintContext& pc)
     // file, say): the rows painted come from where it settles. In Raw and Hex
     // mode a top past the last one first goes to the last top, which may lie
     // inside a row, and only the next build takes it to that row's start.
+    SettleLayout();
+}
+
+void CFileDisplay::SettleLayout()
+{
     for (int build = 0; build < kMostBuildsToSettle; ++build) {
         const DisplayPosition requested = m_pos;
         RebuildLayout();

@@ -112,12 +112,25 @@ public:
     // A drag: the free end follows the point while it is over a byte.
     void DragSelection(int x, int y);
     // Moves the selection's free end by bytes, or by characters where the
-    // window draws them, within the data.
+    // window draws them, within the data. Without a selection the first step
+    // only starts one on the top row's first byte. The window then scrolls
+    // so that the free end is on view.
     void ExtendSelection(int delta);
+    // The same by rows of the mode: onto the byte as far into the row that
+    // many rows on as the end lies into its own, or that row's last byte.
+    void ExtendSelectionByRows(std::int64_t rows);
+    // The same by pages of as many rows as Page Down scrolls.
+    void ExtendSelectionByPages(std::int64_t pages);
+    // Selects every byte, the window staying where it is; nothing in no data.
+    void SelectAll();
+    // The number of bytes SelectedText gives, without copying them.
+    [[nodiscard]] std::int64_t SelectionLength() const;
     // The selected bytes that lie inside the data, NUL bytes included.
     [[nodiscard]] std::string SelectedText() const;
     // Puts the selected bytes on the clipboard, unchanged.
     void CopySelection();
+    // Puts them there as hexadecimal text (see ToHexText).
+    void CopySelectionAsHex();
     // Describes the cell under a point of the window; false outside it.
     [[nodiscard]] bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
     // The text of status-bar indicator pane 1, 2 or 3 (see MakePaneTexts).
@@ -193,6 +206,11 @@ public:
     // To row n (Raw, Hex) or to the start of line n (Text, Wrap), within the
     // largest top.
     void GotoLine(std::int64_t n);
+    // The first byte of the top data row: where a relative offset counts from.
+    [[nodiscard]] std::int64_t TopRowFirstByte() const;
+    // Puts the row that holds the byte at the top (within the largest top)
+    // with no sideways shift, and selects the byte.
+    void GotoOffset(std::int64_t offset);
 
     [[nodiscard]] bool HasBookmarks() const { return !m_bookmarks.empty(); }
     // Sets or removes a bookmark on the top row's first byte.
@@ -241,6 +259,14 @@ private:
     [[nodiscard]] HighlightRange SelectionRange() const;
     // Moves both ends out to whole characters where the window draws them.
     void KeepSelectionOnWholeCharacters();
+    // A key that extends no selection starts one on the top row's first
+    // byte instead: true when it did.
+    bool StartSelectionAtTop();
+    // Scrolls the fewest rows that bring the free end's row into the rows the
+    // window shows whole.
+    void KeepSelectionEndOnView();
+    // Builds the layout again until the top settles, as a paint does.
+    void SettleLayout();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
     // window colour (the dark table's own for the dark set), the set's text
     // colour, gaps filled.

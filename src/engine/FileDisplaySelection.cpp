@@ -3,6 +3,7 @@
 
 #include "engine/CharacterUnit.h"
 #include "engine/FileDisplay.h"
+#include "engine/HexText.h"
 #include "platform/ViewWindow.h"
 
 #include <algorithm>
@@ -87,6 +88,14 @@ std::string CFileDisplay::SelectedText() const
     return std::string(reinterpret_cast<const char*>(m_pData + first), static_cast<size_t>(end - first));
 }
 
+std::int64_t CFileDisplay::SelectionLength() const
+{
+    const HighlightRange range = SelectionRange();
+    if (!m_pData || !HasSelection())
+        return 0;
+    return std::max<std::int64_t>(std::min(range.end, m_nLength) - range.first, 0);
+}
+
 void CFileDisplay::CopySelection()
 {
     if (!HasSelection())
@@ -95,14 +104,115 @@ void CFileDisplay::CopySelection()
     (void)m_pView->SetClipboardText(SelectedText());
 }
 
+void CFileDisplay::CopySelectionAsHex()
+{
+    const std::int64_t count = SelectionLength();
+    if (count <= 0)
+        return;
+    const std::int64_t first = SelectionRange().first;
+    (void)m_pView->SetClipboardText(ToHexText(m_pData + first, static_cast<std::size_t>(count)));
+}
+
+void CFileDisplay::SelectAll()
+{
+    if (m_nLength <= 0) {
+        ClearSelection();
+        return;
+    }
+    m_nSelAnchor = 0;
+    m_nSelEnd = m_nLength - 1;
+    KeepSelectionOnWholeCharacters();
+    Invalidate();
+}
+
+std::int64_t CFileDisplay::TopRowFirstByte() const
+{
+    if (m_pLayout) {
+        for (const auto& row : m_pLayout->m_rows) {
+            if (row->count > 0)
+                return row->offset;
+        }
+    }
+    return std::clamp<std::int64_t>(m_pos.nOffset, 0, m_nLength);
+}
+
+bool CFileDisplay::StartSelectionAtTop()
+{
+    if (HasSelection())
+        return false;
+    if (m_nLength > 0) {
+        m_nSelAnchor = m_nSelEnd = std::clamp<std::int64_t>(TopRowFirstByte(), 0, m_nLength - 1);
+        KeepSelectionOnWholeCharacters();
+        Invalidate();
+    }
+    return true;
+}
+
+void CFileDisplay::KeepSelectionEndOnView()
+{
+    SettleLayout();
+    const CLineLayout& layout = *m_pLayout;
+    // The header row and the data rows below it that the window shows whole;
+    // at least one of them however small the window.
+    const int whole = std::max(m_pView->ClientRect().bottom / std::max(m_nCharHeight, 1), 2);
+    std::int64_t firstShown = -1;
+    std::int64_t lastShown = -1;
+    for (int i = 0; i < std::min(whole, layout.m_nRows); ++i) {
+        const CDisplayRow& row = *layout.m_rows[static_cast<size_t>(i)];
+        if (row.count <= 0)
+            continue;
+        if (firstShown < 0)
+            firstShown = row.offset;
+        lastShown = row.offset;
+    }
+    const std::int64_t endRow = layout.RowAt(m_nSelEnd, 0).first;
+    if (firstShown >= 0 && endRow >= firstShown && endRow <= lastShown)
+        return;
+    // Above the window its row comes to the top, below it to the bottom.
+    const bool above = firstShown < 0 || endRow < firstShown;
+    const std::int64_t top = above ? endRow : layout.RowAt(m_nSelEnd, 2 - whole).first;
+    m_pLayout->MoveTo(m_pos, m_pLayout->TopOfRow(top));
+    SettleLayout();
+    Invalidate();
+}
+
+void CFileDisplay::ExtendSelectionByRows(std::int64_t rows)
+{
+    if (StartSelectionAtTop())
+        return;
+    EnsureLayout();
+    const HighlightRange own = m_pLayout->RowAt(m_nSelEnd, 0);
+    const HighlightRange target = m_pLayout->RowAt(m_nSelEnd, rows);
+    if (target == own && rows != 0) {
+        // No row further that way: the end goes to the data's first or last byte.
+        m_nSelEnd = rows < 0 ? 0 : m_nLength - 1;
+    } else {
+        m_nSelEnd = std::min(target.first + (m_nSelEnd - own.first), target.end - 1);
+    }
+    KeepSelectionOnWholeCharacters();
+    KeepSelectionEndOnView();
+    Invalidate();
+}
+
+void CFileDisplay::ExtendSelectionByPages(std::int64_t pages)
+{
+    EnsureLayout();
+    const std::int64_t page = std::max(m_pLayout->m_nRows - 1, 1);
+    std::int64_t rows = 0;
+    if (__builtin_mul_overflow(pages, page, &rows))
+        rows = pages < 0 ? -m_nLength : m_nLength;
+    ExtendSelectionByRows(rows);
+}
+
 void CFileDisplay::ExtendSelection(int delta)
 {
-    if (!HasSelection())
+    if (StartSelectionAtTop())
         return;
     const std::int64_t last = std::max<std::int64_t>(m_nLength - 1, 0);
     if (!SelectsWholeCharacters()) {
         const std::int64_t end = std::int64_t{m_nSelEnd} + delta;
         m_nSelEnd = std::clamp<std::int64_t>(end, 0, last);
+        KeepSelectionEndOnView();
         Invalidate();
         return;
     }
@@ -116,5 +226,6 @@ void CFileDisplay::ExtendSelection(int delta)
         if (m_nSelEnd == before)
             break; // at an end of the data
     }
+    KeepSelectionEndOnView();
     Invalidate();
 }

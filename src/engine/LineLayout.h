@@ -56,6 +56,13 @@ public:
 
     virtual bool GoTo(DisplayPosition& pos, std::int64_t index) = 0;
     virtual bool Move(DisplayPosition& pos, std::int64_t count) = 0;
+    // The bytes of the row `count` rows after the one that holds the offset
+    // (before it for a negative count), as this mode cuts the data into rows
+    // from the start with the current shift; the first or last row where the
+    // data has no more. Unlike a top, no row is out of reach. Empty without data.
+    [[nodiscard]] virtual HighlightRange RowAt(std::int64_t offset, std::int64_t count) const = 0;
+    // The top whose first data row starts with the row's first byte.
+    [[nodiscard]] virtual std::int64_t TopOfRow(std::int64_t rowFirst) const { return rowFirst; }
     virtual void SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight);
     virtual void BuildColumns();
     virtual void BuildRows();

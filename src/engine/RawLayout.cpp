@@ -40,6 +40,32 @@ bool CRawLayout::Move(DisplayPosition& pos, std::int64_t count)
     return GoTo(pos, std::max<std::int64_t>(r, 0));
 }
 
+// Rows of the row width start at the shift; the bytes before it, when there
+// are any, make a shorter row of their own ahead of them.
+HighlightRange CRawLayout::RowAt(std::int64_t offset, std::int64_t count) const
+{
+    if (m_nLength <= 0)
+        return {};
+    const std::int64_t w = std::max(m_nRowWidth, 1);
+    const std::int64_t s = std::clamp<std::int64_t>(m_nShift, 0, m_nLength);
+    const std::int64_t at = std::clamp<std::int64_t>(offset, 0, m_nLength - 1);
+    const std::int64_t lowest = s > 0 ? -1 : 0;
+    const std::int64_t highest = m_nLength - 1 < s ? -1 : (m_nLength - 1 - s) / w;
+    std::int64_t row = at < s ? -1 : (at - s) / w;
+    if (__builtin_add_overflow(row, count, &row))
+        row = count < 0 ? lowest : highest;
+    row = std::clamp(row, lowest, std::max(highest, lowest));
+    if (row < 0)
+        return {0, s};
+    const std::int64_t first = s + row * w;
+    return {first, std::min(first + w, m_nLength)};
+}
+
+std::int64_t CRawLayout::TopOfRow(std::int64_t rowFirst) const
+{
+    return std::max<std::int64_t>(rowFirst - std::clamp<std::int64_t>(m_nShift, 0, m_nLength), 0);
+}
+
 void CRawLayout::BuildColumns()
 {
     auto offsets = std::make_unique<COffsetColumn>(LargestOffset());

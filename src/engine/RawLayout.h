@@ -10,6 +10,8 @@ public:
 
     bool GoTo(DisplayPosition& pos, std::int64_t row) override;
     bool Move(DisplayPosition& pos, std::int64_t count) override;
+    [[nodiscard]] HighlightRange RowAt(std::int64_t offset, std::int64_t count) const override;
+    [[nodiscard]] std::int64_t TopOfRow(std::int64_t rowFirst) const override;
     [[nodiscard]] bool NumbersLines() const override { return false; }
     void BuildColumns() override;
     void BuildRows() override;

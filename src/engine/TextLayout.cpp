@@ -39,6 +39,31 @@ bool CTextLayout::Move(DisplayPosition& pos, std::int64_t count)
     return MoveTo(pos, std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength) + d);
 }
 
+std::int64_t CTextLayout::StepRows(std::int64_t start, std::int64_t n) const
+{
+    return StepLines(m_pData, m_nLength, start, n, m_pMemo);
+}
+
+std::int64_t CTextLayout::RowEnd(std::int64_t first) const
+{
+    const std::int64_t lf = FindLineFeed(m_pData, first, m_nLength, m_pMemo);
+    return lf < m_nLength ? lf + 1 : m_nLength;
+}
+
+HighlightRange CTextLayout::RowAt(std::int64_t offset, std::int64_t count) const
+{
+    if (m_nLength <= 0)
+        return {};
+    const std::int64_t at = std::clamp<std::int64_t>(offset, 0, m_nLength - 1);
+    std::int64_t first = at + StepRows(at, 0);
+    first += StepRows(first, count);
+    // A step past the last row, or onto the empty end after a last line feed,
+    // stays on the last row that holds bytes.
+    if (first >= m_nLength)
+        first = m_nLength - 1 + StepRows(m_nLength - 1, 0);
+    return {first, RowEnd(first)};
+}
+
 void CTextLayout::AddTextColumns(bool wrap)
 {
     auto numbers = std::make_unique<CLineNumberColumn>(m_nLineCount);

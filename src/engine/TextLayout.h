@@ -13,10 +13,15 @@ public:
     void BuildColumns() override;
     void BuildRows() override;
     void SetTabSize(int tabSize) override { m_nTabSize = tabSize; }
+    [[nodiscard]] HighlightRange RowAt(std::int64_t offset, std::int64_t count) const override;
 
     int m_nTabSize = 1;
 
 protected:
+    // The change of offset for n rows from a row's first byte (0: to the first
+    // byte of the row holding start), and the end of the row starting at first.
+    [[nodiscard]] virtual std::int64_t StepRows(std::int64_t start, std::int64_t n) const;
+    [[nodiscard]] virtual std::int64_t RowEnd(std::int64_t first) const;
     void BuildTextRows(bool wrap);
     void AddTextColumns(bool wrap);
 };

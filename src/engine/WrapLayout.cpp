@@ -11,6 +11,16 @@ bool CWrapLayout::Move(DisplayPosition& pos, std::int64_t count)
     return MoveTo(pos, std::clamp<std::int64_t>(pos.nOffset, 0, m_nLength) + d);
 }
 
+std::int64_t CWrapLayout::StepRows(std::int64_t start, std::int64_t n) const
+{
+    return StepWrappedRows(m_pData, m_nLength, m_nRowWidth, start, n, m_pMemo, m_pRowMemo, m_bUtf8);
+}
+
+std::int64_t CWrapLayout::RowEnd(std::int64_t first) const
+{
+    return WrappedRowEnd(m_pData, m_nLength, m_nRowWidth, first, m_bUtf8);
+}
+
 void CWrapLayout::BuildColumns()
 {
     AddTextColumns(true);

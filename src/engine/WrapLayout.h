@@ -12,6 +12,8 @@ public:
     void BuildRows() override;
 
 private:
+    [[nodiscard]] std::int64_t StepRows(std::int64_t start, std::int64_t n) const override;
+    [[nodiscard]] std::int64_t RowEnd(std::int64_t first) const override;
     // Steps back from the end of the data over the rows of the window.
     [[nodiscard]] std::int64_t FindMaxTop() const override;
 };

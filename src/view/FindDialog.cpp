@@ -1,5 +1,6 @@
 #include "view/FindDialog.h"
 
+#include "engine/HexText.h"
 #include "res/CommandIds.h"
 #include "view/AtOnceCheckBox.h"
 #include "res/Resources.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 QString Text(std::string_view s)
@@ -96,16 +96,7 @@ CFindDlg::CFindDlg(QWidget* parent)
 
 std::string CFindDlg::ToHexText(const std::string& bytes)
 {
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    char pair[4];
-    for (const char ch : bytes) {
-        if (!text.empty())
-            text += ' ';
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
-        text += pair;
-    }
-    return text;
+    return ::ToHexText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void CFindDlg::showEvent(QShowEvent* event)

@@ -30,6 +30,7 @@ CKeloView::CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent)
       m_group(group),
       m_chooseFont(&CKeloView::DefaultFontChooser),
       m_choosePrint(&CKeloView::DefaultPrintChooser),
+      m_ask(&CKeloView::DefaultQuestion),
       m_defaults(defaults),
       m_scrollInput(new CScrollInput(*m_pDisplay, *verticalScrollBar(), *horizontalScrollBar(), this)),
       m_changeBar(new CChangeBar([this] { m_group.Refresh(); }, this))

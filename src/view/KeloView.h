@@ -34,6 +34,8 @@ public:
     // Asks the user how and where to print, setting the printer up; false on
     // Cancel.
     using PrintChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    // Asks the user a yes/no question; true for Yes.
+    using Question = std::function<bool(QWidget* parent, const QString& title, const QString& text)>;
 
     CKeloView(CViewGroup& group, ViewDefaults& defaults, QWidget* parent = nullptr);
     ~CKeloView() override;
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] CViewGroup& Group() const { return m_group; }
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
     void SetPrintChooser(PrintChooser chooser) { m_choosePrint = std::move(chooser); }
+    void SetQuestion(Question ask) { m_ask = std::move(ask); }
 
     // The view's own commands.
     static const CCommandTable<CKeloView> kCommands;
@@ -154,15 +157,22 @@ private:
     // One search step; a beep when nothing further matches.
     bool Search();
     void OnEditGoto();
+    void OnEditGotoOffset();
+    // Copies the selection, as its bytes or as hexadecimal text; a large one
+    // only once the user says yes.
+    void CopySelection(bool asHex);
     void OnViewProperties();
     void OnFilePrint();
     [[nodiscard]] static std::optional<QFont> DefaultFontChooser(const QFont& initial, bool forPrinter);
     // The print dialog.
     [[nodiscard]] static bool DefaultPrintChooser(QPrinter& printer, QWidget* parent);
+    // A message box with Yes and No.
+    [[nodiscard]] static bool DefaultQuestion(QWidget* parent, const QString& title, const QString& text);
 
     CViewGroup& m_group;
     FontChooser m_chooseFont;
     PrintChooser m_choosePrint;
+    Question m_ask;
     ViewDefaults& m_defaults;
     CScrollInput* m_scrollInput;
     QString m_toldState; // what the status bar was last told of the file

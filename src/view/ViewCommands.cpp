@@ -158,22 +158,56 @@ constexpr int kKeyShift = 0x2000;
 constexpr int kKeyCtrl = 0x4000;
 constexpr int kKeyAlt = 0x1000;
 constexpr int kVkEscape = 0x1B;
+constexpr int kVkPrior = 0x21;
+constexpr int kVkNext = 0x22;
 constexpr int kVkLeft = 0x25;
+constexpr int kVkUp = 0x26;
 constexpr int kVkRight = 0x27;
+constexpr int kVkDown = 0x28;
 
-// The virtual-key code of the keys the view looks at.
+struct VirtualKeyOf {
+    int qtKey;
+    int virtualKey;
+};
+
+// The keys the view looks at, by their virtual-key codes.
+constexpr VirtualKeyOf kVirtualKeys[] = {
+    {Qt::Key_Escape, kVkEscape}, {Qt::Key_PageUp, kVkPrior}, {Qt::Key_PageDown, kVkNext}, {Qt::Key_Left, kVkLeft},
+    {Qt::Key_Up, kVkUp},         {Qt::Key_Right, kVkRight},  {Qt::Key_Down, kVkDown},
+};
+
 int VirtualKey(int qtKey)
 {
-    switch (qtKey) {
-    case Qt::Key_Escape:
-        return kVkEscape;
-    case Qt::Key_Left:
-        return kVkLeft;
-    case Qt::Key_Right:
-        return kVkRight;
-    default:
-        return 0;
+    for (const VirtualKeyOf& key : kVirtualKeys) {
+        if (key.qtKey == qtKey)
+            return key.virtualKey;
     }
+    return 0;
+}
+
+// The keys the view handles itself: Shift with the arrows and the page keys
+// moves the selection's free end (a step that may wait for the line count,
+// as the window scrolls with it), Escape clears the selection.
+struct OwnKey {
+    int code;
+    void (*act)(CKeloView& view);
+};
+
+const OwnKey kOwnKeys[] = {
+    {kKeyShift + kVkLeft, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelection(-1); }); }},
+    {kKeyShift + kVkRight, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelection(1); }); }},
+    {kKeyShift + kVkUp, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelectionByRows(-1); }); }},
+    {kKeyShift + kVkDown, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelectionByRows(1); }); }},
+    {kKeyShift + kVkPrior, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelectionByPages(-1); }); }},
+    {kKeyShift + kVkNext, [](CKeloView& v) { v.RunStep([&v] { v.m_pDisplay->ExtendSelectionByPages(1); }); }},
+    {kVkEscape, [](CKeloView& v) { v.m_pDisplay->ClearSelection(); }},
+};
+
+const OwnKey* OwnKeyOf(int code)
+{
+    const auto key =
+        std::find_if(std::begin(kOwnKeys), std::end(kOwnKeys), [code](const OwnKey& k) { return k.code == code; });
+    return key == std::end(kOwnKeys) ? nullptr : key;
 }
 
 } // namespace
@@ -190,7 +224,9 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {ID_VIEW_DARK, Table::Call<&CKeloView::FlipDark>, ShowSwitch<&CKeloView::m_bDark>, true},
         {ID_VIEW_FOLLOW, Table::Call<&CKeloView::FlipFollow>, ShowSwitch<&CKeloView::m_bFollow>, true},
         {ID_INDICATOR_FOLLOW, nullptr, ShowFollowPane, false},
-        {ID_EDIT_COPY, [](CKeloView& v, int) { v.m_pDisplay->CopySelection(); }, EnabledWithSelection, false},
+        {ID_EDIT_COPY, [](CKeloView& v, int) { v.CopySelection(false); }, EnabledWithSelection, false},
+        {ID_EDIT_COPY_HEX, [](CKeloView& v, int) { v.CopySelection(true); }, EnabledWithSelection, false},
+        {ID_EDIT_SELECT_ALL, [](CKeloView& v, int) { v.m_pDisplay->SelectAll(); }, EnabledWithDocumentData, false},
         {ID_EDIT_TOGGLE_BOOKMARK, [](CKeloView& v, int) { v.m_pDisplay->ToggleBookmark(); }, Table::Enabled, false},
         {ID_EDIT_NEXT_BOOKMARK, [](CKeloView& v, int) { v.RunStep([&v] { v.m_pDisplay->NextBookmark(); }); },
          EnabledWithBookmarks, false},
@@ -204,6 +240,7 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {ID_EDIT_FIND_NEXT_MARKED, Table::Call<&CKeloView::OnFindNextMarked>, EnabledWithSelection, false},
         {ID_EDIT_FIND_ALL, Table::Call<&CKeloView::OnFindAll>, EnabledWithSearchTextAndPane, false},
         {ID_EDIT_GOTO, Table::Call<&CKeloView::OnEditGoto>, Table::Enabled, false},
+        {ID_EDIT_GOTO_OFFSET, Table::Call<&CKeloView::OnEditGotoOffset>, EnabledWithDocumentData, false},
         {ID_VIEW_PROPERTIES, Table::Call<&CKeloView::OnViewProperties>, Table::Enabled, false},
         {ID_FILE_PRINT, Table::Call<&CKeloView::OnFilePrint>, Table::Enabled, false},
         {ID_FILE_PRINT_DIRECT, Table::Call<&CKeloView::OnFilePrint>, Table::Enabled, false},
@@ -309,14 +346,7 @@ int CKeloView::OwnKeyCode(const QKeyEvent& event)
     if (!virtualKey)
         return 0;
     const int code = KeyCode(virtualKey, event.modifiers() & ~Qt::KeypadModifier);
-    switch (code) {
-    case kKeyShift + kVkLeft:
-    case kKeyShift + kVkRight:
-    case kVkEscape:
-        return code;
-    default:
-        return 0;
-    }
+    return OwnKeyOf(code) ? code : 0;
 }
 
 bool CKeloView::event(QEvent* event)
@@ -333,21 +363,13 @@ bool CKeloView::event(QEvent* event)
 
 void CKeloView::keyPressEvent(QKeyEvent* event)
 {
-    switch (OwnKeyCode(*event)) {
-    case kKeyShift + kVkLeft:
-        m_pDisplay->ExtendSelection(-1);
-        break;
-    case kKeyShift + kVkRight:
-        m_pDisplay->ExtendSelection(1);
-        break;
-    case kVkEscape:
-        m_pDisplay->ClearSelection();
-        break;
-    default:
+    const OwnKey* key = OwnKeyOf(OwnKeyCode(*event));
+    if (!key) {
         // Other keys are not the view's: in particular they must not scroll
         // the bars behind the display's back.
         event->ignore();
         return;
     }
+    key->act(*this);
     event->accept();
 }

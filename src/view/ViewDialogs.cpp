@@ -1,16 +1,21 @@
-// The view's commands that ask the user first: Find, Goto, Properties and
-// Print, and the search steps they share with the keys.
+// The view's commands that ask the user first: Find, Goto, Go to Offset,
+// Properties, Print and the copy of a large selection, and the search steps
+// they share with the keys.
 
 #include "doc/KeloDoc.h"
+#include "engine/OffsetText.h"
 #include "platform/qt/DisplayPath.h"
 #include "print/PrintJob.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "view/BusyCursor.h"
+#include "view/CountText.h"
 #include "view/FindAllPane.h"
 #include "view/FindDialog.h"
 #include "view/GotoDialog.h"
 #include "view/KeloView.h"
 #include "view/LongStep.h"
+#include "view/OffsetDialog.h"
 #include "view/PropertiesDialog.h"
 
 #include <QApplication>
@@ -26,6 +31,37 @@
 #include <variant>
 
 using namespace cmd;
+
+namespace {
+
+QString Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+struct OffsetErrorText {
+    OffsetError error;
+    std::string_view text;
+};
+
+constexpr OffsetErrorText kOffsetErrors[] = {
+    {OffsetError::Empty, res::kOffsetEmpty},       {OffsetError::NotANumber, res::kOffsetNotANumber},
+    {OffsetError::TooLarge, res::kOffsetTooLarge}, {OffsetError::BeforeStart, res::kOffsetBeforeStart},
+    {OffsetError::PastEnd, res::kOffsetPastEnd},
+};
+
+std::string OffsetErrorMessage(OffsetError error, std::int64_t length)
+{
+    for (const OffsetErrorText& entry : kOffsetErrors) {
+        if (entry.error != error)
+            continue;
+        const QString text = Text(entry.text);
+        return (text.contains(QStringLiteral("%1")) ? text.arg(CountText(length)) : text).toStdString();
+    }
+    return {};
+}
+
+} // namespace
 
 void CKeloView::OnEditFind()
 {
@@ -125,6 +161,46 @@ void CKeloView::OnEditGoto()
     const std::int64_t target = CGotoDlg::NumberOf(dialog.m_strLine);
     RunStep([&] { m_pDisplay->GotoLine(target); });
     InvalidateAll();
+}
+
+void CKeloView::OnEditGotoOffset()
+{
+    COffsetDlg dialog(window());
+    const std::int64_t top = m_pDisplay->TopRowFirstByte();
+    const std::int64_t length = m_pDisplay->m_nLength;
+    dialog.m_strOffset = QStringLiteral("0x") + QString::number(top, 16);
+    dialog.m_check = [top, length](const std::string& text) -> std::variant<std::int64_t, std::string> {
+        const auto parsed = ParseOffset(text, top, length);
+        if (const auto* error = std::get_if<OffsetError>(&parsed))
+            return OffsetErrorMessage(*error, length);
+        return std::get<std::int64_t>(parsed);
+    };
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RunStep([&] { m_pDisplay->GotoOffset(dialog.m_nOffset); });
+    InvalidateAll();
+}
+
+bool CKeloView::DefaultQuestion(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CKeloView::CopySelection(bool asHex)
+{
+    const std::int64_t bytes = m_pDisplay->SelectionLength();
+    if (bytes > res::kCopyAskAboveBytes &&
+        !m_ask(window(), Text(res::kCopyLargeTitle), Text(res::kCopyLargeQuestion).arg(CountText(bytes))))
+        return;
+    CBusyCursor busy;
+    if (bytes > res::kCopyAskAboveBytes)
+        busy.Show();
+    if (asHex)
+        m_pDisplay->CopySelectionAsHex();
+    else
+        m_pDisplay->CopySelection();
 }
 
 void CKeloView::OnViewProperties()

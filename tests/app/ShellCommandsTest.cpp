@@ -63,9 +63,10 @@ TEST_F(ShellTest, MenusFollowTheTables)
                                         "Recent File=57616", "-", "E&xit=57665"}));
     EXPECT_EQ(Describe(doc[1]),
               (std::vector<std::string>{
-                  "&Copy\tCtrl+C=57634", "-", "Toggle bookmark\tCtrl+F2=32796", "Next bookmark\tF2=32797",
-                  "Previous bookmark\tShift+F2=32799", "Clear bookmarks\tCtrl+Shift+F2=32798", "-",
-                  "&Goto...\tCtrl+G=32781", "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
+                  "&Copy\tCtrl+C=57634", "Copy as &Hex\tCtrl+Shift+C=32831", "&Select All\tCtrl+A=32832", "-",
+                  "Toggle bookmark\tCtrl+F2=32796", "Next bookmark\tF2=32797", "Previous bookmark\tShift+F2=32799",
+                  "Clear bookmarks\tCtrl+Shift+F2=32798", "-", "&Goto...\tCtrl+G=32781",
+                  "Go to &Offset...\tCtrl+J=32830", "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
                   "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800", "Find &All\tCtrl+Shift+F=32823"}));
     EXPECT_EQ(Describe(doc[2]),
               (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
@@ -124,11 +125,14 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
             bound[key] = id;
         }
     const std::vector<std::pair<QKeySequence, int>> expected = {
+        {QKeySequence("Ctrl+A"), ID_EDIT_SELECT_ALL},
         {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
+        {QKeySequence("Ctrl+Shift+C"), ID_EDIT_COPY_HEX},
         {QKeySequence("Ctrl+F"), ID_EDIT_FIND},
         {QKeySequence("Ctrl+Shift+F"), ID_EDIT_FIND_ALL},
         {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
         {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
+        {QKeySequence("Ctrl+J"), ID_EDIT_GOTO_OFFSET},
         {QKeySequence("Ctrl+N"), ID_FILE_NEW},
         {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
         {QKeySequence("Ctrl+P"), ID_FILE_PRINT},
@@ -203,6 +207,9 @@ TEST(CommandIds, KeepTheirNumbers)
         {ID_VIEW_TEXT, 32773},
         {ID_VIEW_WRAP, 32774},
         {ID_EDIT_GOTO, 32781},
+        {ID_EDIT_GOTO_OFFSET, 32830},
+        {ID_EDIT_COPY_HEX, 32831},
+        {ID_EDIT_SELECT_ALL, 32832},
         {ID_FILE_REFRESH, 32785},
         {ID_VIEW_BIGGER_FONT, 32790},
         {ID_VIEW_SMALLER_FONT, 32791},

@@ -514,9 +514,10 @@ TEST_F(ShellTest, MovementKeysScrollTheActiveView)
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(view->Display().m_nMode, DisplayMode::Raw);
 
-    // Shift+Right moves the free end of a selection; Escape clears it.
+    // Shift+Right starts a selection on the top row's first byte, then moves
+    // its free end; Escape clears it.
     QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_FALSE(view->Display().HasSelection());
+    EXPECT_EQ(view->Display().m_nSelEnd, view->Display().TopRowFirstByte());
     view->Display().m_nSelAnchor = view->Display().m_nSelEnd = 5;
     QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(view->Display().m_nSelEnd, 6);
@@ -585,7 +586,13 @@ TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
         {Qt::Key_Right, keypad, false},
         {Qt::Key_Right, Qt::NoModifier, false},
         {Qt::Key_Right, shift | Qt::ControlModifier, false},
-        {Qt::Key_Down, shift | keypad, false},
+        {Qt::Key_Down, shift | keypad, true},
+        {Qt::Key_Up, shift, true},
+        {Qt::Key_PageUp, shift | keypad, true},
+        {Qt::Key_PageDown, shift, true},
+        {Qt::Key_Down, keypad, false},
+        {Qt::Key_PageDown, Qt::NoModifier, false},
+        {Qt::Key_Up, shift | Qt::ControlModifier, false},
     };
     for (const Claim& c : claims) {
         QKeyEvent override(QEvent::ShortcutOverride, c.key, c.modifiers);

@@ -759,7 +759,9 @@ TEST_F(SelectionTest, ShiftArrowsMoveTheFreeEndWithinTheData)
 {
     Show("abcdef", DisplayMode::Text);
     display.ExtendSelection(1);
-    EXPECT_FALSE(display.HasSelection()); // nothing to extend
+    // Nothing to extend: a selection starts on the top row's first byte.
+    EXPECT_EQ(display.m_nSelAnchor, 0);
+    EXPECT_EQ(display.m_nSelEnd, 0);
     display.m_nSelAnchor = display.m_nSelEnd = 5;
     display.ExtendSelection(1);
     EXPECT_EQ(display.m_nSelEnd, 5); // the last byte

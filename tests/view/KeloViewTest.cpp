@@ -402,6 +402,19 @@ TEST_F(KeloViewTest, TheToolTipDescribesTheByteUnderThePointer)
     EXPECT_TRUE(AwaitCondition([] { return !QToolTip::isVisible(); }));
 }
 
+// A clipboard that holds a marker of the test's own, to see that nothing
+// replaced it.
+void SetClipboardMarker()
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), QByteArray("marker"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+bool ClipboardHoldsMarker()
+{
+    return QGuiApplication::clipboard()->mimeData()->data("text/plain") == QByteArray("marker");
+}
+
 // Runs a command of the view whose modal dialog `answer` then works with,
 // through real key events.
 void WithDialog(CKeloView& view, int id, const std::function<void(QDialog&)>& answer)
@@ -790,6 +803,130 @@ TEST_F(KeloViewTest, GotoPutsTheLineTypedAtTheTopWhereLinesWrap)
 
 // The path shows as the characters of its name on one line: its control
 // bytes as escapes, and what looks like markup as itself.
+// Go to Offset: decimal, hex and steps from the top; text that names no
+// byte is said in the dialog, which stays open, and nothing moves.
+TEST_F(KeloViewTest, GoToOffsetShowsTheBytesRowAndSaysWhyTextNamesNoByte)
+{
+    Open(std::string(4000, '.'));
+    view->Display().SetMode(DisplayMode::Hex);
+    Paint();
+    const std::int64_t w = view->Display().m_pLayout->m_nRowWidth;
+    struct Typed {
+        const char* text;
+        const char* error; // a piece of the message, or null where it goes
+        std::int64_t offset;
+    };
+    const Typed typed[] = {
+        {"12zz", "not an offset", -1},
+        {"", "enter an offset", -1},
+        {"4000", "past the end of the file (4,000 bytes)", -1},
+        {"-1", "before the start", -1},
+        {"99999999999999999999", "too large", -1},
+        {" 0x3e8 ", nullptr, 1000},
+        {"+0x10", nullptr, 1000 / w * w + 16},            // from the top row's first byte
+        {"-1", nullptr, (1000 / w * w + 16) / w * w - 1}, // the top is now the row of the last jump
+        {"3999", nullptr, 3999},
+    };
+    for (const Typed& t : typed) {
+        const DisplayPosition before = view->Display().m_pos;
+        const std::int64_t top = view->Display().TopRowFirstByte();
+        bool stayed = false;
+        WithDialog(*view, cmd::ID_EDIT_GOTO_OFFSET, [&](QDialog& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("offset"));
+            auto* error = dialog.findChild<QLabel*>(QStringLiteral("offsetError"));
+            ASSERT_TRUE(field && error);
+            EXPECT_EQ(field->text(), QStringLiteral("0x") + QString::number(top, 16)) << t.text;
+            field->setText(QString::fromLatin1(t.text));
+            QTest::keyClick(field, Qt::Key_Return);
+            stayed = dialog.isVisible();
+            if (t.error) {
+                EXPECT_TRUE(stayed) << t.text;
+                EXPECT_FALSE(error->isHidden()) << t.text;
+                EXPECT_TRUE(error->text().contains(QString::fromLatin1(t.error))) << error->text().toStdString();
+                dialog.reject();
+            }
+        });
+        Paint();
+        if (t.error) {
+            EXPECT_EQ(view->Display().m_pos, before) << t.text;
+            continue;
+        }
+        EXPECT_FALSE(stayed) << t.text;
+        EXPECT_EQ(view->Display().m_nSelAnchor, t.offset) << t.text;
+        EXPECT_EQ(view->Display().m_nSelEnd, t.offset) << t.text;
+        // The byte's row is at the top, or on view where the top is the largest.
+        const std::int64_t shownTop = view->Display().TopRowFirstByte();
+        if (t.offset / w * w <= view->Display().m_pLayout->MaxTop()) {
+            EXPECT_EQ(shownTop, t.offset / w * w) << t.text;
+        } else {
+            EXPECT_EQ(view->Display().m_pos.nOffset, view->Display().m_pLayout->MaxTop()) << t.text;
+        }
+    }
+}
+
+// Shift with the arrows and the page keys, as real key presses; Select All;
+// a copy past 64 MiB asks first and No copies nothing; Copy as Hex.
+TEST_F(KeloViewTest, TheKeysSelectByRowsAndPagesAndALargeCopyAsksFirst)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(1000 + i) + "\n"; // 10 bytes a line
+    Open(text);
+    view->Display().SetMode(DisplayMode::Text);
+    Paint();
+    CFileDisplay& display = view->Display();
+    const int dataRows = display.m_pLayout->m_nRows - 1;
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier); // starts on the top row's first byte
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(display.m_nSelAnchor, 0);
+    EXPECT_EQ(display.m_nSelEnd, 11);
+    QTest::keyClick(view.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(display.m_nSelEnd, 11 + 10 * dataRows);
+    Paint();
+    EXPECT_GT(display.TopRowFirstByte(), 0); // scrolled with the free end
+    QTest::keyClick(view.get(), Qt::Key_PageUp, Qt::ShiftModifier);
+    QTest::keyClick(view.get(), Qt::Key_Up, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_EQ(display.m_nSelEnd, 1);
+    Paint();
+    EXPECT_EQ(display.TopRowFirstByte(), 0);
+    view->OnCommand(cmd::ID_EDIT_COPY_HEX);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("6c 69"));
+    view->OnCommand(cmd::ID_EDIT_SELECT_ALL);
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), text);
+
+    // 64 MiB copy without a question; a byte more asks.
+    const std::int64_t limit = std::int64_t{64} << 20;
+    view.reset(); // before the group it belongs to
+    Open(std::string(static_cast<size_t>(limit + 1), 'z'));
+    Paint();
+    std::vector<QString> asked;
+    bool answer = false;
+    view->SetQuestion([&](QWidget*, const QString&, const QString& question) {
+        asked.push_back(question);
+        return answer;
+    });
+    const auto clipboardSize = [] { return QGuiApplication::clipboard()->mimeData()->data("text/plain").size(); };
+    view->Display().m_nSelAnchor = 0;
+    view->Display().m_nSelEnd = limit - 1;
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(clipboardSize(), limit);
+    SetClipboardMarker();
+    view->OnCommand(cmd::ID_EDIT_SELECT_ALL);
+    for (const int id : {cmd::ID_EDIT_COPY, cmd::ID_EDIT_COPY_HEX}) {
+        view->OnCommand(id);
+        EXPECT_TRUE(ClipboardHoldsMarker()) << id; // No copies nothing
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("67,108,865 bytes"))) << asked[0].toStdString();
+    answer = true;
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(clipboardSize(), limit + 1);
+}
+
 TEST_F(KeloViewTest, PropertiesShowThePathAsItIs)
 {
     CFileStatus status;
