@@ -204,6 +204,20 @@ void CFileDisplay::SetTabSize(int size)
     Invalidate();
 }
 
+bool CFileDisplay::SetBytesPerRow(int bytesPerRow)
+{
+    if (!BytesPerRow::IsValid(bytesPerRow))
+        return false;
+    if (bytesPerRow == m_nBytesPerRow)
+        return true;
+    m_nBytesPerRow = bytesPerRow;
+    // The rows of bytes were laid out with the old width.
+    if (m_pLayout)
+        RebuildLayout();
+    Invalidate();
+    return true;
+}
+
 int CFileDisplay::EffectiveTabSize() const
 {
     return std::clamp(m_nTabSize, 1, 99);
@@ -211,7 +225,7 @@ int CFileDisplay::EffectiveTabSize() const
 
 void CFileDisplay::RebuildLayout()
 {
-    auto layout = MakeLayout(m_nMode, m_pData, m_nLength);
+    auto layout = MakeLayout(m_nMode, m_pData, m_nLength, m_nBytesPerRow);
     layout->SetTabSize(EffectiveTabSize());
     layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
     if (m_pLayout)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BytesPerRow.h"
 #include "engine/DisplayTypes.h"
 #include "engine/HitCount.h"
 #include "engine/LineFeedMemo.h"
@@ -87,6 +88,11 @@ public:
     // The page's header line: path, size and modification time.
     [[nodiscard]] std::string PageHeader() const;
     void SetHideNulls(bool hide) { m_bHideNulls = hide; }
+    // The bytes of a Raw or Hex row: one of BytesPerRow::kFixed, or
+    // BytesPerRow::kFit for as many as the window has room for. Any other
+    // figure is refused (false) and changes nothing.
+    bool SetBytesPerRow(int bytesPerRow);
+    [[nodiscard]] int BytesPerRowSetting() const { return m_nBytesPerRow; }
     // Text and Wrap mode count and draw UTF-8 characters; the rows of long
     // lines are counted again.
     void SetUtf8(bool on);
@@ -276,6 +282,7 @@ private:
     // A new pattern or new options: the hits are others.
     void ForgetCompiled();
     int m_nTabSize = 8;
+    int m_nBytesPerRow = BytesPerRow::kFit;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
 
