@@ -16,6 +16,10 @@ constexpr int Keypad = Qt::KeypadModifier;
 // Every key matches with exactly the modifiers given. Escape is not here: it
 // reaches the view, which clears the selection.
 constexpr Accelerator kAccelerators[] = {
+    {Qt::Key_0, Ctrl, ID_VIEW_ROW_FIT},
+    {Qt::Key_1, Ctrl, ID_VIEW_ROW_8},
+    {Qt::Key_2, Ctrl, ID_VIEW_ROW_16},
+    {Qt::Key_3, Ctrl, ID_VIEW_ROW_32},
     {Qt::Key_C, Ctrl, ID_EDIT_COPY},
     {Qt::Key_F, Ctrl, ID_EDIT_FIND},
     {Qt::Key_F, Ctrl | Shift, ID_EDIT_FIND_ALL},

@@ -44,6 +44,10 @@ constexpr int ID_VIEW_HIDE_NULLS = 32820;
 constexpr int ID_VIEW_UTF8 = 32821;
 constexpr int ID_VIEW_FOLLOW = 32822;
 constexpr int ID_EDIT_FIND_ALL = 32823;
+constexpr int ID_VIEW_ROW_FIT = 32840;
+constexpr int ID_VIEW_ROW_8 = 32841;
+constexpr int ID_VIEW_ROW_16 = 32842;
+constexpr int ID_VIEW_ROW_32 = 32843;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;

@@ -145,6 +145,8 @@ void CKeloView::OnInitialUpdate()
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
     m_bUtf8 = m_defaults.m_bUtf8;
+    m_nBytesPerRow = m_defaults.m_nBytesPerRow;
+    m_pDisplay->SetBytesPerRow(m_nBytesPerRow);
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
     // A stream shows what comes as it comes, as a pager does.
@@ -168,6 +170,7 @@ void CKeloView::OnPrepareDC(CQtDeviceContext& dc)
     m_defaults.m_nPrinterSize = m_nPrinterSize;
     m_defaults.m_bHideNulls = m_bHideNulls;
     m_defaults.m_bUtf8 = m_bUtf8;
+    m_defaults.m_nBytesPerRow = m_nBytesPerRow;
     dc.SelectFont(ScreenFont());
 }
 

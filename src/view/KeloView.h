@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/KeloDoc.h"
+#include "engine/BytesPerRow.h"
 #include "engine/FileDisplay.h"
 #include "platform/CommandTableTarget.h"
 #include "platform/ViewWindow.h"
@@ -111,6 +112,7 @@ public:
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
     bool m_bFollow = false;
+    int m_nBytesPerRow = BytesPerRow::kFit;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +134,7 @@ private:
     void StepScreenFont(int tenthsOfPoint);
     void FlipHideNulls();
     void FlipUtf8();
+    void SetBytesPerRow(int bytesPerRow);
     void FlipFollow();
     // Keeps the change bar across the top, above the viewport.
     void PlaceChangeBar();

@@ -15,6 +15,8 @@ struct ViewDefaults {
     int m_nPrinterSize = 100;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    // Raw and Hex rows: one of BytesPerRow::kFixed, or 0 to fit the window.
+    int m_nBytesPerRow = 0;
     // The patterns searched for last, newest first, and where a new one is
     // told so that it is kept between runs.
     std::vector<std::string> m_findHistory;

@@ -67,12 +67,28 @@ TEST_F(ShellTest, MenusFollowTheTables)
                   "Previous bookmark\tShift+F2=32799", "Clear bookmarks\tCtrl+Shift+F2=32798", "-",
                   "&Goto...\tCtrl+G=32781", "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
                   "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800", "Find &All\tCtrl+Shift+F=32823"}));
-    EXPECT_EQ(Describe(doc[2]),
-              (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
-                                        "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
-                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "&UTF-8 Text\tCtrl+U=32821",
-                                        "F&ollow\tF=32822", "Screen &font...=32793", "&Printer font...=32794", "-",
-                                        "&Toolbar=59392", "&Status Bar=59393", "-", "Properties\tAlt+Enter=32795"}));
+    EXPECT_EQ(Describe(doc[2]), (std::vector<std::string>{"&Raw\tCtrl+R=32771",
+                                                          "&Hex\tCtrl+H=32772",
+                                                          "Te&xt\tCtrl+X=32773",
+                                                          "&Wrap\tCtrl+W=32774",
+                                                          "-",
+                                                          "Bytes per Row: Fit to Win&dow\tCtrl+0=32840",
+                                                          "Bytes per Row: &8\tCtrl+1=32841",
+                                                          "Bytes per Row: 1&6\tCtrl+2=32842",
+                                                          "Bytes per Row: 3&2\tCtrl+3=32843",
+                                                          "-",
+                                                          "&Bigger font\tCtrl++=32790",
+                                                          "S&maller font\tCtrl+-=32791",
+                                                          "&Hide Nulls=32820",
+                                                          "&UTF-8 Text\tCtrl+U=32821",
+                                                          "F&ollow\tF=32822",
+                                                          "Screen &font...=32793",
+                                                          "&Printer font...=32794",
+                                                          "-",
+                                                          "&Toolbar=59392",
+                                                          "&Status Bar=59393",
+                                                          "-",
+                                                          "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
                                                           "&Arrange Icons=57649", "S&plit=57653"}));
     EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
@@ -123,6 +139,10 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
             bound[key] = id;
         }
     const std::vector<std::pair<QKeySequence, int>> expected = {
+        {QKeySequence("Ctrl+0"), ID_VIEW_ROW_FIT},
+        {QKeySequence("Ctrl+1"), ID_VIEW_ROW_8},
+        {QKeySequence("Ctrl+2"), ID_VIEW_ROW_16},
+        {QKeySequence("Ctrl+3"), ID_VIEW_ROW_32},
         {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
         {QKeySequence("Ctrl+F"), ID_EDIT_FIND},
         {QKeySequence("Ctrl+Shift+F"), ID_EDIT_FIND_ALL},
@@ -226,6 +246,10 @@ TEST(CommandIds, KeepTheirNumbers)
         {ID_SCROLL_PAGE_RIGHT, 32812},
         {ID_VIEW_HIDE_NULLS, 32820},
         {ID_VIEW_UTF8, 32821},
+        {ID_VIEW_ROW_FIT, 32840},
+        {ID_VIEW_ROW_8, 32841},
+        {ID_VIEW_ROW_16, 32842},
+        {ID_VIEW_ROW_32, 32843},
         {ID_FILE_NEW, 57600},
         {ID_FILE_OPEN, 57601},
         {ID_FILE_CLOSE, 57602},
