@@ -232,6 +232,7 @@ public:
 private:
     void StoreData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                    const CLineFeedIndex* lineFeeds);
+    void FillRightOfRows(CPaintContext& pc) const;
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
     // Text and Wrap mode drawing UTF-8: a selection takes whole characters.
