@@ -25,8 +25,9 @@ std::optional<std::int64_t> CHexColumn::CharToByte(const CDisplayRow&, int posit
 
 void CHexColumn::FormatHeader(std::int64_t offset, std::int64_t, unsigned char* buffer) const
 {
-    // The ruler of 8-byte groups, its three cells a byte put where the byte's
-    // digits and blank are; a group blank stays blank.
+    // The byte ruler, which labels every eighth byte of the file, its three
+    // cells a byte put where that byte's digits and blank are; the blanks
+    // between groups of digits stay blank.
     char group[24];
     std::int64_t current = -1;
     for (int p = 0; p < m_nWidth; ++p) {

@@ -1,8 +1,8 @@
 #include "view/FindDialog.h"
 
 #include "res/CommandIds.h"
-#include "res/Resources.h"
 #include "view/AtOnceCheckBox.h"
+#include "res/Resources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
