@@ -1,5 +1,8 @@
 #include "engine/ColourTable.h"
+#include "engine/FileDisplay.h"
 #include "engine/HexCells.h"
+#include "platform/TextGridDeviceContext.h"
+#include "support/FakeViewWindow.h"
 #include "support/LayoutGrid.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +328,41 @@ TEST(BytesPerRow, RawRowsOfAFixedWidth)
     EXPECT_EQ(screen.Trimmed(3), "00020  GHIJKLMN");
     EXPECT_EQ(layout->HitTest(7 + 15, 2), 31);
     EXPECT_EQ(layout->HitTest(7 + 16, 2), std::nullopt); // the gutter past the row
+}
+
+// The display takes the fixed widths and Fit to Window, refuses any other
+// figure, and paints the rest of a narrower row in the window colour, over
+// the colours a wider one left there.
+TEST(BytesPerRow, TheDisplayKeepsOnlyTheWidthsItOffers)
+{
+    const std::string data = Counting(100);
+    CFakeViewWindow window;
+    window.client = Rect{0, 0, 80, 6};
+    CFileDisplay display(&window);
+    display.SetData(reinterpret_cast<const unsigned char*>(data.data()), static_cast<std::int64_t>(data.size()), {});
+    display.SetMode(DisplayMode::Hex);
+    CTextGridDeviceContext grid(80, 6);
+    grid.Clear(0xFFFFFF);
+    display.DrawWindow(grid);
+    EXPECT_EQ(display.m_pLayout->m_nRowWidth, 17);
+
+    EXPECT_TRUE(display.SetBytesPerRow(8));
+    for (const int refused : {12, 7, 64, -8, 1})
+        EXPECT_FALSE(display.SetBytesPerRow(refused)) << refused;
+    EXPECT_EQ(display.BytesPerRowSetting(), 8);
+    display.DrawWindow(grid);
+    EXPECT_EQ(display.m_pLayout->m_nRowWidth, 8);
+    const int lineWidth = display.m_pLayout->m_nLineWidth; // 45 cells
+    for (int r = 0; r < 6; ++r) {
+        const int lastPair = r == 0 ? ColourPair::Header : ColourPair::Gutter;
+        EXPECT_EQ(grid.ColourAt(lineWidth - 1, r), ColourTable::Entry(lastPair, 0)) << r;
+        EXPECT_EQ(grid.ColourAt(lineWidth, r), window.WindowColour()) << r;
+        EXPECT_EQ(grid.ColourAt(79, r), window.WindowColour()) << r;
+    }
+
+    EXPECT_TRUE(display.SetBytesPerRow(BytesPerRow::kFit));
+    display.DrawWindow(grid);
+    EXPECT_EQ(display.m_pLayout->m_nRowWidth, 17);
 }
 
 } // namespace
