@@ -18,6 +18,10 @@ constexpr int Keypad = Qt::KeypadModifier;
 // and the page keys, which move the selection's free end there.
 constexpr Accelerator kAccelerators[] = {
     {Qt::Key_A, Ctrl, ID_EDIT_SELECT_ALL},
+    {Qt::Key_0, Ctrl, ID_VIEW_ROW_FIT},
+    {Qt::Key_1, Ctrl, ID_VIEW_ROW_8},
+    {Qt::Key_2, Ctrl, ID_VIEW_ROW_16},
+    {Qt::Key_3, Ctrl, ID_VIEW_ROW_32},
     {Qt::Key_C, Ctrl, ID_EDIT_COPY},
     {Qt::Key_C, Ctrl | Shift, ID_EDIT_COPY_HEX},
     {Qt::Key_F, Ctrl, ID_EDIT_FIND},

@@ -48,6 +48,10 @@ constexpr int ID_VIEW_DARK = 32870;
 constexpr int ID_EDIT_GOTO_OFFSET = 32830;
 constexpr int ID_EDIT_COPY_HEX = 32831;
 constexpr int ID_EDIT_SELECT_ALL = 32832;
+constexpr int ID_VIEW_ROW_FIT = 32840;
+constexpr int ID_VIEW_ROW_8 = 32841;
+constexpr int ID_VIEW_ROW_16 = 32842;
+constexpr int ID_VIEW_ROW_32 = 32843;
 
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;

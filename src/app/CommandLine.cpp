@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/ArgumentText.h"
+#include "engine/BytesPerRow.h"
 
 #include <QCommandLineParser>
 
@@ -31,6 +32,7 @@ struct Options {
     QCommandLineOption rows{"rows", "Screen rows of the dump, header included (default: the whole file).", "N"};
     QCommandLineOption top{"top", "Offset of the top row of the dump (default 0).", "OFFSET"};
     QCommandLineOption tab{"tab", "Tab size of the dump (default 8).", "N"};
+    QCommandLineOption bytesPerRow{"bytes-per-row", "Bytes of a Raw or Hex row: 8, 16 or 32.", "N"};
     QCommandLineOption hideNulls{"hide-nulls", "Draw NUL bytes as blanks in the dump."};
     QCommandLineOption utf8{"utf8", "Show text as UTF-8 characters in Text and Wrap mode."};
     QCommandLineOption newInstance{"new-instance", "Start a Kelo of its own instead of using the running one."};
@@ -50,9 +52,10 @@ struct Options {
     void AddTo(QCommandLineParser& parser)
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const auto* o : {&dump, &mode,        &cols,  &rows,       &top,      &tab,       &hideNulls,
-                              &utf8, &newInstance, &print, &printTo,    &printPdf, &landscape, &inColour,
-                              &find, &hex,         &regex, &ignoreCase, &count,    &help,      &version})
+        for (const auto* o :
+             {&dump, &mode,        &cols,       &rows,    &top,      &tab,       &bytesPerRow, &hideNulls,
+              &utf8, &newInstance, &print,      &printTo, &printPdf, &landscape, &inColour,    &find,
+              &hex,  &regex,       &ignoreCase, &count,   &help,     &version})
             parser.addOption(*o);
     }
 };
@@ -96,6 +99,24 @@ std::optional<DisplayMode> ModeNamed(const QString& name)
     return std::nullopt;
 }
 
+// Reads --bytes-per-row into bytesPerRow: one of the fixed widths, or an error.
+bool ReadBytesPerRow(const QCommandLineParser& parser, const Options& o, int& bytesPerRow, std::string& error)
+{
+    if (!parser.isSet(o.bytesPerRow))
+        return true;
+    const QString text = parser.value(o.bytesPerRow);
+    const auto parsed = ParseInteger(text);
+    // The window's Fit to Window (0) is what leaving the option out gives.
+    const bool fixed = parsed && *parsed > 0 && *parsed <= BytesPerRow::kFixed.back() &&
+                       BytesPerRow::IsValid(static_cast<int>(*parsed));
+    if (!fixed) {
+        error = "--bytes-per-row takes 8, 16 or 32, not '" + ArgumentBytes(text) + "'";
+        return false;
+    }
+    bytesPerRow = static_cast<int>(*parsed);
+    return true;
+}
+
 // The window options of a dump or a print: the grid of a dump (columns and
 // rows) has no meaning on a page.
 CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, CommandLine::Action action,
@@ -127,7 +148,8 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
     std::string error;
     if (!ReadBounded(parser, o.cols, 1, 100000, cols, error) || !ReadBounded(parser, o.rows, 1, 1000000, rows, error) ||
         !ReadBounded(parser, o.top, 0, std::numeric_limits<long long>::max(), top, error) ||
-        !ReadBounded(parser, o.tab, 0, 1000000, tab, error))
+        !ReadBounded(parser, o.tab, 0, 1000000, tab, error) ||
+        !ReadBytesPerRow(parser, o, line.dump.bytesPerRow, error))
         return UsageError(error);
     line.dump.cols = static_cast<int>(cols);
     if (parser.isSet(o.rows))
@@ -144,7 +166,7 @@ CommandLine ParseWindow(const QCommandLineParser& parser, const Options& o, Comm
 CommandLine ParseFind(const QCommandLineParser& parser, const Options& o)
 {
     for (const auto* other : {&o.dump, &o.print, &o.printTo, &o.printPdf, &o.mode, &o.cols, &o.rows, &o.top, &o.tab,
-                              &o.hideNulls, &o.landscape, &o.inColour, &o.newInstance})
+                              &o.bytesPerRow, &o.hideNulls, &o.landscape, &o.inColour, &o.newInstance})
         if (parser.isSet(*other))
             return UsageError("--" + other->names().constFirst().toStdString() + " does not go with --find");
     if (parser.isSet(o.hex) && parser.isSet(o.regex))
@@ -220,7 +242,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, bool i
         return ParsePrint(parser, o);
     if (parser.isSet(o.dump))
         return ParseWindow(parser, o, Action::Dump, "--dump");
-    for (const auto* dumpOnly : {&o.mode, &o.cols, &o.rows, &o.top, &o.tab, &o.hideNulls, &o.landscape, &o.inColour})
+    for (const auto* dumpOnly :
+         {&o.mode, &o.cols, &o.rows, &o.top, &o.tab, &o.bytesPerRow, &o.hideNulls, &o.landscape, &o.inColour})
         if (parser.isSet(*dumpOnly))
             return UsageError("--" + dumpOnly->names().constFirst().toStdString() +
                               " belongs with --dump or a print switch");
@@ -250,9 +273,10 @@ std::string CommandLine::UsageText()
 {
     return "Usage: kelo [--new-instance] [--utf8] [FILE...]\n"
            "       kelo --dump [--mode raw|hex|text|wrap] [--cols N] [--rows N] [--top OFFSET]\n"
-           "                   [--tab N] [--hide-nulls] [--utf8] FILE\n"
+           "                   [--tab N] [--bytes-per-row N] [--hide-nulls] [--utf8] FILE\n"
            "       kelo --print | --print-to PRINTER | --print-pdf OUT.pdf [--mode MODE] [--top OFFSET]\n"
-           "                   [--tab N] [--hide-nulls] [--utf8] [--landscape] [--in-colour] FILE\n"
+           "                   [--tab N] [--bytes-per-row N] [--hide-nulls] [--utf8] [--landscape]\n"
+           "                   [--in-colour] FILE\n"
            "       kelo --find PATTERN [--hex | --regex] [--ignore-case] [--utf8] [--count] FILE\n"
            "       kelo --help | --version\n"
            "A FILE of - is standard input; ./- is a file named -.\n";
@@ -274,6 +298,9 @@ std::string CommandLine::HelpText()
            "  --rows N         screen rows, header row included (default: the whole file)\n"
            "  --top OFFSET     offset of the top row, decimal or 0x hexadecimal (default 0)\n"
            "  --tab N          tab size (default 8)\n"
+           "  --bytes-per-row N\n"
+           "                   8, 16 or 32 bytes in each Raw or Hex row, the hex digits in\n"
+           "                   groups of 4 (of 8 with 32); default: as many as the columns hold\n"
            "  --hide-nulls     draw NUL bytes as blanks\n"
            "  --utf8           show text as UTF-8 characters in Text and Wrap mode (the windows\n"
            "                   this start opens, the dump, the printed page)\n"

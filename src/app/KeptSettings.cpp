@@ -1,5 +1,7 @@
 #include "app/KeptSettings.h"
 
+#include "engine/BytesPerRow.h"
+
 #include <QSettings>
 
 #include <optional>
@@ -27,7 +29,7 @@ const KeptSetting kTable[] = {
     {"View/HideNulls", &View<&ViewDefaults::m_bHideNulls>},
     {"View/Utf8", &View<&ViewDefaults::m_bUtf8>},
     {"View/Dark", &View<&ViewDefaults::m_bDark>},
-    // Bytes per Row comes here as it joins ViewDefaults.
+    {"View/BytesPerRow", &View<&ViewDefaults::m_nBytesPerRow>, 0, 32, &BytesPerRow::IsValid},
 };
 
 // What a value read back is, when it is a value of the row's kind. The INI
@@ -82,7 +84,7 @@ KeptValues CKeptSettings::Load()
                     auto& value = place(values);
                     const auto read = Read(stored, value);
                     if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, int>) {
-                        if (read && *read >= row.least && *read <= row.most)
+                        if (read && *read >= row.least && *read <= row.most && (!row.fits || row.fits(*read)))
                             value = *read;
                     } else if (read) {
                         value = *read;

@@ -30,6 +30,8 @@ struct KeptSetting {
     std::variant<Place<bool>, Place<int>, Place<QString>, Place<QByteArray>> place;
     int least = 0;
     int most = 0;
+    // For a number that takes only some values in its bounds.
+    bool (*fits)(int) = nullptr;
 };
 
 // Reads the kept values from the settings file and writes back those that

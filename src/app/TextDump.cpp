@@ -105,6 +105,7 @@ void ApplyDumpOptions(CFileDisplay& display, const CKeloDoc& doc, const DumpOpti
     display.SetData(doc.Data(), doc.Length(), doc.Status(), doc.LineFeeds());
     display.SetTabSize(options.tabSize);
     display.SetHideNulls(options.hideNulls);
+    display.SetBytesPerRow(options.bytesPerRow);
     if (options.mode)
         display.SetMode(*options.mode);
     // Line numbers are drawn with the whole count of a mapped file, which is

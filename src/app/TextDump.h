@@ -16,7 +16,8 @@ struct DumpOptions {
     std::int64_t top = 0;
     int tabSize = 8;
     bool hideNulls = false;
-    bool utf8 = false; // Text and Wrap mode show UTF-8 characters
+    bool utf8 = false;   // Text and Wrap mode show UTF-8 characters
+    int bytesPerRow = 0; // Raw and Hex rows: 8, 16 or 32, or 0 to fit the columns
 };
 
 class CFileDisplay;
@@ -25,7 +26,7 @@ class CTextGridDeviceContext;
 class CUserFeedback;
 
 // Shows the document in the display as the options say (UTF-8 text, mode,
-// tab size, hidden NULs, top) and paints it once into `window`, the grid of
+// bytes per row, tab size, hidden NULs, top) and paints it once into `window`, the grid of
 // the display's window: as in a window, the paint takes the top to the start
 // of the row or line that holds it. The dump and the print switches start
 // from there.

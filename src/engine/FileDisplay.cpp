@@ -205,6 +205,20 @@ void CFileDisplay::SetTabSize(int size)
     Invalidate();
 }
 
+bool CFileDisplay::SetBytesPerRow(int bytesPerRow)
+{
+    if (!BytesPerRow::IsValid(bytesPerRow))
+        return false;
+    if (bytesPerRow == m_nBytesPerRow)
+        return true;
+    m_nBytesPerRow = bytesPerRow;
+    // The rows of bytes were laid out with the old width.
+    if (m_pLayout)
+        RebuildLayout();
+    Invalidate();
+    return true;
+}
+
 int CFileDisplay::EffectiveTabSize() const
 {
     return std::clamp(m_nTabSize, 1, 99);
@@ -212,7 +226,7 @@ int CFileDisplay::EffectiveTabSize() const
 
 void CFileDisplay::RebuildLayout()
 {
-    auto layout = MakeLayout(m_nMode, m_pData, m_nLength);
+    auto layout = MakeLayout(m_nMode, m_pData, m_nLength, m_nBytesPerRow);
     layout->SetTabSize(EffectiveTabSize());
     layout->SetGeometry(m_nVisibleCols, m_nVisibleRows, m_nCharWidth, m_nCharHeight);
     if (m_pLayout)
@@ -260,7 +274,22 @@ void CFileDisplay::DrawWindow(CDeviceContext& dc)
     CPaintContext pc(dc);
     LayOut(pc);
     m_pLayout->Paint(pc);
+    FillRightOfRows(pc);
     UpdateScrollBars();
+}
+
+void CFileDisplay::FillRightOfRows(CPaintContext& pc) const
+{
+    // Rows of a fixed width may end short of the window's right edge: the
+    // rest of the header and data rows takes the window colour, over what an
+    // earlier paint left there. Empty rows already run to the edge.
+    const long long lineRight = static_cast<long long>(m_pLayout->m_nLineWidth) * pc.charWidth;
+    if (lineRight >= pc.clip.right)
+        return;
+    const auto rows = static_cast<int>(std::min<std::int64_t>(m_pLayout->m_nDataRows + 1, m_pLayout->m_nRows));
+    pc.cdc->FillSolidRect(
+        Rect{static_cast<int>(lineRight), pc.clip.top, pc.clip.right, pc.clip.top + rows * pc.rowHeight},
+        m_pView->WindowColour());
 }
 
 void CFileDisplay::LayOutWindow(CDeviceContext& dc)

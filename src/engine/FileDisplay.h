@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BytesPerRow.h"
 #include "engine/DisplayTypes.h"
 #include "engine/HitCount.h"
 #include "engine/LineFeedMemo.h"
@@ -88,6 +89,11 @@ public:
     // The page's header line: path, size and modification time.
     [[nodiscard]] std::string PageHeader() const;
     void SetHideNulls(bool hide) { m_bHideNulls = hide; }
+    // The bytes of a Raw or Hex row: one of BytesPerRow::kFixed, or
+    // BytesPerRow::kFit for as many as the window has room for. Any other
+    // figure is refused (false) and changes nothing.
+    bool SetBytesPerRow(int bytesPerRow);
+    [[nodiscard]] int BytesPerRowSetting() const { return m_nBytesPerRow; }
     // Text and Wrap mode count and draw UTF-8 characters; the rows of long
     // lines are counted again.
     void SetUtf8(bool on);
@@ -251,6 +257,7 @@ public:
 private:
     void StoreData(const unsigned char* data, std::int64_t length, const CFileStatus& status,
                    const CLineFeedIndex* lineFeeds);
+    void FillRightOfRows(CPaintContext& pc) const;
     void KeepPositionInsideData();
     void DropSelectionBeyondTheEnd();
     // Text and Wrap mode drawing UTF-8: a selection takes whole characters.
@@ -310,6 +317,7 @@ private:
     // A new pattern or new options: the hits are others.
     void ForgetCompiled();
     int m_nTabSize = 8;
+    int m_nBytesPerRow = BytesPerRow::kFit;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
     bool m_bDark = false;

@@ -2,7 +2,8 @@
 
 #include "engine/RawLayout.h"
 
-// Hex mode: the Raw rows with a hex column and a separator before the characters.
+// Hex mode: the Raw rows with a hex column and a separator before the
+// characters. A fixed row width groups the hex digits.
 class CHexLayout final : public CRawLayout {
 public:
     using CRawLayout::CRawLayout;

@@ -70,7 +70,7 @@ void CRawLayout::BuildColumns()
 {
     auto offsets = std::make_unique<COffsetColumn>(LargestOffset());
     // The gutter's first cell falls on the last visible column.
-    m_nRowWidth = std::max(m_nVisibleCols - offsets->m_nWidth - 1, 1);
+    m_nRowWidth = RowWidthFor(m_nVisibleCols - offsets->m_nWidth - 1);
     AddColumn(std::move(offsets));
     AddColumn(std::make_unique<CCharColumn>(m_nRowWidth));
 }

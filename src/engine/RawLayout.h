@@ -1,12 +1,20 @@
 #pragma once
 
+#include "engine/BytesPerRow.h"
 #include "engine/LineLayout.h"
+
+#include <algorithm>
 
 // Raw mode: rows of m_nRowWidth bytes, each byte one character, after the
 // row's offset. Hex mode shares its rows and stepping.
 class CRawLayout : public CLineLayout {
 public:
-    using CLineLayout::CLineLayout;
+    // Rows of bytesPerRow bytes, or as many as the window has room for with
+    // BytesPerRow::kFit.
+    CRawLayout(const unsigned char* data, std::int64_t length, int bytesPerRow = BytesPerRow::kFit)
+        : CLineLayout(data, length), m_nBytesPerRow(bytesPerRow)
+    {
+    }
 
     bool GoTo(DisplayPosition& pos, std::int64_t row) override;
     bool Move(DisplayPosition& pos, std::int64_t count) override;
@@ -19,4 +27,12 @@ public:
 protected:
     // The offset of the data's last byte, -1 for no data.
     [[nodiscard]] std::int64_t LargestOffset() const { return std::int64_t{m_nLength} - 1; }
+    // The fixed row width, or the one that fits room for `fitting` bytes
+    // (at least one).
+    [[nodiscard]] int RowWidthFor(int fitting) const
+    {
+        return m_nBytesPerRow > 0 ? m_nBytesPerRow : std::max(fitting, 1);
+    }
+
+    const int m_nBytesPerRow;
 };

@@ -147,6 +147,8 @@ void CKeloView::OnInitialUpdate()
     m_bHideNulls = m_defaults.m_bHideNulls;
     m_bUtf8 = m_defaults.m_bUtf8;
     m_bDark = m_defaults.m_bDark;
+    m_nBytesPerRow = BytesPerRow::IsValid(m_defaults.m_nBytesPerRow) ? m_defaults.m_nBytesPerRow : BytesPerRow::kFit;
+    m_pDisplay->SetBytesPerRow(m_nBytesPerRow);
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
     // A stream shows what comes as it comes, as a pager does.
@@ -171,6 +173,7 @@ void CKeloView::OnPrepareDC(CQtDeviceContext& dc)
     m_defaults.m_bHideNulls = m_bHideNulls;
     m_defaults.m_bUtf8 = m_bUtf8;
     m_defaults.m_bDark = m_bDark;
+    m_defaults.m_nBytesPerRow = m_nBytesPerRow;
     dc.SelectFont(ScreenFont());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/KeloDoc.h"
+#include "engine/BytesPerRow.h"
 #include "engine/FileDisplay.h"
 #include "platform/CommandTableTarget.h"
 #include "platform/ViewWindow.h"
@@ -117,6 +118,7 @@ public:
     bool m_bUtf8 = false;
     bool m_bDark = false;
     bool m_bFollow = false;
+    int m_nBytesPerRow = BytesPerRow::kFit;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +141,7 @@ private:
     void FlipHideNulls();
     void FlipUtf8();
     void FlipDark();
+    void SetBytesPerRow(int bytesPerRow);
     void FlipFollow();
     // Keeps the change bar across the top, above the viewport.
     void PlaceChangeBar();

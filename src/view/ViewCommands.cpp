@@ -61,6 +61,32 @@ constexpr ModeCommand kModes[] = {
     {ID_VIEW_WRAP, DisplayMode::Wrap},
 };
 
+struct RowWidthCommand {
+    int id;
+    int bytesPerRow;
+};
+
+constexpr RowWidthCommand kRowWidths[] = {
+    {ID_VIEW_ROW_FIT, BytesPerRow::kFit},
+    {ID_VIEW_ROW_8, 8},
+    {ID_VIEW_ROW_16, 16},
+    {ID_VIEW_ROW_32, 32},
+};
+
+int BytesPerRowOf(int id)
+{
+    return std::find_if(std::begin(kRowWidths), std::end(kRowWidths),
+                        [id](const RowWidthCommand& r) { return r.id == id; })
+        ->bytesPerRow;
+}
+
+// Always enabled: a width chosen in Text or Wrap mode is there for Raw and Hex.
+void ShowRowWidth(const CKeloView& view, CCommandUI& ui)
+{
+    ui.enabled = true;
+    ui.checked = view.m_nBytesPerRow == BytesPerRowOf(ui.id);
+}
+
 DisplayMode ModeOf(int id)
 {
     return std::find_if(std::begin(kModes), std::end(kModes), [id](const ModeCommand& m) { return m.id == id; })->mode;
@@ -250,6 +276,9 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
          ShowSwitch<&CKeloView::m_bInColour>, true},
     }
         .With(kModes | std::views::transform(&ModeCommand::id), SetMode, ShowMode, true)
+        .With(
+            kRowWidths | std::views::transform(&RowWidthCommand::id),
+            [](CKeloView& v, int id) { v.SetBytesPerRow(BytesPerRowOf(id)); }, ShowRowWidth, true)
         .With(kMovements | std::views::transform(&Movement::id), Move, Table::Enabled, false)
         .With(std::views::iota(ID_INDICATOR_PANE1, ID_INDICATOR_PANE3 + 1), nullptr, ShowPane, false);
 
@@ -274,6 +303,13 @@ void CKeloView::FlipUtf8()
 void CKeloView::FlipDark()
 {
     m_bDark = !m_bDark;
+    InvalidateAll();
+}
+
+void CKeloView::SetBytesPerRow(int bytesPerRow)
+{
+    m_nBytesPerRow = bytesPerRow;
+    m_pDisplay->SetBytesPerRow(bytesPerRow);
     InvalidateAll();
 }
 

@@ -16,6 +16,8 @@ struct ViewDefaults {
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
     bool m_bDark = false;
+    // Raw and Hex rows: one of BytesPerRow::kFixed, or 0 to fit the window.
+    int m_nBytesPerRow = 0;
     // The patterns searched for last, newest first, and where a new one is
     // told so that it is kept between runs.
     std::vector<std::string> m_findHistory;

@@ -133,6 +133,7 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
                                    "[Window]\nGeometry=junk\nState=@Variant(\\0\\0\\0\\x7f)\nToolBar=12\n"
                                    "StatusBar=\n[Open]\nFolder=a, b\n"},
         {"numbers that are not", "[View]\nScreenSize=12pt\nPrinterSize=0x50\n"},
+        {"a row width within bounds but no width", "[View]\nBytesPerRow=12\n"},
         {"garbage", std::string(kGarbage, sizeof kGarbage - 1) + std::string(3000, '\x9c')},
         {"empty", ""},
     };

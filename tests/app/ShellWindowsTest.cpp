@@ -603,3 +603,57 @@ TEST_F(ShellTest, ShiftWithAKeypadArrowExtendsTheSelectionAsWithTheArrow)
 }
 
 } // namespace
+
+// Bytes per Row belongs to one window: its keys set it there, the menu items
+// show which one is checked, and a window opened later starts with the width
+// of the last one painted. Fit to Window is where every window starts.
+TEST_F(ShellTest, BytesPerRowIsASettingOfOneWindowThatNewWindowsTakeOver)
+{
+    app->MainFrame().show();
+    Open(File("bytes", std::string(600, '\0')));
+    app->Router().Execute(ID_WINDOW_NEW);
+    const auto children = app->MainFrame().Children();
+    ASSERT_EQ(children.size(), 2u);
+    CKeloView* a = children[0]->ActiveView();
+    CKeloView* b = children[1]->ActiveView();
+    a->viewport()->grab();
+    ASSERT_NE(a->Display().m_pLayout, nullptr);
+    const int fitted = a->Display().m_pLayout->m_nRowWidth;
+    const auto checkedWidths = [this] {
+        std::vector<int> ids;
+        for (int id : {ID_VIEW_ROW_FIT, ID_VIEW_ROW_8, ID_VIEW_ROW_16, ID_VIEW_ROW_32})
+            if (State(id).checked)
+                ids.push_back(id);
+        return ids;
+    };
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList()[1]);
+    b->setFocus();
+    ASSERT_TRUE(AwaitCondition([&] { return b->hasFocus(); }));
+    EXPECT_EQ(checkedWidths(), std::vector<int>{ID_VIEW_ROW_FIT});
+    const struct {
+        Qt::Key key;
+        int id;
+        int bytes;
+    } keys[] = {{Qt::Key_3, ID_VIEW_ROW_32, 32}, {Qt::Key_1, ID_VIEW_ROW_8, 8}, {Qt::Key_2, ID_VIEW_ROW_16, 16}};
+    for (const auto& k : keys) {
+        QTest::keyClick(b, k.key, Qt::ControlModifier);
+        EXPECT_EQ(b->m_nBytesPerRow, k.bytes);
+        EXPECT_EQ(checkedWidths(), std::vector<int>{k.id});
+        b->viewport()->grab();
+        ASSERT_NE(b->Display().m_pLayout, nullptr);
+        EXPECT_EQ(b->Display().m_pLayout->m_nRowWidth, k.bytes);
+    }
+    EXPECT_EQ(a->m_nBytesPerRow, BytesPerRow::kFit);
+    a->viewport()->grab();
+    EXPECT_EQ(a->Display().m_pLayout->m_nRowWidth, fitted);
+    b->viewport()->grab(); // the last painted leaves its width to the next window
+
+    Open(File("more", std::string(100, '\1')));
+    CKeloView* c = app->MainFrame().Children().back()->ActiveView();
+    EXPECT_EQ(c->m_nBytesPerRow, 16);
+    c->viewport()->grab();
+    EXPECT_EQ(c->Display().m_pLayout->m_nRowWidth, 16);
+    app->Router().Execute(ID_VIEW_ROW_FIT);
+    EXPECT_EQ(c->m_nBytesPerRow, BytesPerRow::kFit);
+    EXPECT_EQ(checkedWidths(), std::vector<int>{ID_VIEW_ROW_FIT});
+}

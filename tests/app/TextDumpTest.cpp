@@ -320,6 +320,68 @@ TEST_F(TextDumpTest, WholeFileDumpPrintsEveryByteOnceAcrossPageJoins)
     }
 }
 
+// --bytes-per-row: rows of 8, 16 or 32 bytes whatever the columns, the hex
+// digits in groups of 4 (of 8 with 32); a grid narrower than the row shows its
+// start. Every byte comes out once across the joins of pages.
+TEST_F(TextDumpTest, FixedBytesPerRowInBothByteModes)
+{
+    const std::string path = dir.Write("abc", "ABCDEFGHIJKLMNOPQRST");
+    DumpOptions o = Options(DisplayMode::Hex, 80);
+    o.bytesPerRow = 8;
+    EXPECT_EQ(Dump(path, o).out, "  +++= |0" + std::string(11, ' ') + ":" + std::string(12, ' ') +
+                                     "|0  :  0\n"
+                                     "00000  41 42 43 44  45 46 47 48  ABCDEFGH\n"
+                                     "00008  49 4a 4b 4c  4d 4e 4f 50  IJKLMNOP\n"
+                                     "00010  51 52 53 54" +
+                                     std::string(15, ' ') + "QRST\n");
+    o.mode = DisplayMode::Raw;
+    o.bytesPerRow = 16;
+    EXPECT_EQ(Dump(path, o).out, "  +++= |0  :  0|8  :  1\n"
+                                 "00000  ABCDEFGHIJKLMNOP\n"
+                                 "00010  QRST\n");
+    o.mode = DisplayMode::Hex;
+    o.bytesPerRow = 32;
+    o.cols = 20;
+    EXPECT_EQ(Dump(path, o).out, "  +++= |0          :\n"
+                                 "00000  41 42 43 44 4\n");
+
+    std::mt19937 rng(1602);
+    for (const DisplayMode mode : {DisplayMode::Raw, DisplayMode::Hex}) {
+        for (const int w : {8, 16, 32}) {
+            const int group = w == 32 ? 8 : 4;
+            // Where the characters start: after the hex digits, their group
+            // blanks and the separator in Hex mode.
+            const int chars = mode == DisplayMode::Hex ? 7 + 3 * w - 1 + (w - 1) / group + 2 : 7;
+            for (int size : SizesAroundPageJoins(w, rng)) {
+                std::string data(static_cast<size_t>(size), '\0');
+                for (auto& ch : data)
+                    ch = static_cast<char>(std::uniform_int_distribution<int>(0x21, 0x7e)(rng));
+                DumpOptions options = Options(mode, 200);
+                options.bytesPerRow = w;
+                const auto rows = DataRowsOf(Dump(dir.Write("bytes", data), options).out);
+                const std::string what = std::to_string(size) + " bytes in rows of " + std::to_string(w) +
+                                         (mode == DisplayMode::Raw ? ", Raw" : ", Hex");
+                ASSERT_EQ(rows.size(), static_cast<size_t>((size + w - 1) / w)) << what;
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    const int offset = static_cast<int>(r) * w;
+                    const int count = std::min(w, size - offset);
+                    const std::string& row = rows[r];
+                    ASSERT_EQ(std::stoi(row.substr(0, row.find(' ')), nullptr, 16), offset) << what << ", row " << r;
+                    for (int i = 0; mode == DisplayMode::Hex && i < count; ++i) {
+                        const auto at = static_cast<size_t>(7 + 3 * i + i / group);
+                        ASSERT_EQ(std::stoi(row.substr(at, 2), nullptr, 16),
+                                  static_cast<unsigned char>(data[static_cast<size_t>(offset + i)]))
+                            << what << ", byte " << offset + i;
+                    }
+                    ASSERT_EQ(row.substr(static_cast<size_t>(chars)),
+                              data.substr(static_cast<size_t>(offset), static_cast<size_t>(count)))
+                        << what << ", row " << r;
+                }
+            }
+        }
+    }
+}
+
 // Text and Wrap mode: every line once and in order, numbered from 1, each
 // wrapped row of it once, as a window scrolled from the top shows them, for
 // files whose rows end on, just before and just after the joins of pages.
@@ -792,6 +854,39 @@ TEST_F(TextDumpTest, ThePrintSwitchesStartAtTheRowOrLineThatHoldsTheTop)
         const std::string start = Squeezed(LineOf(dumped.out, 1)).substr(0, 56);
         EXPECT_EQ(printed.substr(0, start.size()), start) << c.mode;
     }
+}
+
+// --bytes-per-row takes 8, 16 or 32 (in decimal or 0x hexadecimal), with
+// --dump or a print switch only; anything else is a usage error that says so.
+TEST_F(TextDumpTest, BytesPerRowIsEightSixteenOrThirtyTwo)
+{
+    const std::string path = dir.Write("bytes", std::string(100, 'b'));
+    const struct {
+        const char* value;
+        const char* secondRow; // the offset of the second data row
+    } goods[] = {{"8", "00008"}, {"16", "00010"}, {"32", "00020"}, {"0x20", "00020"}};
+    for (const auto& good : goods) {
+        const auto r = RunKelo(std::string("--dump --mode raw --rows 3 --bytes-per-row ") + good.value + " " + path);
+        EXPECT_EQ(r.status, 0) << good.value << ": " << r.out;
+        EXPECT_EQ(LineOf(r.out, 2).substr(0, 5), good.secondRow) << good.value;
+    }
+    for (const char* bad : {"0", "12", "64", "-8", "x", "", "4294967312"}) {
+        const auto r = RunKelo(std::string("--dump --bytes-per-row '") + bad + "' " + path);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.out.find("--bytes-per-row takes 8, 16 or 32, not '" + std::string(bad) + "'"), std::string::npos)
+            << bad << ": " << r.out;
+    }
+    const auto window = RunKelo("--bytes-per-row 16 " + path);
+    EXPECT_EQ(window.status, 2);
+    EXPECT_NE(window.out.find("--bytes-per-row belongs with --dump or a print switch"), std::string::npos)
+        << window.out;
+    EXPECT_EQ(RunKelo("--find b --bytes-per-row 16 " + path).status, 2);
+
+    const std::string pdf = dir.PathOf("rows.pdf");
+    ASSERT_EQ(RunKelo("--print-pdf " + pdf + " --mode hex --bytes-per-row 8 " + path).status, 0);
+    const std::string page = OutputOf("pdftotext -layout " + pdf + " -");
+    EXPECT_TRUE(std::regex_search(page, std::regex("\n00008 +62 62 62 62 +62 62 62 62 +bbbbbbbb\n00010 ")))
+        << page.substr(0, 400);
 }
 
 // Without XDG_RUNTIME_DIR, Qt warns as it starts. A print switch that works

@@ -7,15 +7,15 @@
 
 namespace grid {
 
-std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data)
+std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data, int bytesPerRow)
 {
     return ::MakeLayout(mode, reinterpret_cast<const unsigned char*>(data.data()),
-                        static_cast<std::int64_t>(data.size()));
+                        static_cast<std::int64_t>(data.size()), bytesPerRow);
 }
 
 std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup, DisplayPosition& pos)
 {
-    auto layout = MakeLayout(setup.mode, data);
+    auto layout = MakeLayout(setup.mode, data, setup.bytesPerRow);
     layout->SetTabSize(setup.tabSize);
     layout->SetGeometry(setup.cols, setup.rows, 1, 1);
     layout->m_chNull = setup.hideNulls ? 0x20 : 0x00;

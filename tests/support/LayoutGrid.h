@@ -21,9 +21,10 @@ struct LayoutSetup {
     int tabSize = 8;
     bool hideNulls = false;
     bool utf8 = false;
+    int bytesPerRow = 0; // Raw and Hex: 0 fits the rows to the window
 };
 
-[[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data);
+[[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data, int bytesPerRow = 0);
 // A built layout over the bytes of `data` (which must outlive it).
 [[nodiscard]] std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup,
                                                  DisplayPosition& pos);
