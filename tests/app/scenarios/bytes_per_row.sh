@@ -24,13 +24,11 @@ expected=$(printf '%s' "$(head -c 16 "$work/bytes.bin" | od -An -tx1)")
 got=$(copy_row 0 16 | od -An -tx1)
 [ "$got" = "$expected" ] || fail "row 0 copies '$got', not '$expected'"
 wide=$(hex_pixels)
-"$probe_bin" save "$PWD/$scenario-16.png" > /dev/null 2>&1
 
 keys alt+v
 keys 8
 wait_until next_row_is ' 08' || fail "View > Bytes per Row: 8 starts row 1 with '$(copy_row 1 1 | od -An -tx1)', not 08"
 narrow=$(hex_pixels)
-"$probe_bin" save "$PWD/$scenario-8.png" > /dev/null 2>&1
 # 3 cells a byte less the last blank, and a blank between groups of 4.
 [ "$narrow" -gt 0 ] && [ $((narrow % 24)) -eq 0 ] && [ $((wide * 24)) -eq $((narrow * 50)) ] ||
   fail "the hex digits take $wide pixels with 16 bytes and $narrow with 8, not 50 cells to 24"
