@@ -49,7 +49,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
     EXPECT_EQ(main[0]->title(), "&File");
     EXPECT_EQ(Describe(main[0]), (std::vector<std::string>{"&Open...\tCtrl+O=57601", "-", "P&rint Setup...=57606", "-",
                                                            "Recent File=57616", "-", "E&xit=57665"}));
-    EXPECT_EQ(Describe(main[1]), (std::vector<std::string>{"&Toolbar=59392", "&Status Bar=59393"}));
+    EXPECT_EQ(Describe(main[1]),
+              (std::vector<std::string>{"&Toolbar=59392", "&Status Bar=59393", "Data &Inspector\tCtrl+I=32850"}));
     EXPECT_EQ(Describe(main[2]), (std::vector<std::string>{"&About Kelo...=57664"}));
 
     const auto& doc = app->MainFrame().MenuOf(true);
@@ -72,7 +73,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
                                         "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
                                         "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "&UTF-8 Text\tCtrl+U=32821",
                                         "F&ollow\tF=32822", "Screen &font...=32793", "&Printer font...=32794", "-",
-                                        "&Toolbar=59392", "&Status Bar=59393", "-", "Properties\tAlt+Enter=32795"}));
+                                        "&Toolbar=59392", "&Status Bar=59393", "Data &Inspector\tCtrl+I=32850", "-",
+                                        "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
                                                           "&Arrange Icons=57649", "S&plit=57653"}));
     EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
@@ -128,6 +130,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         {QKeySequence("Ctrl+Shift+F"), ID_EDIT_FIND_ALL},
         {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
         {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
+        {QKeySequence("Ctrl+I"), ID_VIEW_DATA_INSPECTOR},
         {QKeySequence("Ctrl+N"), ID_FILE_NEW},
         {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
         {QKeySequence("Ctrl+P"), ID_FILE_PRINT},
