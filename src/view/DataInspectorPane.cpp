@@ -35,6 +35,9 @@ CDataInspectorPane::CDataInspectorPane(Source source, QWidget* parent)
     m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_table->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Value")});
     m_table->verticalHeader()->hide();
+    // Rows as tall as their text, so that every kind fits without scrolling.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,9 +90,20 @@ void CDataInspectorPane::ShowRows(const std::string& bytes)
             if (!item)
                 m_table->setItem(i, column, item = new QTableWidgetItem);
             item->setText(column == 0 ? Text(row.name) : m_seen.view ? Text(row.text) : QString());
+            // A long character name may be cut at the dock's edge.
+            if (column == 1)
+                item->setToolTip(item->text());
         }
     }
     m_table->resizeColumnToContents(0);
+}
+
+// Wide enough for the name and value of the widest number.
+QSize CDataInspectorPane::sizeHint() const
+{
+    const QFontMetrics metrics = m_table->fontMetrics();
+    const int width = metrics.horizontalAdvance(QStringLiteral("Float64 LE -2.2250738585072014e-308")) + 48;
+    return {width, QWidget::sizeHint().height()};
 }
 
 QString CDataInspectorPane::Where() const

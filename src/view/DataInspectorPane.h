@@ -28,6 +28,7 @@ public:
     void Refresh();
     [[nodiscard]] QTableWidget& Table() const { return *m_table; }
     [[nodiscard]] QString Where() const;
+    [[nodiscard]] QSize sizeHint() const override;
     // The values of the selected rows, one a line; with `all`, every row as
     // its name, a tab and its value.
     [[nodiscard]] QString CopiedText(bool all) const;
