@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -180,7 +182,18 @@ TEST_F(DataInspectorPaneTest, CopiesTheSelectedValuesOrEveryRow)
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "-61\nU+00E9 \xc3\xa9 LATIN SMALL LETTER E WITH ACUTE");
 
-    pane->Copy(true);
+    // The context menu's Copy All, picked once the menu is up.
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            entries += action->text();
+        menu->actions().back()->trigger();
+        menu->close();
+    });
+    emit table.customContextMenuRequested(QPoint(4, 4));
+    EXPECT_EQ(entries, (QStringList{"&Copy", "Copy &All"}));
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     ASSERT_EQ(lines.size(), table.rowCount());
     EXPECT_TRUE(lines.contains("Int16 BE\t-15447"));      // 0xC3A9
