@@ -17,6 +17,7 @@ public:
     [[nodiscard]] ::Size TextExtent(const unsigned char*, int count) override { return {count * 8, 16}; }
     void FillSolidRect(const Rect&, Colour) override {}
     void SetBkColor(Colour) override {}
+    void SetTextColor(Colour) override {}
     void SetBkOpaque(bool) override {}
     void DrawCharacter(int, int, char32_t cp, int) override { m_sum += cp; }
 

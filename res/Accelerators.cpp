@@ -18,6 +18,7 @@ constexpr int Keypad = Qt::KeypadModifier;
 constexpr Accelerator kAccelerators[] = {
     {Qt::Key_C, Ctrl, ID_EDIT_COPY},
     {Qt::Key_F, Ctrl, ID_EDIT_FIND},
+    {Qt::Key_D, Ctrl | Shift, ID_VIEW_DARK},
     {Qt::Key_F, Ctrl | Shift, ID_EDIT_FIND_ALL},
     {Qt::Key_G, Ctrl, ID_EDIT_GOTO},
     {Qt::Key_H, Ctrl, ID_VIEW_HEX},

@@ -63,6 +63,7 @@ constexpr MenuItem kDocView[] = {
     {ID_VIEW_HIDE_NULLS, "&Hide Nulls"},
     {ID_VIEW_UTF8, "&UTF-8 Text\tCtrl+U"},
     {ID_VIEW_FOLLOW, "F&ollow\tF"},
+    {ID_VIEW_DARK, "&Dark Colours\tCtrl+Shift+D"},
     {ID_VIEW_SCREEN_FONT, "Screen &font..."},
     {ID_VIEW_PRINTER_FONT, "&Printer font..."},
     {0, ""},

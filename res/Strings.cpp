@@ -32,6 +32,7 @@ constexpr CommandText kStrings[] = {
     {ID_VIEW_HIDE_NULLS, "Hide binary nulls by turning them into spaces"},
     {ID_VIEW_UTF8, "Show text as UTF-8 characters\nUTF-8 text"},
     {ID_VIEW_FOLLOW, "Show what is added to the end of the file as it comes\nFollow"},
+    {ID_VIEW_DARK, "Show this window in light text on dark colours\nDark colours"},
     {ID_FILE_OPEN, "Open an existing document\nOpen"},
     {ID_FILE_CLOSE, "Close the active document\nClose"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},

@@ -41,6 +41,7 @@ CKeloView* CChildFrame::MakeView(QWidget* parent)
 {
     auto* view = new CKeloView(m_group, m_defaults, parent);
     view->SetFindAllPane(m_findAll);
+    connect(view, &CKeloView::Drawn, this, &CChildFrame::ViewDrawn);
     view->OnInitialUpdate();
     return view;
 }

@@ -26,6 +26,10 @@ public:
     // Split and the pane keys.
     static const CCommandTable<CChildFrame> kCommands;
 
+signals:
+    // One of the frame's views painted.
+    void ViewDrawn();
+
 private:
     CKeloView* MakeView(QWidget* parent);
 

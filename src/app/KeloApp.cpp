@@ -19,11 +19,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <clocale>
@@ -36,10 +39,12 @@ using namespace cmd;
 
 namespace {
 
-QStringList DefaultOpenDialog(QWidget* parent)
+QStringList DefaultOpenDialog(QWidget* parent, const QString& folder)
 {
     const auto& filter = res::kOpenFilter;
     COpenDialog dialog(parent, QString::fromUtf8(filter.data(), static_cast<int>(filter.size())));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -63,7 +68,8 @@ CKeloApp::CKeloApp()
       m_loadProgress(std::make_unique<CLoadProgress>([this] { return m_mainFrame.get(); }, *m_messageBoxes)),
       m_recent(res::kRecentFiles, m_settings),
       m_findHistory(res::kFindHistory, m_settings, CRecentFileList::kPatternGroup),
-      m_openDialog(&DefaultOpenDialog)
+      m_kept(m_settings),
+      m_openDialog([this](QWidget* parent) { return DefaultOpenDialog(parent, m_openFolder); })
 {
 }
 
@@ -74,6 +80,8 @@ void CKeloApp::SetFeedback(CUserFeedback* feedback)
 
 CKeloApp::~CKeloApp()
 {
+    if (m_mainFrame)
+        SaveKept();
     // The windows go first: their views belong to the documents' groups.
     m_mainFrame.reset();
     m_groups.clear();
@@ -83,8 +91,11 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8, bo
 {
     std::setlocale(LC_ALL, "");
     CKeptIconStyle::Install();
-    m_viewDefaults = ViewDefaults{};
-    m_viewDefaults.m_bUtf8 = utf8;
+    const KeptValues kept = m_kept.Load();
+    m_viewDefaults = kept.view;
+    m_bKeptUtf8 = kept.view.m_bUtf8;
+    m_bUtf8ForThisRun = utf8 && !m_bKeptUtf8;
+    m_viewDefaults.m_bUtf8 = m_bKeptUtf8 || utf8;
     m_recent.Load();
     m_findHistory.Load();
     m_viewDefaults.m_findHistory = m_findHistory.Entries();
@@ -103,6 +114,7 @@ bool CKeloApp::InitInstance(const std::vector<std::string>& files, bool utf8, bo
     m_mainFrame = std::make_unique<CMainFrame>(*m_router, m_recent, [this](const std::string& path) {
         return OpenDocumentPath(path) != nullptr || !m_bLoadGivenUp;
     });
+    ApplyKept(kept);
 
     bool opened = files.empty() && !standardInput;
     for (const std::string& file : files) {
@@ -230,9 +242,39 @@ void CKeloApp::ReleaseClosedDocuments()
         m_router->ScheduleUpdate();
 }
 
+void CKeloApp::ApplyKept(const KeptValues& kept)
+{
+    m_openFolder = kept.openFolder;
+    // A geometry or state that does not restore leaves the window as made.
+    if (!kept.geometry.isEmpty())
+        m_mainFrame->restoreGeometry(kept.geometry);
+    if (!kept.state.isEmpty())
+        m_mainFrame->restoreState(kept.state);
+    m_mainFrame->ToolBar()->setVisible(kept.toolBar);
+    m_mainFrame->statusBar()->setVisible(kept.statusBar);
+}
+
+void CKeloApp::SaveKept()
+{
+    KeptValues values;
+    values.view = m_viewDefaults;
+    // UTF-8 asked for by the command line and still on is this run's.
+    if (m_bUtf8ForThisRun && values.view.m_bUtf8)
+        values.view.m_bUtf8 = m_bKeptUtf8;
+    values.geometry = m_mainFrame->saveGeometry();
+    values.state = m_mainFrame->saveState();
+    values.toolBar = m_mainFrame->ToolBarShown();
+    values.statusBar = !m_mainFrame->statusBar()->isHidden();
+    values.openFolder = m_openFolder;
+    m_kept.Save(values);
+}
+
 void CKeloApp::OnFileOpen()
 {
     const QStringList files = m_openDialog(m_mainFrame.get());
+    // The dialog starts where the files came from next time.
+    if (!files.isEmpty())
+        m_openFolder = QFileInfo(files.front()).absolutePath();
     for (int i = 0; i < std::min<int>(static_cast<int>(files.size()), res::kMaxFilesPerOpen); ++i)
         if (!OpenDocumentFile(files[i]) && m_bLoadGivenUp)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeptSettings.h"
 #include "app/RecentFileList.h"
 #include "doc/KeloDoc.h"
 #include "platform/CommandTableTarget.h"
@@ -83,6 +84,10 @@ public:
     bool m_bMaximizeNew = true;
 
 private:
+    // Puts the kept values in place: the view settings, then the window's.
+    void ApplyKept(const KeptValues& kept);
+    // Writes what is to be kept, where it changed.
+    void SaveKept();
     CChildFrame* NewChildFrame(CViewGroup& group);
     // A window on a document just loaded, made the active one.
     QMdiSubWindow* AddDocumentWindow(std::unique_ptr<CKeloDoc> document);
@@ -107,6 +112,12 @@ private:
     CSettingsFile m_settings; // the one file both lists are kept in
     CRecentFileList m_recent;
     CRecentFileList m_findHistory; // the patterns searched for last
+    CKeptSettings m_kept;
+    // The UTF-8 switch as the settings hold it: a start with --utf8 turns
+    // the view on for that run only.
+    bool m_bKeptUtf8 = false;
+    bool m_bUtf8ForThisRun = false;
+    QString m_openFolder; // where the open dialog starts
     std::unique_ptr<CCommandRouter> m_router;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::vector<std::unique_ptr<CViewGroup>> m_groups;

@@ -353,6 +353,18 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
     window->setWindowIcon(windowIcon());
     window->resize(640, 420);
     ReleaseTableKeys(window);
+    // The panes follow the active view as it scrolls, selects, reloads and
+    // grows: each of those paints it. Queued, as a label is not changed from
+    // inside another widget's paint, and once for a burst of paints.
+    connect(child, &CChildFrame::ViewDrawn, this, [this] {
+        if (m_indicatorsPending)
+            return;
+        m_indicatorsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_indicatorsPending = false;
+            UpdateIndicators();
+        });
+    });
     connect(window, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitles(); });
     // Once the window is gone: while it is being destroyed it is still listed.
     connect(window, &QObject::destroyed, this, [this] {
@@ -405,6 +417,11 @@ void CMainFrame::UpdateTitles()
     const bool named = ActiveChild() && activeWindow && !activeWindow->isMaximized();
     setWindowTitle(named ? Text(res::kAppTitle) + QStringLiteral(" - ") + activeWindow->windowTitle()
                          : Text(res::kAppTitle));
+}
+
+bool CMainFrame::ToolBarShown() const
+{
+    return InPreview() ? m_toolBarBeforePreview : !m_toolBar->isHidden();
 }
 
 void CMainFrame::SetIdleMessage(const QString& text)

@@ -48,6 +48,8 @@ public:
     void UpdateIndicators();
     [[nodiscard]] QLabel* IndicatorPane(int index) const { return m_indicators[static_cast<size_t>(index)]; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
+    // Whether the tool bar's switch is on; the preview hides the bar for a while.
+    [[nodiscard]] bool ToolBarShown() const;
     // The dock beside the document windows that shows what the bytes at the
     // active view's selection read as; hidden until asked for.
     [[nodiscard]] QDockWidget* InspectorDock() const { return m_inspectorDock; }
@@ -97,6 +99,7 @@ private:
     std::vector<QMenu*> m_documentMenu;
     std::vector<QLabel*> m_indicators;
     bool m_showingDocumentMenu = false;
+    bool m_indicatorsPending = false;
     QString m_idleMessage;
     QPointer<QWidget> m_preview;
     // What the preview gives back when it ends.

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr auto kLeftAlone = "the settings are neither read nor saved";
@@ -55,6 +57,12 @@ CSettingsFile::Kind CSettingsFile::Examine()
     }
     if (const auto refusal = CReadOnlyFile::RefuseKind(st.st_mode)) {
         TellOnce(kLeftAlone, *refusal);
+        return Kind::LeftAlone;
+    }
+    // A file that cannot be read would be replaced by one holding only this
+    // run's values.
+    if (::access(path.constData(), R_OK) != 0) {
+        TellOnce(kLeftAlone, std::string(std::strerror(errno)) + ".");
         return Kind::LeftAlone;
     }
     return Kind::Regular;

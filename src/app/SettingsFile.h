@@ -11,8 +11,8 @@ class QSettings;
 // file, and written only while it is one or does not exist yet: a FIFO there
 // would block the start for ever, and a save through a link to a device
 // would put a file in the device's place. Whatever else is at the path (a
-// link to one of those, a link to nothing, a folder) is left alone, and the
-// user is told so once on standard error.
+// link to one of those, a link to nothing, a folder, a file it may not
+// read) is left alone, and the user is told so once on standard error.
 class CSettingsFile {
 public:
     // Where QSettings("Quorvane", "Kelo") keeps the settings.

@@ -21,18 +21,54 @@ constexpr std::array<Colour, 2 * ColourTable::kPairs> kValues = {
     0x40C8FF,   0xE0E0E0,   // 13 amber
 };
 
+// The same roles, dark enough that the light text keeps a contrast ratio of
+// at least 4.5:1 on every entry, the highlights' included. The unused pairs
+// get the base colour, so that nothing can come out light. As 0x00BBGGRR.
+constexpr std::array<Colour, ColourTable::kPairs> kDarkValues = {
+    0x1E1E1E, // 0 unused
+    0x1E1E1E, // 1 unused
+    0x1E1E1E, // 2 near black
+    0x1E363C, // 3 dark olive
+    0x383838, // 4 dark grey
+    0x22361C, // 5 dark green
+    0x26223E, // 6 dark red
+    0x523022, // 7 dark blue
+    0x3C381A, // 8 dark teal
+    0x2020A8, // 9 red
+    0x30701E, // 10 green
+    0xB04828, // 11 blue
+    0x6C6C10, // 12 cyan
+    0x005880, // 13 amber
+};
+
+int ClampedPair(int pair)
+{
+    if (pair < 0)
+        return 0;
+    return pair < ColourTable::kPairs ? pair : ColourTable::kPairs - 1;
+}
+
 } // namespace
 
 Colour ColourTable::Entry(int pair, int set)
 {
-    if (pair < 0)
-        pair = 0;
-    if (pair >= kPairs)
-        pair = kPairs - 1;
+    pair = ClampedPair(pair);
+    if (set == ColourSet::Dark)
+        return kDarkValues[static_cast<std::size_t>(pair)];
     return kValues[static_cast<std::size_t>(2 * pair + (set & 1))];
+}
+
+Colour ColourTable::TextColour(int set)
+{
+    return set == ColourSet::Dark ? kDarkTableText : kLightTableText;
 }
 
 const std::array<Colour, 2 * ColourTable::kPairs>& ColourTable::Values()
 {
     return kValues;
+}
+
+const std::array<Colour, ColourTable::kPairs>& ColourTable::DarkValues()
+{
+    return kDarkValues;
 }

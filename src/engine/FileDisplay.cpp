@@ -1,6 +1,7 @@
 #include "engine/FileDisplay.h"
 
 #include "engine/CharWidth.h"
+#include "engine/ColourTable.h"
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineStepping.h"
@@ -248,8 +249,9 @@ void CFileDisplay::PreparePaint(CPaintContext& pc, const Rect& clip, int colourS
     pc.rowHeight = std::max(cell.cy, 1);
     pc.cdc->SetBkOpaque(true);
     pc.fillGaps = true;
-    pc.colour = m_pView->WindowColour();
+    pc.colour = colourSet == ColourSet::Dark ? ColourTable::kDarkWindow : m_pView->WindowColour();
     pc.cdc->SetBkColor(pc.colour);
+    pc.cdc->SetTextColor(ColourTable::TextColour(colourSet));
     pc.colourSet = colourSet;
 }
 
@@ -270,7 +272,7 @@ void CFileDisplay::LayOutWindow(CDeviceContext& dc)
 void CFileDisplay::LayOut(CPaintContext& pc)
 {
     const Rect client = m_pView->ClientRect();
-    PreparePaint(pc, client, 0);
+    PreparePaint(pc, client, m_bDark ? ColourSet::Dark : ColourSet::InColour);
 
     const int cols = (client.right - pc.x + pc.charWidth - 1) / pc.charWidth;
     const int rows = (client.bottom - pc.y + pc.rowHeight - 1) / pc.rowHeight;

@@ -4,6 +4,7 @@
 #include "engine/HitCount.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineLayout.h"
+#include "engine/PaneText.h"
 #include "engine/SearchPattern.h"
 #include "engine/ShownHits.h"
 #include "platform/FileStatus.h"
@@ -91,6 +92,10 @@ public:
     // lines are counted again.
     void SetUtf8(bool on);
     [[nodiscard]] bool Utf8() const { return m_bUtf8; }
+    // The window takes the dark table, its text the light colour; a printed
+    // page keeps the light table.
+    void SetDark(bool on) { m_bDark = on; }
+    [[nodiscard]] bool Dark() const { return m_bDark; }
     void UpdateScrollBars();
     // The page of the vertical scroll bar: the rows that show data.
     [[nodiscard]] int VerticalPage() const;
@@ -117,8 +122,10 @@ public:
     void CopySelection();
     // Describes the cell under a point of the window; false outside it.
     [[nodiscard]] bool GetCellInfo(int x, int y, Rect& cell, std::string& text) const;
-    // The text of a status-bar indicator pane.
-    [[nodiscard]] static std::string GetPaneText(int pane);
+    // The text of status-bar indicator pane 1, 2 or 3 (see MakePaneTexts).
+    [[nodiscard]] std::string GetPaneText(int pane) const;
+    // What the panes are made from, as the window stands.
+    [[nodiscard]] PaneFacts Facts() const;
 
     [[nodiscard]] std::string GetPattern() const { return m_strFind; }
     // A new pattern: the next search starts from the window's top.
@@ -237,7 +244,8 @@ private:
     // Moves both ends out to whole characters where the window draws them.
     void KeepSelectionOnWholeCharacters();
     // The paint context of a pass: the cell of "0", opaque backgrounds on the
-    // window colour, gaps filled.
+    // window colour (the dark table's own for the dark set), the set's text
+    // colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;
     // Sizes the window in cells and builds its rows for a paint.
     void LayOut(CPaintContext& pc);
@@ -280,6 +288,7 @@ private:
     int m_nTabSize = 8;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bDark = false;
 
     // Of the current data.
     std::unique_ptr<CLineFeedMemo> m_pMemo;

@@ -1,5 +1,6 @@
 // The printed page of a file display.
 
+#include "engine/ColourTable.h"
 #include "engine/FileDisplay.h"
 #include "engine/PaintContext.h"
 #include "platform/ClippedDeviceContext.h"
@@ -33,8 +34,9 @@ std::string CFileDisplay::PageHeader() const
 void CFileDisplay::PrintPage(CDeviceContext& dc, const Rect& page, bool inColour)
 {
     CPaintContext pc(dc);
-    // Without colour every background takes the second entry of its pair.
-    PreparePaint(pc, page, inColour ? 0 : 1);
+    // Without colour every background takes the second entry of its pair. The
+    // page is light whatever the window shows: paper is white.
+    PreparePaint(pc, page, inColour ? ColourSet::InColour : ColourSet::Grey);
 
     DrawHeader(pc, PageHeader().substr(0, kMostHeaderCharacters));
 

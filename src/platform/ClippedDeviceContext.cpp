@@ -44,6 +44,11 @@ void CClippedDeviceContext::SetBkColor(Colour colour)
     m_target.SetBkColor(colour);
 }
 
+void CClippedDeviceContext::SetTextColor(Colour colour)
+{
+    m_target.SetTextColor(colour);
+}
+
 void CClippedDeviceContext::SetBkOpaque(bool opaque)
 {
     m_target.SetBkOpaque(opaque);

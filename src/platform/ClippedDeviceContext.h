@@ -18,6 +18,7 @@ public:
     [[nodiscard]] Size TextExtent(const unsigned char* text, int count) override;
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override;
+    void SetTextColor(Colour colour) override;
     void SetBkOpaque(bool opaque) override;
     void DrawCharacter(int x, int y, char32_t cp, int cells) override;
 

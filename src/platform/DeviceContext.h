@@ -20,6 +20,8 @@ public:
     [[nodiscard]] virtual Size TextExtent(const unsigned char* text, int count) = 0;
     virtual void FillSolidRect(const Rect& rect, Colour colour) = 0;
     virtual void SetBkColor(Colour colour) = 0;
+    // The colour of the text and the characters drawn from now on.
+    virtual void SetTextColor(Colour colour) = 0;
     virtual void SetBkOpaque(bool opaque) = 0;
     // Draws a character of UTF-8 text over `cells` cells from (x, y), keeping
     // the background and whatever is drawn there already: what no byte's glyph

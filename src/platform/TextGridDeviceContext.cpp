@@ -9,6 +9,7 @@ CTextGridDeviceContext::CTextGridDeviceContext(int columns, int rows)
       m_rows(std::max(rows, 0)),
       m_bytes(static_cast<size_t>(m_columns) * m_rows, ' '),
       m_colours(m_bytes.size(), 0xFFFFFF),
+      m_textColours(m_bytes.size(), 0x000000),
       m_characters(static_cast<size_t>(m_rows))
 {
 }
@@ -18,6 +19,11 @@ void CTextGridDeviceContext::DrawCharacter(int x, int y, char32_t cp, int cells)
     if (y < 0 || y >= m_rows || x < 0 || x > m_columns)
         return;
     m_characters[static_cast<size_t>(y)].push_back({x, cp, std::max(cells, 0)});
+    // A combining mark of no cells colours the cell it sits in.
+    const size_t row = static_cast<size_t>(y) * m_columns;
+    const int last = std::min(x + std::max(cells, 1), m_columns);
+    for (int c = x; c < last; ++c)
+        m_textColours[row + c] = m_text;
 }
 
 void CTextGridDeviceContext::TextOut(int x, int y, const unsigned char* text, int count)
@@ -30,6 +36,8 @@ void CTextGridDeviceContext::TextOut(int x, int y, const unsigned char* text, in
         return;
     const size_t row = static_cast<size_t>(y) * m_columns;
     std::copy(text + (first - x), text + (last - x), m_bytes.begin() + static_cast<std::ptrdiff_t>(row + first));
+    std::fill(m_textColours.begin() + static_cast<std::ptrdiff_t>(row + first),
+              m_textColours.begin() + static_cast<std::ptrdiff_t>(row + last), m_text);
     if (m_opaque)
         std::fill(m_colours.begin() + static_cast<std::ptrdiff_t>(row + first),
                   m_colours.begin() + static_cast<std::ptrdiff_t>(row + last), m_background);
@@ -58,6 +66,11 @@ Colour CTextGridDeviceContext::ColourAt(int column, int row) const
     return m_colours[static_cast<size_t>(row) * m_columns + column];
 }
 
+Colour CTextGridDeviceContext::TextColourAt(int column, int row) const
+{
+    return m_textColours[static_cast<size_t>(row) * m_columns + column];
+}
+
 std::string CTextGridDeviceContext::RowText(int row) const
 {
     const unsigned char* bytes = m_bytes.data() + static_cast<size_t>(row) * m_columns;
@@ -79,6 +92,7 @@ void CTextGridDeviceContext::Clear(Colour colour)
 {
     std::fill(m_bytes.begin(), m_bytes.end(), static_cast<unsigned char>(' '));
     std::fill(m_colours.begin(), m_colours.end(), colour);
+    std::fill(m_textColours.begin(), m_textColours.end(), Colour{0x000000});
     for (auto& characters : m_characters)
         characters.clear();
 }

@@ -145,6 +145,7 @@ void CKeloView::OnInitialUpdate()
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
     m_bUtf8 = m_defaults.m_bUtf8;
+    m_bDark = m_defaults.m_bDark;
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
     const CKeloDoc& document = Document();
     // A stream shows what comes as it comes, as a pager does.
@@ -168,6 +169,7 @@ void CKeloView::OnPrepareDC(CQtDeviceContext& dc)
     m_defaults.m_nPrinterSize = m_nPrinterSize;
     m_defaults.m_bHideNulls = m_bHideNulls;
     m_defaults.m_bUtf8 = m_bUtf8;
+    m_defaults.m_bDark = m_bDark;
     dc.SelectFont(ScreenFont());
 }
 
@@ -175,6 +177,7 @@ void CKeloView::OnDraw(CDeviceContext& dc)
 {
     m_pDisplay->SetHideNulls(m_bHideNulls);
     m_pDisplay->SetUtf8(m_bUtf8);
+    m_pDisplay->SetDark(m_bDark);
     m_pDisplay->DrawWindow(dc);
 }
 
@@ -185,6 +188,7 @@ void CKeloView::paintEvent(QPaintEvent*)
     OnPrepareDC(dc);
     OnDraw(dc);
     TellFileState();
+    emit Drawn();
 }
 
 // Where a mapped file was cut shorter the view shows zeros: the status bar

@@ -91,6 +91,8 @@ signals:
     // The display took new bytes: the file's grown bytes (the old ones their
     // start), or else bytes read again.
     void BytesChanged(bool grown);
+    // The view painted: what the status bar's panes say of it may have changed.
+    void Drawn();
 
 public:
     // CViewWindow
@@ -110,6 +112,7 @@ public:
     bool m_bInColour = false;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bDark = false;
     bool m_bFollow = false;
 
 protected:
@@ -132,6 +135,7 @@ private:
     void StepScreenFont(int tenthsOfPoint);
     void FlipHideNulls();
     void FlipUtf8();
+    void FlipDark();
     void FlipFollow();
     // Keeps the change bar across the top, above the viewport.
     void PlaceChangeBar();

@@ -123,10 +123,10 @@ void EnabledWithSearchTextAndPane(const CKeloView& view, CCommandUI& ui)
     ui.enabled = !view.m_pDisplay->m_strFind.empty() && view.HasFindAllPane();
 }
 
-void ShowPane(const CKeloView&, CCommandUI& ui)
+void ShowPane(const CKeloView& view, CCommandUI& ui)
 {
     ui.enabled = true;
-    ui.text = CFileDisplay::GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
+    ui.text = view.m_pDisplay->GetPaneText(ui.id - ID_INDICATOR_PANE1 + 1);
 }
 
 void ShowFollowPane(const CKeloView& view, CCommandUI& ui)
@@ -187,6 +187,7 @@ const CCommandTable<CKeloView> CKeloView::kCommands =
         {ID_VIEW_PRINTER_FONT, Table::Call<&CKeloView::ChoosePrinterFont>, Table::Enabled, false},
         {ID_VIEW_HIDE_NULLS, Table::Call<&CKeloView::FlipHideNulls>, ShowSwitch<&CKeloView::m_bHideNulls>, true},
         {ID_VIEW_UTF8, Table::Call<&CKeloView::FlipUtf8>, ShowSwitch<&CKeloView::m_bUtf8>, true},
+        {ID_VIEW_DARK, Table::Call<&CKeloView::FlipDark>, ShowSwitch<&CKeloView::m_bDark>, true},
         {ID_VIEW_FOLLOW, Table::Call<&CKeloView::FlipFollow>, ShowSwitch<&CKeloView::m_bFollow>, true},
         {ID_INDICATOR_FOLLOW, nullptr, ShowFollowPane, false},
         {ID_EDIT_COPY, [](CKeloView& v, int) { v.m_pDisplay->CopySelection(); }, EnabledWithSelection, false},
@@ -230,6 +231,12 @@ void CKeloView::FlipHideNulls()
 void CKeloView::FlipUtf8()
 {
     m_bUtf8 = !m_bUtf8;
+    InvalidateAll();
+}
+
+void CKeloView::FlipDark()
+{
+    m_bDark = !m_bDark;
     InvalidateAll();
 }
 

@@ -15,6 +15,7 @@ struct ViewDefaults {
     int m_nPrinterSize = 100;
     bool m_bHideNulls = false;
     bool m_bUtf8 = false;
+    bool m_bDark = false;
     // The patterns searched for last, newest first, and where a new one is
     // told so that it is kept between runs.
     std::vector<std::string> m_findHistory;

@@ -69,12 +69,12 @@ TEST_F(ShellTest, MenusFollowTheTables)
                   "&Goto...\tCtrl+G=32781", "&Find...\tCtrl+F=57636", "-", "Find next\tF3=1004",
                   "Find previous\tShift+F3=1005", "Find next marked\tCtrl+F3=32800", "Find &All\tCtrl+Shift+F=32823"}));
     EXPECT_EQ(Describe(doc[2]),
-              (std::vector<std::string>{"&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773",
-                                        "&Wrap\tCtrl+W=32774", "-", "&Bigger font\tCtrl++=32790",
-                                        "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820", "&UTF-8 Text\tCtrl+U=32821",
-                                        "F&ollow\tF=32822", "Screen &font...=32793", "&Printer font...=32794", "-",
-                                        "&Toolbar=59392", "&Status Bar=59393", "Data &Inspector\tCtrl+I=32850", "-",
-                                        "Properties\tAlt+Enter=32795"}));
+              (std::vector<std::string>{
+                  "&Raw\tCtrl+R=32771", "&Hex\tCtrl+H=32772", "Te&xt\tCtrl+X=32773", "&Wrap\tCtrl+W=32774", "-",
+                  "&Bigger font\tCtrl++=32790", "S&maller font\tCtrl+-=32791", "&Hide Nulls=32820",
+                  "&UTF-8 Text\tCtrl+U=32821", "F&ollow\tF=32822", "&Dark Colours\tCtrl+Shift+D=32870",
+                  "Screen &font...=32793", "&Printer font...=32794", "-", "&Toolbar=59392", "&Status Bar=59393",
+                  "Data &Inspector\tCtrl+I=32850", "-", "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
                                                           "&Arrange Icons=57649", "S&plit=57653"}));
     EXPECT_EQ(Describe(doc[4]), (std::vector<std::string>{"&About Kelo...=57664"}));
@@ -179,6 +179,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         // Beyond the table too: UTF-8 text on Ctrl+U.
         {QKeySequence("Ctrl+U"), ID_VIEW_UTF8},
         {QKeySequence("F"), ID_VIEW_FOLLOW},
+        {QKeySequence("Ctrl+Shift+D"), ID_VIEW_DARK},
         {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter), ID_VIEW_PROPERTIES},
     };
     for (const auto& [key, id] : expected) {
@@ -229,6 +230,7 @@ TEST(CommandIds, KeepTheirNumbers)
         {ID_SCROLL_PAGE_RIGHT, 32812},
         {ID_VIEW_HIDE_NULLS, 32820},
         {ID_VIEW_UTF8, 32821},
+        {ID_VIEW_DARK, 32870},
         {ID_FILE_NEW, 57600},
         {ID_FILE_OPEN, 57601},
         {ID_FILE_CLOSE, 57602},

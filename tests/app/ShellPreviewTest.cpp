@@ -142,8 +142,9 @@ TEST_F(ShellTest, ThePreviewsStatusBarNamesThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->Pages().pageCount() == 1; }));
     EXPECT_EQ(bar->currentMessage().toStdString(), "Page 1");
     app->Router().UpdateAll();
+    const char* const panes[] = {"Line 1", "", "7 B, 1 line, Wrap"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text().toStdString(), std::to_string(i + 1));
+        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text().toStdString(), panes[i]);
 
     // The prompt of the Close button while the mouse is on it, then the page.
     auto* close = qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE));

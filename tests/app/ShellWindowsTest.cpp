@@ -6,7 +6,9 @@
 #include "app/SplitBox.h"
 #include "app/SplitterWindow.h"
 #include "doc/KeloDoc.h"
+#include "engine/ColourTable.h"
 #include "platform/qt/FontFactory.h"
+#include "print/PrintPreview.h"
 #include "res/CommandIds.h"
 #include "support/EventWaits.h"
 #include "view/KeloView.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -206,7 +210,7 @@ TEST_F(ShellTest, NewWindowShowsTheSameDocumentAndNumbersTheCaptions)
 }
 
 // Copy and Find next marked follow the selection; the bookmark commands
-// follow the bookmarks of the active window only; the panes read 1, 2, 3.
+// follow the bookmarks of the active window only; so do the panes.
 TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
 {
     std::string text;
@@ -255,12 +259,25 @@ TEST_F(ShellTest, SelectionAndBookmarkCommandsFollowTheActiveWindow)
     EXPECT_FALSE(second->Display().HasBookmarks());
     EXPECT_TRUE(first->Display().HasBookmarks());
 
-    app->Router().UpdateAll();
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(app->MainFrame().IndicatorPane(i)->text(), QString::number(i + 1));
-        EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
-                  app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
-    }
+    // The panes are the active window's, each as wide as at first at least.
+    const auto panes = [this] {
+        app->Router().UpdateAll();
+        QStringList texts;
+        for (int i = 0; i < 3; ++i) {
+            texts.append(app->MainFrame().IndicatorPane(i)->text());
+            EXPECT_GE(app->MainFrame().IndicatorPane(i)->minimumWidth(),
+                      app->MainFrame().IndicatorPane(i)->fontMetrics().horizontalAdvance(QStringLiteral("999")));
+        }
+        return texts;
+    };
+    // 300 line feeds, 300 × 4 other bytes and 790 digits: 2,290 bytes.
+    EXPECT_EQ(panes(), (QStringList{"Line 1", "", "2.2 KiB, 300 lines, Wrap"}));
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList().front());
+    ASSERT_EQ(app->ActiveView(), first);
+    ASSERT_TRUE(firstPainted.AwaitPaint());
+    const QString line = QStringLiteral("Line %1").arg(first->Display().GetTopLine());
+    EXPECT_NE(line, "Line 1");
+    EXPECT_EQ(panes(), (QStringList{line, "Sel 1 byte at 0x3", "2.2 KiB, 300 lines, Wrap"}));
 }
 
 TEST_F(ShellTest, FontCommandsStayAboveOnePoint)
@@ -377,6 +394,78 @@ TEST_F(ShellTest, Utf8TextIsAFlagOfOneWindowThatNewWindowsTakeOver)
     CKeloView* c = app->MainFrame().Children().back()->ActiveView();
     EXPECT_TRUE(c->m_bUtf8);
     EXPECT_EQ(c->Display().m_nMode, DisplayMode::Wrap);
+}
+
+// How many pixels of the image have exactly the colour.
+int PixelsOf(const QImage& image, Colour colour)
+{
+    const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+// Dark Colours belongs to one window: Ctrl+Shift+D turns it on there, the
+// menu item shows it checked, the window paints light text on the dark table
+// while the other stays light, a window opened later starts with it, and the
+// print preview of the dark window shows a light page.
+TEST_F(ShellTest, DarkColoursIsAFlagOfOneWindowThatNewWindowsTakeOver)
+{
+    app->MainFrame().show();
+    Open(File("lines.txt", "first line\nsecond line\nthird line\n"));
+    app->Router().Execute(ID_WINDOW_NEW);
+    const auto children = app->MainFrame().Children();
+    ASSERT_EQ(children.size(), 2u);
+    CKeloView* a = children[0]->ActiveView();
+    CKeloView* b = children[1]->ActiveView();
+    app->MainFrame().MdiArea().setActiveSubWindow(app->MainFrame().MdiArea().subWindowList()[1]);
+    b->setFocus();
+    ASSERT_TRUE(AwaitCondition([&] { return b->hasFocus(); }));
+    EXPECT_FALSE(State(ID_VIEW_DARK).checked);
+    QTest::keyClick(b, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(b->m_bDark);
+    EXPECT_FALSE(a->m_bDark);
+    EXPECT_TRUE(State(ID_VIEW_DARK).checked);
+
+    const Colour header[] = {ColourTable::Entry(ColourPair::Header, ColourSet::InColour),
+                             ColourTable::Entry(ColourPair::Header, ColourSet::Dark)};
+    const QImage light = a->viewport()->grab().toImage();
+    const QImage dark = b->viewport()->grab().toImage();
+    EXPECT_TRUE(b->Display().Dark());
+    EXPECT_FALSE(a->Display().Dark());
+    EXPECT_GT(PixelsOf(light, header[0]), 0);
+    EXPECT_EQ(PixelsOf(light, header[1]), 0);
+    EXPECT_EQ(PixelsOf(dark, header[0]), 0);
+    EXPECT_GT(PixelsOf(dark, header[1]), 0);
+    // The glyphs' strokes are drawn in the light text colour, not in black.
+    EXPECT_GT(PixelsOf(dark, ColourTable::kDarkTableText), 0);
+    EXPECT_EQ(PixelsOf(dark, 0x000000), 0);
+
+    // The menu turns it off again in the active window only.
+    app->Router().Execute(ID_VIEW_DARK);
+    EXPECT_FALSE(b->m_bDark);
+    EXPECT_FALSE(State(ID_VIEW_DARK).checked);
+    app->Router().Execute(ID_VIEW_DARK);
+    b->repaint();
+
+    // The page stays light: the preview of the dark window shows the light
+    // table's header colour, none of the dark one.
+    b->m_bInColour = true;
+    app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+    auto* preview = qobject_cast<CPrintPreview*>(app->MainFrame().Preview());
+    ASSERT_NE(preview, nullptr);
+    const QImage page = preview->Pages().grab().toImage();
+    EXPECT_GT(PixelsOf(page, header[0]), 0);
+    EXPECT_EQ(PixelsOf(page, header[1]), 0);
+    QTest::mouseClick(qobject_cast<QPushButton*>(preview->Control(ID_PREVIEW_CLOSE)), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainFrame().Preview() == nullptr; }));
+
+    // The next window opens with it.
+    Open(File("other.txt", "another file\n"));
+    CKeloView* c = app->MainFrame().Children().back()->ActiveView();
+    EXPECT_TRUE(c->m_bDark);
 }
 
 TEST_F(ShellTest, MovementKeysScrollTheActiveView)

@@ -5,6 +5,7 @@
 #include "engine/ReferenceStepping.h"
 #include "platform/LineFeedIndex.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 #include "support/LayoutGrid.h"
 #include "support/RecordingDeviceContext.h"
@@ -25,15 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 DisplayMode Detect(const std::string& s)
 {
@@ -808,7 +800,65 @@ TEST_F(SelectionTest, CellInfoDescribesTheByteUnderThePoint)
     EXPECT_EQ(text, "");
     EXPECT_FALSE(display.GetCellInfo(80, 1, cell, text));
     EXPECT_FALSE(display.GetCellInfo(-1, 1, cell, text));
-    EXPECT_EQ(CFileDisplay::GetPaneText(2), "2");
+}
+
+// The panes follow the window: its top as it scrolls, its selection (cut at
+// the end of a shorter file), the mode, and the lines of its index as they
+// are counted.
+TEST_F(SelectionTest, ThePanesFollowTheTopTheSelectionTheModeAndTheCount)
+{
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    Show(lines, DisplayMode::Text); // 3,000 × 6 bytes and 10,890 digits: 28,890 bytes
+    const auto panes = [this] {
+        return std::vector<std::string>{display.GetPaneText(1), display.GetPaneText(2), display.GetPaneText(3)};
+    };
+    EXPECT_EQ(panes(), (std::vector<std::string>{"Line 1", "", "28.2 KiB, 3,000 lines, Text"}));
+    display.GotoLine(1500);
+    Paint();
+    EXPECT_EQ(display.GetPaneText(1), "Line 1,500");
+    display.SetMode(DisplayMode::Hex);
+    Paint();
+    EXPECT_EQ(
+        display.GetPaneText(1), "Offset 0x" + [&] {
+            char hex[20];
+            std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(display.m_pLayout->m_nTopOffset));
+            return std::string(hex);
+        }());
+    EXPECT_NE(display.m_pLayout->m_nTopOffset, 0);
+    EXPECT_EQ(display.GetPaneText(3), "28.2 KiB, 3,000 lines, Hex");
+    display.BeginSelection(7, 1);
+    display.ExtendSelection(3);
+    EXPECT_EQ(display.GetPaneText(2), "Sel 4 bytes at 0x" + display.GetPaneText(1).substr(9));
+    EXPECT_EQ(display.GetPaneText(4), "");
+
+    // A shorter file keeps the part of the selection that reaches into it.
+    display.m_nSelAnchor = 8;
+    display.m_nSelEnd = 20;
+    const std::string shorter = lines.substr(0, 10);
+    display.Reload(Bytes(shorter), Len(shorter), CFileStatus{});
+    EXPECT_EQ(display.GetPaneText(2), "Sel 2 bytes at 0x8");
+    // Read again without an index, in a byte mode: no count of its lines.
+    EXPECT_EQ(display.GetPaneText(3), "10 B, Hex");
+
+    // A display given an index says what it has counted, with a "+" until
+    // it is complete; bytes after the last line feed are a line.
+    const std::string data = "a\nb\nc\nd";
+    CLineFeedIndex index(Len(data));
+    display.SetData(Bytes(data), Len(data), CFileStatus{}, &index);
+    display.SetMode(DisplayMode::Raw);
+    EXPECT_EQ(display.GetPaneText(3), "7 B, 0+ lines, Raw");
+    index.Append(Bytes(data), 4);
+    EXPECT_EQ(display.GetPaneText(3), "7 B, 2+ lines, Raw");
+    index.Append(Bytes(data) + 4, 3);
+    EXPECT_EQ(display.GetPaneText(3), "7 B, 4 lines, Raw");
+
+    // Without an index a byte mode never counts the lines: they are left out.
+    display.SetData(Bytes(data), Len(data), CFileStatus{});
+    display.SetMode(DisplayMode::Hex);
+    Paint();
+    EXPECT_EQ(display.GetPaneText(3), "7 B, Hex");
 }
 
 // In Raw and Hex mode the cell just after the file's last byte, in every

@@ -5,6 +5,7 @@
 #include "engine/HitCount.h"
 #include "engine/SearchPattern.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 CSearchPattern Compiled(const std::string& text, PatternOptions options)
 {
@@ -273,16 +265,18 @@ TEST(HitCount, CountsAndNumbersTheHitsAsAPlainScan)
                 ++steps;
             EXPECT_EQ(count.Counted(), static_cast<std::int64_t>(hits.size())) << c.text << " by " << budget;
             EXPECT_TRUE(count.Done());
-            if (budget < 10000)
+            if (budget < 10000) {
                 EXPECT_GT(steps, 100) << c.text;
+            }
             // Numbers of hits spread over the data, and of an offset between hits.
             for (size_t i = 0; i < hits.size(); i += 1 + hits.size() / 50) {
                 EXPECT_EQ(count.NumberOf(pattern, Bytes(big), Len(big), hits[i].offset),
                           static_cast<std::int64_t>(i) + 1)
                     << c.text << " hit " << i;
-                if (i + 1 < hits.size() && hits[i + 1].offset > hits[i].offset + 1)
+                if (i + 1 < hits.size() && hits[i + 1].offset > hits[i].offset + 1) {
                     EXPECT_EQ(count.NumberOf(pattern, Bytes(big), Len(big), hits[i].offset + 1),
                               static_cast<std::int64_t>(i) + 2);
+                }
             }
         }
     }

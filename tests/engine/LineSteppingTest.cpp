@@ -5,6 +5,7 @@
 #include "engine/WrappedRowMemo.h"
 #include "engine/WrappedRowsBackFloor.h"
 #include "platform/LineFeedIndex.h"
+#include "support/Bytes.h"
 #include "support/ZeroPages.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,6 @@
 #include <sanitizer/asan_interface.h>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 TEST(CountNewlines, CountsForwardsAndNegatesBackwards)
 {

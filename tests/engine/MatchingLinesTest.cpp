@@ -1,4 +1,5 @@
 #include "engine/MatchingLines.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ void PrintTo(const MatchingLine& l, std::ostream* out)
 namespace {
 
 using Kind = PatternOptions::Kind;
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 CMatchingLines Compiled(const std::string& text, const PatternOptions& options)
 {

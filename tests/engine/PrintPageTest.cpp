@@ -2,6 +2,7 @@
 #include "engine/FileDisplay.h"
 #include "platform/ClippedDeviceContext.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 #include "support/RecordingDeviceContext.h"
 
@@ -14,11 +15,6 @@
 #include <string>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
 
 // A page of 600 x 800 device units in a font whose "0" measures 6 x 10.
 class PrintPageTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include "engine/RequiredLiteral.h"
 #include "engine/SearchPattern.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,15 +163,6 @@ PatternPair Pair(const std::string& text, const PatternOptions& options)
     PatternPair pair{Compiled(text, options), Compiled(text, options)};
     pair.plain.DropPrefilter();
     return pair;
-}
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
 }
 
 std::vector<SearchHit> AllHits(const CSearchPattern& pattern, const std::string& data)

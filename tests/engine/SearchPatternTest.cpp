@@ -1,6 +1,7 @@
 #include "engine/FileDisplay.h"
 #include "engine/SearchPattern.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 namespace {
 
 using Kind = PatternOptions::Kind;
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 CSearchPattern Compiled(const std::string& text, PatternOptions options)
 {

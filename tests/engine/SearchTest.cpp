@@ -2,6 +2,7 @@
 #include "engine/FileDisplay.h"
 #include "engine/ReferenceStepping.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Bytes.h"
 #include "support/FakeViewWindow.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 #include <string>
 
 namespace {
-
-const unsigned char* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-std::int64_t Len(const std::string& s)
-{
-    return static_cast<std::int64_t>(s.size());
-}
 
 // A window on some bytes, searched step by step.
 class SearchTest : public ::testing::Test {

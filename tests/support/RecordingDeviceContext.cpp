@@ -8,6 +8,7 @@ void CRecordingDeviceContext::TextOut(int x, int y, const unsigned char* text, i
     call.y = y;
     call.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(count));
     call.background = m_background;
+    call.foreground = m_foreground;
     calls.push_back(call);
 }
 
@@ -59,5 +60,6 @@ void CRecordingDeviceContext::DrawCharacter(int x, int y, char32_t cp, int cells
     call.cp = cp;
     call.cells = cells;
     call.background = m_background;
+    call.foreground = m_foreground;
     calls.push_back(call);
 }

@@ -18,6 +18,7 @@ public:
         Rect rect;
         Colour colour = 0;
         Colour background = 0; // the background colour current at a text call
+        Colour foreground = 0; // the text colour current at a text or character call
         char32_t cp = 0;       // a character's
         int cells = 0;
     };
@@ -28,6 +29,7 @@ public:
     [[nodiscard]] Size TextExtent(const unsigned char* text, int count) override;
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override;
+    void SetTextColor(Colour colour) override { m_foreground = colour; }
     void SetBkOpaque(bool opaque) override;
     void DrawCharacter(int x, int y, char32_t cp, int cells) override;
 
@@ -39,4 +41,5 @@ private:
     int m_cellWidth;
     int m_cellHeight;
     Colour m_background = 0;
+    Colour m_foreground = 0;
 };

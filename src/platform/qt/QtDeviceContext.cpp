@@ -31,7 +31,7 @@ void CQtDeviceContext::TextOut(int x, int y, const unsigned char* text, int coun
     if (m_opaque)
         m_painter.fillRect(QRect(x, y, w * count, h), ToQColor(m_background));
 
-    m_painter.setPen(Qt::black);
+    m_painter.setPen(ToQColor(m_text));
     const auto& fonts = m_glyphs->Fonts();
     const qreal baseline = y + m_glyphs->Ascent();
     // One run per font: the font itself first, fallbacks for the rest.
@@ -61,7 +61,7 @@ void CQtDeviceContext::TextLine(int x, int y, const std::string& text)
     if (m_opaque)
         m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(line), m_glyphs->CellHeight()),
                            ToQColor(m_background));
-    m_painter.setPen(Qt::black);
+    m_painter.setPen(ToQColor(m_text));
     m_painter.drawText(QPointF(x, y + m_glyphs->Ascent()), line);
 }
 
@@ -70,7 +70,7 @@ void CQtDeviceContext::DrawCharacter(int x, int y, char32_t cp, int)
     const CGlyphCache::Glyph glyph = m_glyphs->OfCharacter(cp);
     if (glyph.font < 0)
         return;
-    m_painter.setPen(Qt::black);
+    m_painter.setPen(ToQColor(m_text));
     const quint32 index = glyph.index;
     const QPointF position(x + glyph.dx, y + m_glyphs->Ascent());
     QGlyphRun run;

@@ -12,7 +12,7 @@ class CGlyphCache;
 class QPainter;
 
 // A device context over a QPainter: a widget, an image or a printer page.
-// Text is drawn in black, each byte's glyph at the origin of its cell, on an
+// Text is drawn in the text colour (black until set), each byte's glyph at the origin of its cell, on an
 // opaque background of the current background colour.
 class CQtDeviceContext final : public CDeviceContext {
 public:
@@ -25,6 +25,7 @@ public:
     [[nodiscard]] Size TextExtent(const unsigned char* text, int count) override;
     void FillSolidRect(const Rect& rect, Colour colour) override;
     void SetBkColor(Colour colour) override { m_background = colour; }
+    void SetTextColor(Colour colour) override { m_text = colour; }
     void SetBkOpaque(bool opaque) override { m_opaque = opaque; }
     void TextLine(int x, int y, const std::string& text) override;
     void DrawCharacter(int x, int y, char32_t cp, int cells) override;
@@ -33,6 +34,7 @@ private:
     QPainter& m_painter;
     std::shared_ptr<const CGlyphCache> m_glyphs;
     Colour m_background = 0xFFFFFF;
+    Colour m_text = 0x000000;
     bool m_opaque = true;
     // Scratch for one glyph run per font, kept between calls.
     std::vector<quint32> m_indexes;

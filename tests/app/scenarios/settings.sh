@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kelo's settings file is read and written only while it is a regular file: a
 # FIFO in its place does not hold up the start, a link to a device stays a
-# link to that device, and a list that did not change is not written again.
+# link to that device, and settings that did not change are not written again.
 source "$(dirname "$0")/lib.sh"
 start_x
 conf="$XDG_CONFIG_HOME/Quorvane/Kelo.conf"
@@ -33,6 +33,11 @@ show shown.txt --new-instance
 exit_kelo
 [ -f "$conf" ] || fail "the recent-file list was not saved"
 grep -qF "$work/shown.txt" "$conf" || fail "the settings do not hold the file opened: $(cat "$conf")"
+# Without a window manager the window put back at the screen's top comes
+# down by a title bar's height once, so that a title bar would show: that
+# start writes its new place. From then on nothing changes.
+show shown.txt --new-instance
+exit_kelo
 written=$(stat -c '%i %y' "$conf")
 show shown.txt --new-instance
 exit_kelo

@@ -1,0 +1,220 @@
+// The values kept between runs: every one makes the round trip, what does not
+// fit reads as the default, and nothing is written while nothing changed.
+
+#include "ShellTest.h"
+#include "app/KeptSettings.h"
+#include "app/SettingsFile.h"
+#include "res/CommandIds.h"
+#include "support/EventWaits.h"
+#include "support/TempFiles.h"
+#include "view/KeloView.h"
+
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace cmd;
+
+// The kept values of a run, as text, to compare and to print.
+std::string Describe(const KeptValues& values)
+{
+    KeptValues copy = values;
+    std::string text;
+    for (const KeptSetting& row : CKeptSettings::Table())
+        std::visit(
+            [&](auto place) {
+                text += row.key;
+                text += '=';
+                text += QVariant(place(copy)).toString().toStdString();
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(place(copy))>, QByteArray>)
+                    text += place(copy).toHex().toStdString();
+                text += '\n';
+            },
+            row.place);
+    return text;
+}
+
+// Every value other than its default, within its bounds.
+KeptValues AllChanged()
+{
+    KeptValues values;
+    for (const KeptSetting& row : CKeptSettings::Table())
+        std::visit(
+            [&](auto place) {
+                auto& value = place(values);
+                using T = std::remove_reference_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    value = !value;
+                else if constexpr (std::is_same_v<T, int>)
+                    value = value == row.most ? row.least : row.most;
+                else if constexpr (std::is_same_v<T, QString>)
+                    value = value + QStringLiteral("x é");
+                else
+                    value = QByteArray("\x01\x00\xff", 3) + row.key;
+            },
+            row.place);
+    return values;
+}
+
+struct FileState {
+    ino_t inode = 0;
+    timespec mtime{};
+    bool operator==(const FileState& o) const
+    {
+        return inode == o.inode && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+FileState StateOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {st.st_ino, st.st_mtim};
+}
+
+TEST(KeptSettings, EveryValueMakesTheRoundTripAndAnUnchangedOneIsNotWritten)
+{
+    TempDir dir;
+    const std::string path = dir.PathOf("Kelo.conf");
+    CSettingsFile file(QString::fromStdString(path));
+    {
+        QSettings other(QString::fromStdString(path), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Recent File List/File1"), QByteArray("/kept"));
+    }
+    CKeptSettings first(file);
+    EXPECT_EQ(Describe(first.Load()), Describe(KeptValues{}));
+    const FileState untouched = StateOf(path);
+    ASSERT_NE(untouched.inode, 0u);
+    first.Save(KeptValues{});
+    EXPECT_EQ(StateOf(path), untouched) << "the defaults again: nothing written";
+
+    const KeptValues changed = AllChanged();
+    ASSERT_NE(Describe(changed), Describe(KeptValues{}));
+    first.Save(changed);
+    const FileState written = StateOf(path);
+    EXPECT_FALSE(written == untouched);
+
+    CKeptSettings second(file);
+    EXPECT_EQ(Describe(second.Load()), Describe(changed));
+    second.Save(changed);
+    EXPECT_EQ(StateOf(path), written) << "what was loaded, saved again";
+    EXPECT_EQ(QSettings(QString::fromStdString(path), QSettings::IniFormat)
+                  .value(QStringLiteral("Recent File List/File1"))
+                  .toByteArray(),
+              "/kept")
+        << "the other groups stay";
+}
+
+// Values of the wrong type, out of bounds or junk read as the defaults; a
+// file that is not settings at all gives all of them.
+TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
+{
+    static constexpr char kGarbage[] = "\xff\xfe\0\0[View\n=\x01\x02\nScreenSize\0=3\n";
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"wrong types and bounds", "[View]\nScreenSize=-5\nPrinterSize=99999\nHideNulls=perhaps\nUtf8=1\n"
+                                   "ScreenFace=@ByteArray(Mono)\nPrinterFace=\n"
+                                   "[Window]\nGeometry=junk\nState=@Variant(\\0\\0\\0\\x7f)\nToolBar=12\n"
+                                   "StatusBar=\n[Open]\nFolder=a, b\n"},
+        {"numbers that are not", "[View]\nScreenSize=12pt\nPrinterSize=0x50\n"},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1) + std::string(3000, '\x9c')},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.PathOf("Kelo.conf");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        CKeptSettings kept{CSettingsFile(QString::fromStdString(path))};
+        EXPECT_EQ(Describe(kept.Load()), Describe(KeptValues{})) << c.what;
+    }
+    // The bounds themselves are in.
+    const std::string path = dir.PathOf("bounds.conf");
+    std::ofstream(path) << "[View]\nScreenSize=10\nPrinterSize=4000\nHideNulls=true\n";
+    const KeptValues read = CKeptSettings(CSettingsFile(QString::fromStdString(path))).Load();
+    EXPECT_EQ(read.view.m_nScreenSize, 10);
+    EXPECT_EQ(read.view.m_nPrinterSize, 4000);
+    EXPECT_TRUE(read.view.m_bHideNulls);
+}
+
+// A file the user may not read is not replaced by one of this run's values.
+TEST(KeptSettings, AnUnreadableFileIsLeftAsItIs)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    const std::string path = dir.PathOf("Kelo.conf");
+    std::ofstream(path) << "[View]\nScreenSize=120\n";
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    const FileState before = StateOf(path);
+    testing::internal::CaptureStderr();
+    CKeptSettings kept{CSettingsFile(QString::fromStdString(path))};
+    EXPECT_EQ(kept.Load().view.m_nScreenSize, KeptValues{}.view.m_nScreenSize);
+    kept.Save(AllChanged());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StateOf(path), before);
+    EXPECT_EQ(said, "kelo: the settings are neither read nor saved: " + path + ": Permission denied.\n");
+    ::chmod(path.c_str(), 0600);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[View]\nScreenSize=120\n");
+}
+
+// The whole program: what one run leaves the next starts with; a start with
+// --utf8 turns UTF-8 on for itself only.
+TEST_F(ShellTest, TheNextRunStartsWithTheKeptValues)
+{
+    const std::string file = File("kept.txt");
+    ASSERT_NE(Open(file), nullptr);
+    CKeloView* view = app->ActiveView();
+    app->MainFrame().show();
+    // The view hands its settings on as it paints.
+    PaintWatch painted(*view->viewport());
+    view->m_nScreenSize = 140;
+    view->m_bHideNulls = true;
+    view->viewport()->update();
+    ASSERT_TRUE(painted.AwaitPaint());
+    app->Router().Execute(ID_VIEW_TOOLBAR);
+    app->Router().Execute(ID_VIEW_STATUS_BAR);
+    app->MainFrame().resize(777, 555);
+    std::filesystem::create_directories(dir.PathOf("sub"));
+    app->SetOpenDialog([&](QWidget*) { return QStringList{QString::fromStdString(File("sub/other.txt"))}; });
+    app->Router().Execute(ID_FILE_OPEN);
+    app.reset();
+
+    const auto start = [&](bool utf8) {
+        app = std::make_unique<CKeloApp>();
+        app->SetFeedback(&feedback);
+        EXPECT_TRUE(app->InitInstance({}, utf8));
+        app->MainFrame().show();
+    };
+    start(true);
+    EXPECT_EQ(app->MainFrame().size(), QSize(777, 555));
+    EXPECT_TRUE(app->MainFrame().ToolBar()->isHidden());
+    EXPECT_TRUE(app->MainFrame().statusBar()->isHidden());
+    EXPECT_EQ(app->m_viewDefaults.m_nScreenSize, 140);
+    EXPECT_TRUE(app->m_viewDefaults.m_bHideNulls);
+    EXPECT_TRUE(app->m_viewDefaults.m_bUtf8);
+    ASSERT_NE(Open(file), nullptr);
+    EXPECT_EQ(app->ActiveView()->m_nScreenSize, 140);
+    app.reset();
+    start(false);
+    EXPECT_FALSE(app->m_viewDefaults.m_bUtf8) << "--utf8 was for that run";
+    EXPECT_EQ(QSettings(CSettingsFile().Path(), QSettings::IniFormat).value(QStringLiteral("Open/Folder")).toString(),
+              QString::fromStdString(dir.PathOf("sub")));
+}
+
+} // namespace
