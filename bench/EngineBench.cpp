@@ -1,11 +1,13 @@
 // Figures for the display engine on large buffers: line-feed counting,
 // stepping by lines and wrapped rows, and building and painting a window,
-// each beside the plain byte-by-byte loops where there are some.
+// each beside the plain byte-by-byte loops where there are some; and one
+// update of the data inspector beside them.
 //
 // The buffers are 1 GiB unless KELO_BENCH_MIB says otherwise.
 
 #include "NullDeviceContext.h"
 #include "ResizableWindow.h"
+#include "engine/DataInspector.h"
 #include "engine/FileDisplay.h"
 #include "engine/LayoutFactory.h"
 #include "engine/LineFeedMemo.h"
@@ -324,6 +326,21 @@ void BM_WidthChange(benchmark::State& state)
                    (state.range(1) ? " utf8" : ""));
 }
 
+// One update of the data inspector: the rows for the eight bytes at an
+// offset, each offset a new one, to set beside a window's BuildAndPaint.
+void BM_InspectorRows(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes(4096);
+    std::mt19937 random(11);
+    std::generate(bytes.begin(), bytes.end(), [&random] { return static_cast<unsigned char>(random()); });
+    std::size_t at = 0;
+    for (auto _ : state) {
+        const auto rows = CDataInspector::Rows(std::span(bytes).subspan(at, CDataInspector::kMaxBytes));
+        benchmark::DoNotOptimize(rows.data());
+        at = (at + 7) % (bytes.size() - CDataInspector::kMaxBytes);
+    }
+}
+
 void JumpArgs(benchmark::internal::Benchmark* b)
 {
     for (int mode : {2, 3, 4})
@@ -380,5 +397,7 @@ BENCHMARK(BM_Utf8Paint)
     ->Args({1, 3})
     ->Args({1, 4})
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_InspectorRows)->Name("InspectorRows")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

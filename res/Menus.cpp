@@ -14,7 +14,11 @@ constexpr MenuItem kMainFile[] = {
     {0, ""},
     {ID_APP_EXIT, "E&xit"},
 };
-constexpr MenuItem kMainView[] = {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}};
+constexpr MenuItem kMainView[] = {
+    {ID_VIEW_TOOLBAR, "&Toolbar"},
+    {ID_VIEW_STATUS_BAR, "&Status Bar"},
+    {ID_VIEW_DATA_INSPECTOR, "Data &Inspector\tCtrl+I"},
+};
 constexpr MenuItem kHelp[] = {{ID_APP_ABOUT, "&About Kelo..."}};
 
 constexpr Popup kMain[] = {{"&File", kMainFile}, {"&View", kMainView}, {"&Help", kHelp}};
@@ -73,6 +77,7 @@ constexpr MenuItem kDocView[] = {
     {0, ""},
     {ID_VIEW_TOOLBAR, "&Toolbar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar"},
+    {ID_VIEW_DATA_INSPECTOR, "Data &Inspector\tCtrl+I"},
     {0, ""},
     {ID_VIEW_PROPERTIES, "Properties\tAlt+Enter"},
 };

@@ -58,6 +58,7 @@ constexpr CommandText kStrings[] = {
     {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+    {ID_VIEW_DATA_INSPECTOR, "Show what the bytes at the selection or the top read as\nData Inspector"},
     {ID_INDICATOR_PANE1, "999"},
     {ID_INDICATOR_PANE2, "999"},
     {ID_INDICATOR_PANE3, "999"},

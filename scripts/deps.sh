@@ -7,9 +7,10 @@ set -euo pipefail
 # Micro Hei (5 MB, Chinese, Japanese and Korean) for wide characters. xxd and
 # hexdump (bsdextrautils) are the peers of the Hex dump in bench/run. PCRE2
 # runs the regular-expression search; ripgrep is a peer of it in bench/run.
+# ICU (a dependency of Qt already) names the characters the data inspector shows.
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev librsvg2-bin libpcre2-dev
+  qt6-base-dev librsvg2-bin libpcre2-dev libicu-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip poppler-utils libxcb1-dev

@@ -8,10 +8,13 @@
 #include "platform/qt/DisplayPath.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "view/DataInspectorPane.h"
+#include "view/KeloView.h"
 #include "view/ViewGroup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -56,6 +59,12 @@ void ShowStatusBarState(const CMainFrame& frame, CCommandUI& ui)
     ui.checked = !frame.statusBar()->isHidden();
 }
 
+void ShowInspectorState(const CMainFrame& frame, CCommandUI& ui)
+{
+    ui.enabled = !frame.InPreview();
+    ui.checked = !frame.InspectorDock()->isHidden();
+}
+
 // Keeps a tool button from showing a tool tip: for commands whose string has
 // no tip part.
 class NoToolTip final : public QObject {
@@ -94,6 +103,7 @@ CMainFrame::CMainFrame(CCommandRouter& router, const CRecentFileList& recent, Op
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
+    BuildInspector();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateMenus();
         UpdateTitles();
@@ -218,6 +228,22 @@ void CMainFrame::BuildStatusBar()
         m_indicators.push_back(pane);
     }
     connect(&m_router, &CCommandRouter::Updated, this, [this] { UpdateIndicators(); });
+}
+
+void CMainFrame::BuildInspector()
+{
+    m_inspector = new CDataInspectorPane([this] {
+        CChildFrame* child = ActiveChild();
+        return child && !InPreview() ? child->ActiveView() : nullptr;
+    });
+    m_inspectorDock = new QDockWidget(QStringLiteral("Data Inspector"), this);
+    m_inspectorDock->setObjectName(QStringLiteral("dataInspector"));
+    m_inspectorDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_inspectorDock->setWidget(m_inspector);
+    addDockWidget(Qt::RightDockWidgetArea, m_inspectorDock);
+    m_inspectorDock->hide();
+    // Its own close button turns the menu item's check mark off too.
+    connect(m_inspectorDock, &QDockWidget::visibilityChanged, &m_router, &CCommandRouter::ScheduleUpdate);
 }
 
 // The panes show what the active view says, each at least as wide as it was
@@ -416,8 +442,10 @@ void CMainFrame::BeginPreview(QWidget* preview)
     m_windowBeforePreview = m_mdi->currentSubWindow();
     m_focusBeforePreview = QApplication::focusWidget();
     m_toolBarBeforePreview = m_toolBar->isVisible();
+    m_inspectorBeforePreview = !m_inspectorDock->isHidden();
     menuBar()->hide();
     m_toolBar->hide();
+    m_inspectorDock->hide();
     m_pages->addWidget(preview);
     m_pages->setCurrentWidget(preview);
     // The preview's keys are its own while it is shown.
@@ -443,6 +471,7 @@ void CMainFrame::EndPreview()
     preview->deleteLater();
     m_preview = nullptr;
     m_toolBar->setVisible(m_toolBarBeforePreview);
+    m_inspectorDock->setVisible(m_inspectorBeforePreview);
     for (const auto& [action, keys] : m_keysBeforePreview)
         action->setShortcuts(keys);
     m_keysBeforePreview.clear();
@@ -461,6 +490,8 @@ const CCommandTable<CMainFrame> CMainFrame::kCommands = {
      true},
     {ID_VIEW_STATUS_BAR, [](CMainFrame& f, int) { f.statusBar()->setVisible(!f.statusBar()->isVisible()); },
      ShowStatusBarState, true},
+    {ID_VIEW_DATA_INSPECTOR, [](CMainFrame& f, int) { f.m_inspectorDock->setVisible(f.m_inspectorDock->isHidden()); },
+     ShowInspectorState, true},
     {ID_WINDOW_CASCADE, [](CMainFrame& f, int) { f.m_mdi->cascadeSubWindows(); }, EnabledWithDocument, false},
     {ID_WINDOW_TILE_HORZ, [](CMainFrame& f, int) { f.m_mdi->tileSubWindows(); }, EnabledWithDocument, false},
     {ID_WINDOW_ARRANGE, Table::Call<&CMainFrame::ArrangeIcons>, EnabledWithDocument, false},

@@ -12,8 +12,10 @@
 #include <vector>
 
 class CChildFrame;
+class CDataInspectorPane;
 class CCommandRouter;
 class CRecentFileList;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -48,6 +50,10 @@ public:
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
     // Whether the tool bar's switch is on; the preview hides the bar for a while.
     [[nodiscard]] bool ToolBarShown() const;
+    // The dock beside the document windows that shows what the bytes at the
+    // active view's selection read as; hidden until asked for.
+    [[nodiscard]] QDockWidget* InspectorDock() const { return m_inspectorDock; }
+    [[nodiscard]] CDataInspectorPane& Inspector() const { return *m_inspector; }
     [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const
     {
         return document ? m_documentMenu : m_mainMenu;
@@ -75,6 +81,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void BuildInspector();
     void FillWindowMenu(QMenu* menu);
     void ArrangeIcons();
     void CloseActiveDocument();
@@ -86,6 +93,8 @@ private:
     QMdiArea* m_mdi;
     QStackedWidget* m_pages = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QDockWidget* m_inspectorDock = nullptr;
+    CDataInspectorPane* m_inspector = nullptr;
     std::vector<QMenu*> m_mainMenu;
     std::vector<QMenu*> m_documentMenu;
     std::vector<QLabel*> m_indicators;
@@ -97,5 +106,6 @@ private:
     QPointer<QMdiSubWindow> m_windowBeforePreview;
     QPointer<QWidget> m_focusBeforePreview;
     bool m_toolBarBeforePreview = true;
+    bool m_inspectorBeforePreview = false;
     std::map<QAction*, QList<QKeySequence>> m_keysBeforePreview;
 };

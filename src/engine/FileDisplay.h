@@ -112,6 +112,8 @@ public:
     // A selection exists while both its ends are offsets; it covers the bytes
     // between them, both included.
     [[nodiscard]] bool HasSelection() const { return m_nSelAnchor >= 0 && m_nSelEnd >= 0; }
+    // The first selected byte, or without a selection the top row's first byte.
+    [[nodiscard]] std::int64_t SelectionOrTopStart() const;
     void ClearSelection();
     // A press: a new selection of the byte under the point, or none.
     void BeginSelection(int x, int y);

@@ -48,6 +48,11 @@ bool CFileDisplay::SelectsWholeCharacters() const
     return m_bUtf8 && (m_nMode == DisplayMode::Text || m_nMode == DisplayMode::Wrap);
 }
 
+std::int64_t CFileDisplay::SelectionOrTopStart() const
+{
+    return HasSelection() ? SelectionRange().first : TopOffset();
+}
+
 HighlightRange CFileDisplay::SelectionRange() const
 {
     if (!HasSelection())

@@ -49,7 +49,8 @@ TEST_F(ShellTest, MenusFollowTheTables)
     EXPECT_EQ(main[0]->title(), "&File");
     EXPECT_EQ(Describe(main[0]), (std::vector<std::string>{"&Open...\tCtrl+O=57601", "-", "P&rint Setup...=57606", "-",
                                                            "Recent File=57616", "-", "E&xit=57665"}));
-    EXPECT_EQ(Describe(main[1]), (std::vector<std::string>{"&Toolbar=59392", "&Status Bar=59393"}));
+    EXPECT_EQ(Describe(main[1]),
+              (std::vector<std::string>{"&Toolbar=59392", "&Status Bar=59393", "Data &Inspector\tCtrl+I=32850"}));
     EXPECT_EQ(Describe(main[2]), (std::vector<std::string>{"&About Kelo...=57664"}));
 
     const auto& doc = app->MainFrame().MenuOf(true);
@@ -89,6 +90,7 @@ TEST_F(ShellTest, MenusFollowTheTables)
                                                           "-",
                                                           "&Toolbar=59392",
                                                           "&Status Bar=59393",
+                                                          "Data &Inspector\tCtrl+I=32850",
                                                           "-",
                                                           "Properties\tAlt+Enter=32795"}));
     EXPECT_EQ(Describe(doc[3]), (std::vector<std::string>{"&New Window=57648", "&Cascade=57650", "&Tile=57651",
@@ -153,6 +155,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
         {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
         {QKeySequence("Ctrl+J"), ID_EDIT_GOTO_OFFSET},
+        {QKeySequence("Ctrl+I"), ID_VIEW_DATA_INSPECTOR},
         {QKeySequence("Ctrl+N"), ID_FILE_NEW},
         {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
         {QKeySequence("Ctrl+P"), ID_FILE_PRINT},
