@@ -263,7 +263,7 @@ void CFileDisplay::PreparePaint(CPaintContext& pc, const Rect& clip, int colourS
     pc.rowHeight = std::max(cell.cy, 1);
     pc.cdc->SetBkOpaque(true);
     pc.fillGaps = true;
-    pc.colour = colourSet == ColourSet::Dark ? ColourTable::kDarkWindow : m_pView->WindowColour();
+    pc.colour = WindowColour(colourSet);
     pc.cdc->SetBkColor(pc.colour);
     pc.cdc->SetTextColor(ColourTable::TextColour(colourSet));
     pc.colourSet = colourSet;
@@ -289,7 +289,12 @@ void CFileDisplay::FillRightOfRows(CPaintContext& pc) const
     const auto rows = static_cast<int>(std::min<std::int64_t>(m_pLayout->m_nDataRows + 1, m_pLayout->m_nRows));
     pc.cdc->FillSolidRect(
         Rect{static_cast<int>(lineRight), pc.clip.top, pc.clip.right, pc.clip.top + rows * pc.rowHeight},
-        m_pView->WindowColour());
+        WindowColour(pc.colourSet));
+}
+
+Colour CFileDisplay::WindowColour(int colourSet) const
+{
+    return colourSet == ColourSet::Dark ? ColourTable::kDarkWindow : m_pView->WindowColour();
 }
 
 void CFileDisplay::LayOutWindow(CDeviceContext& dc)

@@ -280,6 +280,8 @@ private:
     // window colour (the dark table's own for the dark set), the set's text
     // colour, gaps filled.
     void PreparePaint(CPaintContext& pc, const Rect& clip, int colourSet) const;
+    // The colour around and beside the rows: the view's, or the dark table's.
+    [[nodiscard]] Colour WindowColour(int colourSet) const;
     // Sizes the window in cells and builds its rows for a paint.
     void LayOut(CPaintContext& pc);
     // The offset the top row was built from at the last paint.

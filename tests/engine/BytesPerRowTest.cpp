@@ -360,6 +360,13 @@ TEST(BytesPerRow, TheDisplayKeepsOnlyTheWidthsItOffers)
         EXPECT_EQ(grid.ColourAt(79, r), window.WindowColour()) << r;
     }
 
+    // In dark colours the rest is the dark window colour.
+    display.SetDark(true);
+    display.DrawWindow(grid);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(grid.ColourAt(79, r), ColourTable::kDarkWindow) << r;
+    display.SetDark(false);
+
     EXPECT_TRUE(display.SetBytesPerRow(BytesPerRow::kFit));
     display.DrawWindow(grid);
     EXPECT_EQ(display.m_pLayout->m_nRowWidth, 17);
