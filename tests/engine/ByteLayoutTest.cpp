@@ -7,15 +7,8 @@
 
 namespace {
 
+using grid::Counting;
 using grid::LayoutSetup;
-
-std::string Counting(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s.push_back(static_cast<char>('A' + i % 26));
-    return s;
-}
 
 struct Geometry {
     int start;

@@ -14,15 +14,8 @@
 
 namespace {
 
+using grid::Counting;
 using grid::LayoutSetup;
-
-std::string Counting(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s.push_back(static_cast<char>('A' + i % 26));
-    return s;
-}
 
 // n blanks: the rulers below are written with their blanks counted.
 std::string B(int n)

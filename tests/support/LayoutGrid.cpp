@@ -13,6 +13,14 @@ std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& dat
                         static_cast<std::int64_t>(data.size()), bytesPerRow);
 }
 
+std::string Counting(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s.push_back(static_cast<char>('A' + i % 26));
+    return s;
+}
+
 std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup, DisplayPosition& pos)
 {
     auto layout = MakeLayout(setup.mode, data, setup.bytesPerRow);

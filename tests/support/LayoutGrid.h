@@ -24,6 +24,9 @@ struct LayoutSetup {
     int bytesPerRow = 0; // Raw and Hex: 0 fits the rows to the window
 };
 
+// n bytes counting through the letters A to Z and round again.
+[[nodiscard]] std::string Counting(int n);
+
 [[nodiscard]] std::unique_ptr<CLineLayout> MakeLayout(DisplayMode mode, const std::string& data, int bytesPerRow = 0);
 // A built layout over the bytes of `data` (which must outlive it).
 [[nodiscard]] std::unique_ptr<CLineLayout> Build(const std::string& data, const LayoutSetup& setup,
