@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kelo twice and runs every test on both builds: the one scripts/kelo.sh
 # starts (build: RelWithDebInfo, no sanitizer) and one with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-test); then a minute of the fuzz
-# target. Each step runs even when one before it failed; the end names the
+# and UndefinedBehaviorSanitizer (build-test); then a minute shared by
+# the fuzz targets. Each step runs even when one before it failed; the end names the
 # steps that failed and the status is 1 if any did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +38,7 @@ kelo_sh_is_quiet() {
 step "sanitizer build and tests (build-test)" build_and_test build-test -DKELO_SANITIZE=ON
 step "kelo.sh's build and tests (build)" build_and_test build -DKELO_SANITIZE=OFF
 step "kelo.sh with nothing to rebuild" kelo_sh_is_quiet
-step "a minute of the fuzz target" scripts/fuzz.sh 60
+step "a minute of the fuzz targets" scripts/fuzz.sh 60
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}" >&2
