@@ -2,8 +2,8 @@
 
 #include "engine/HexText.h"
 #include "res/CommandIds.h"
-#include "view/AtOnceCheckBox.h"
 #include "res/Resources.h"
+#include "view/AtOnceCheckBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 
 namespace {
 QString Text(std::string_view s)
@@ -112,7 +111,6 @@ void CFindDlg::UpdateControls()
         m_findCombo->addItem(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())));
     m_given = m_strFind;
     m_editFind->setText(QString::fromUtf8(m_strFind.data(), static_cast<qsizetype>(m_strFind.size())));
-    m_editFind->setModified(false);
     m_editFind->selectAll();
     m_caseBox->setChecked(m_bIgnoreCase != 0);
     m_regexBox->setChecked(m_bRegex != 0);
@@ -122,11 +120,16 @@ void CFindDlg::UpdateControls()
     m_editFind->setFocus();
 }
 
+// The bytes the controls were filled with stand while the line shows them:
+// they need not be UTF-8 (a selection's bytes). Whether the line was edited
+// cannot tell: the history's completion sets its text, which clears the
+// line's modified flag, when what was typed is one of the past patterns.
 std::string CFindDlg::TypedBytes() const
 {
-    if (!m_editFind->isModified())
+    const QString text = m_editFind->text();
+    if (text == QString::fromUtf8(m_given.data(), static_cast<qsizetype>(m_given.size())))
         return m_given;
-    const QByteArray utf8 = m_editFind->text().toUtf8();
+    const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
@@ -151,7 +154,6 @@ void CFindDlg::TakeFromHistory(int index)
         return;
     m_given = m_history[static_cast<size_t>(index)];
     m_editFind->setText(QString::fromUtf8(m_given.data(), static_cast<qsizetype>(m_given.size())));
-    m_editFind->setModified(false);
     OnChangeFindWhat();
 }
 

@@ -517,6 +517,33 @@ TEST_F(KeloViewTest, TheFindDialogTakesRegularExpressionsAndOffersPastPatterns)
     EXPECT_EQ(remembered, (std::vector<std::string>{"He(l+)o", "xx"}));
 }
 
+// A pattern typed again, letter by letter, as it stands in the history: the
+// line's completion from the history must not make the search forget it.
+TEST_F(KeloViewTest, APatternTypedAsItStandsInTheHistoryIsSearchedFor)
+{
+    Open("xx Hi there, Hello\n");
+    view->Display().SetMode(DisplayMode::Raw);
+    Paint();
+    defaults.m_findHistory = {"Hello", "there"};
+    for (const char* typed : {"Hello", "there", "Hi"}) {
+        WithDialog(*view, cmd::ID_EDIT_FIND, [&](QDialog& dialog) {
+            auto* what = dialog.findChild<QLineEdit*>(QStringLiteral("findWhat"));
+            ASSERT_TRUE(what);
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            what->clear();
+            QTest::keyClicks(what, QString::fromLatin1(typed));
+            QTest::keyClick(what, Qt::Key_Return);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "Enter did not search for " << typed;
+                dialog.reject();
+            }
+        });
+        EXPECT_EQ(view->Display().GetPattern(), typed);
+        EXPECT_EQ(view->Display().m_nFoundLength, static_cast<std::int64_t>(std::strlen(typed))) << typed;
+    }
+}
+
 // A regular expression that spends the matcher's limit stops the search
 // with a word on the status bar; nothing moves and nothing ends.
 TEST_F(KeloViewTest, ARegularExpressionTooHardToMatchStopsTheSearch)
