@@ -126,6 +126,16 @@ constexpr PreviewItem kPreviewToolBar[] = {
 constexpr int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2, ID_INDICATOR_PANE3,
                                ID_INDICATOR_FOLLOW};
 
+constexpr struct {
+    int id;
+    std::string_view name;
+} kIndicatorNames[] = {
+    {ID_INDICATOR_PANE1, "Position"},
+    {ID_INDICATOR_PANE2, "Selection"},
+    {ID_INDICATOR_PANE3, "File"},
+    {ID_INDICATOR_FOLLOW, "Follow"},
+};
+
 } // namespace
 
 std::span<const Popup> MainMenu()
@@ -148,6 +158,13 @@ std::span<const PreviewItem> PreviewToolBar()
 std::span<const int> Indicators()
 {
     return kIndicators;
+}
+std::string_view IndicatorName(int id)
+{
+    for (const auto& indicator : kIndicatorNames)
+        if (indicator.id == id)
+            return indicator.name;
+    return {};
 }
 
 } // namespace res

@@ -43,6 +43,9 @@ struct Accelerator {
 
 // The status bar: the message pane, then the three indicator panes.
 [[nodiscard]] std::span<const int> Indicators();
+// What an indicator pane tells, as a screen reader says it beside the pane's
+// text: "Position", "Selection", "File", "Follow". Empty for other ids.
+[[nodiscard]] std::string_view IndicatorName(int id);
 // The text an indicator pane is sized from.
 constexpr std::string_view kIndicatorSizeText = "999";
 

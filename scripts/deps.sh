@@ -8,6 +8,8 @@ set -euo pipefail
 # hexdump (bsdextrautils) are the peers of the Hex dump in bench/run. PCRE2
 # runs the regular-expression search; ripgrep is a peer of it in bench/run.
 # ICU (a dependency of Qt already) names the characters the data inspector shows.
+# A session bus, the accessibility bus (at-spi2-core) and Python's AT-SPI
+# binding let a scenario read the status bar as a screen reader does.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev librsvg2-bin libpcre2-dev libicu-dev
@@ -17,6 +19,7 @@ packages=(
   clang libclang-rt-14-dev strace
   appstream desktop-file-utils dpkg-dev groff-base file
   xxd bsdextrautils ripgrep
+  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -219,8 +219,12 @@ void CMainFrame::BuildStatusBar()
     });
     bar->showMessage(m_idleMessage);
     const QString sizeText = Text(res::kIndicatorSizeText);
-    for (size_t i = 1; i < res::Indicators().size(); ++i) {
+    const auto ids = res::Indicators();
+    for (size_t i = 1; i < ids.size(); ++i) {
         auto* pane = new QLabel;
+        // The description, not the name: a label's accessible name is its
+        // text, which a named label would no longer give a screen reader.
+        pane->setAccessibleDescription(Text(res::IndicatorName(ids[i])));
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizeText) + 8);
         pane->setAlignment(Qt::AlignCenter);

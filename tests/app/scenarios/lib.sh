@@ -250,3 +250,38 @@ finish() {
   exit_kelo
   echo ok
 }
+
+# The accessibility bus that screen readers read programs through (AT-SPI),
+# on a session bus of the scenario's own, in its private runtime folder: the
+# Kelo started after it shows its widgets there, forced on as by a screen
+# reader that is running. Qt looks for the accessibility bus only when it
+# starts, so this comes first.
+start_accessibility() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" 2> "$work/dbus.log" &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  wait_until test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/at-spi.log" 2>&1 &
+  pids+=($!)
+  wait_until bus_name_owned org.a11y.Bus || { cat "$work/at-spi.log" >&2; fail "the accessibility bus did not start"; }
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  unset AT_SPI_BUS_ADDRESS
+}
+bus_name_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2> /dev/null | grep -q 'boolean true'
+}
+
+# The status bar of the Kelo that runs as a screen reader reads it, one pane
+# a line: "Position: Offset 0x0".
+status_panes() { /usr/bin/python3 "$(dirname "$0")/status_bar.py" "$kelo_pid"; }
+# Reads the status bar into $panes; false while it cannot be read.
+read_panes() { panes=$(status_panes); }
+panes_read() { read_panes && [ "$panes" = "$1" ]; }
+# Waits until the status bar reads TEXT; what it read last is in $panes.
+wait_for_panes() {
+  wait_until panes_read "$1" || fail "the status bar reads
+$panes
+not
+$1"
+}
