@@ -32,6 +32,10 @@ private:
         Span span;
     };
     [[nodiscard]] Element ElementAt(std::int64_t p, std::int64_t pen, std::int64_t last) const;
+    // The end of the bytes from p on, short of the limit, that take a cell
+    // each: neither tabs nor, with utf8, bytes from 0x80 up. Long lines of
+    // them are walked a run at a time.
+    [[nodiscard]] std::int64_t PlainRunEnd(std::int64_t p, std::int64_t limit) const;
 
     const unsigned char* m_pData;
     HighlightRange m_row;

@@ -1,5 +1,6 @@
 #include "engine/CharacterUnit.h"
 #include "engine/FileDisplay.h"
+#include "engine/TextCells.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
 
@@ -312,6 +313,52 @@ TEST_F(KeySelectionTest, GotoOffsetPutsTheRowOfTheByteAtTheTopAndSelectsIt)
     }
 }
 
+// The cells the keys count agree with the row the window draws: the column a
+// byte starts in, and the byte a click on each cell selects.
+TEST_F(KeySelectionTest, TextCellsAreTheCellsOfTheDrawnRow)
+{
+    const struct {
+        const char* what;
+        DisplayMode mode;
+        bool utf8;
+        int tabSize;
+        std::string line;
+    } cases[] = {
+        {"plain bytes", DisplayMode::Text, false, 8, "abc def"},
+        {"tabs of 8", DisplayMode::Text, false, 8, "a\tbc\t\td\t"},
+        {"tabs of 3", DisplayMode::Text, false, 3, "\tab\tc\t\tx"},
+        {"high bytes, UTF-8 off", DisplayMode::Wrap, false, 8, "\xe6\x97\xa5\xc3\xa9x"},
+        {"2, 3 and 4 bytes", DisplayMode::Text, true, 8, "a\xc3\xa9\xe6\x97\xa5b\xf0\x9f\x98\x80c\t\xe8\xaa\x9e"},
+        {"invalid and cut sequences", DisplayMode::Wrap, true, 8, "\xff\xc3z\xe6\x97\x80\x80\xed\xa0\x80q"},
+        {"marks, leading and trailing", DisplayMode::Text, true, 8, "\xcc\x81xe\xcc\x81\xcc\x88\ty\xe6\x97\xa5"},
+        {"tabs among wide characters", DisplayMode::Text, true, 4, "\xe6\x97\xa5\t\xe6\x97\xa5\xe6\x97\xa5\tz"},
+    };
+    window.client = Rect{0, 0, 120, 25};
+    for (const auto& c : cases) {
+        display.SetUtf8(c.utf8);
+        display.SetTabSize(c.tabSize);
+        Show(c.line + "\n", c.mode);
+        const CLineLayout& layout = *display.m_pLayout;
+        const CDisplayRow& row = *layout.m_rows[1];
+        ASSERT_EQ(row.count, static_cast<std::int64_t>(data.size())) << c.what;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        const CTextCells cells(bytes, {0, row.count}, c.tabSize, c.utf8);
+        for (std::int64_t i = 0; i < row.count; ++i)
+            EXPECT_EQ(cells.SpanOf(i).column, row.CharColumn(i)) << c.what << ", byte " << i;
+        const auto unit = [&](std::int64_t offset) {
+            return c.utf8 ? CharacterUnitAt(bytes, row.count, offset) : HighlightRange{offset, offset + 1};
+        };
+        const int text = layout.m_columns[1]->m_nStart;
+        for (std::int64_t cell = 0; cell < row.CharColumn(row.count - 1) + 1; ++cell) {
+            const std::optional<std::int64_t> hit = layout.HitTest(text + static_cast<int>(cell), 1);
+            ASSERT_TRUE(hit.has_value()) << c.what << ", cell " << cell;
+            EXPECT_EQ(unit(cells.ByteAt(cell)), unit(*hit)) << c.what << ", cell " << cell;
+        }
+        // Past the row's cells, its last byte.
+        EXPECT_EQ(cells.ByteAt(1000), row.count - 1) << c.what;
+    }
+}
+
 // A step of the keys in Text and Wrap mode takes the free end's character
 // onto the window sideways too, scrolling no further than that; Wrap rows
 // never scroll, and Raw and Hex rows wider than the window start later or
@@ -493,7 +540,6 @@ TEST_F(KeySelectionTest, TheWindowFollowsTheFreeEndSideways)
         EXPECT_EQ(display.m_pos.nShift, at(c.expectedShift)) << c.what;
         EXPECT_TRUE(FreeEndOnView()) << c.what << ": end " << display.m_nSelEnd;
     }
-    window.client = Rect{0, 0, 80, 25};
 }
 
 // Over UTF-8 the row keys keep the free end in the cell column it is drawn in,
