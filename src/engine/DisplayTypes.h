@@ -13,6 +13,9 @@ constexpr std::int64_t kLineNotCounted = 0;
 // The top of a window: the first byte of the top data row, the horizontal
 // scroll (bytes in Raw and Hex, character columns in Text and Wrap) and the
 // 1-based number of the line holding nOffset, or kLineNotCounted.
+// The largest horizontal scroll the keys and the scroll bar take a window to.
+constexpr std::int64_t kLargestShift = 0x7FFFFFFF;
+
 struct DisplayPosition {
     std::int64_t nOffset = 0;
     std::int64_t nShift = 0;

@@ -433,7 +433,7 @@ void CFileDisplay::ShiftBy(std::int64_t count)
     if (!m_pLayout)
         return;
     const std::int64_t shift = std::int64_t{m_pos.nShift} + count;
-    m_pos.nShift = std::clamp<std::int64_t>(shift, 0, 0x7FFFFFFF);
+    m_pos.nShift = std::clamp<std::int64_t>(shift, 0, kLargestShift);
     m_pLayout->Move(m_pos, 0);
 }
 

@@ -125,7 +125,8 @@ public:
     // so that the free end is on view.
     void ExtendSelection(int delta);
     // The same by rows of the mode: onto the byte as far into the row that
-    // many rows on as the end lies into its own, or that row's last byte.
+    // many rows on as the end lies into its own (in Text and Wrap mode the one
+    // drawn in the same cell column), or that row's last byte.
     void ExtendSelectionByRows(std::int64_t rows);
     // The same by pages of as many rows as Page Down scrolls.
     void ExtendSelectionByPages(std::int64_t pages);
@@ -272,7 +273,7 @@ private:
     // byte instead: true when it did.
     bool StartSelectionAtTop();
     // Scrolls the fewest rows that bring the free end's row into the rows the
-    // window shows whole.
+    // window shows whole, and sideways the least that brings its cells in.
     void KeepSelectionEndOnView();
     // Builds the layout again until the top settles, as a paint does.
     void SettleLayout();

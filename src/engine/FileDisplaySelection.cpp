@@ -156,6 +156,11 @@ bool CFileDisplay::StartSelectionAtTop()
 void CFileDisplay::KeepSelectionEndOnView()
 {
     SettleLayout();
+    // Sideways first: in Raw and Hex mode that moves the rows' starts.
+    const DisplayPosition before = m_pos;
+    m_pLayout->ShowColumnOf(m_pos, m_nSelEnd);
+    if (m_pos != before)
+        SettleLayout();
     const CLineLayout& layout = *m_pLayout;
     // The header row and the data rows below it that the window shows whole;
     // at least one of them however small the window.
@@ -192,7 +197,7 @@ void CFileDisplay::ExtendSelectionByRows(std::int64_t rows)
         // No row further that way: the end goes to the data's first or last byte.
         m_nSelEnd = rows < 0 ? 0 : m_nLength - 1;
     } else {
-        m_nSelEnd = std::min(target.first + (m_nSelEnd - own.first), target.end - 1);
+        m_nSelEnd = m_pLayout->ByteAlignedWith(m_nSelEnd, own, target);
     }
     KeepSelectionOnWholeCharacters();
     KeepSelectionEndOnView();

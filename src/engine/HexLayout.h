@@ -8,4 +8,8 @@ class CHexLayout final : public CRawLayout {
 public:
     using CRawLayout::CRawLayout;
     void BuildColumns() override;
+
+protected:
+    // Bytes whose two digits the window shows whole.
+    [[nodiscard]] std::int64_t BytesOnView() const override;
 };

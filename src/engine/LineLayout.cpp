@@ -147,6 +147,16 @@ bool CLineLayout::MoveToEnd(DisplayPosition& pos)
     return SetTop(pos, MaxTop());
 }
 
+std::int64_t CLineLayout::ByteAlignedWith(std::int64_t offset, const HighlightRange& own,
+                                          const HighlightRange& target) const
+{
+    return std::min(target.first + (offset - own.first), target.end - 1);
+}
+
+void CLineLayout::ShowColumnOf(DisplayPosition&, std::int64_t)
+{
+}
+
 void CLineLayout::SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight)
 {
     // Nothing below one cell: the grid always has a header row and nothing

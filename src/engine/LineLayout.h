@@ -63,6 +63,14 @@ public:
     [[nodiscard]] virtual HighlightRange RowAt(std::int64_t offset, std::int64_t count) const = 0;
     // The top whose first data row starts with the row's first byte.
     [[nodiscard]] virtual std::int64_t TopOfRow(std::int64_t rowFirst) const { return rowFirst; }
+    // The byte of the target row (see RowAt) as far into it as the offset lies
+    // into its own row: as many bytes on, or the target's last byte where it
+    // is shorter.
+    [[nodiscard]] virtual std::int64_t ByteAlignedWith(std::int64_t offset, const HighlightRange& own,
+                                                       const HighlightRange& target) const;
+    // Scrolls sideways the least that brings the cells of the byte onto the
+    // window, as the last build laid it out; nothing where they are on view.
+    virtual void ShowColumnOf(DisplayPosition& pos, std::int64_t offset);
     virtual void SetGeometry(int visibleCols, int visibleRows, int charWidth, int charHeight);
     virtual void BuildColumns();
     virtual void BuildRows();

@@ -66,6 +66,35 @@ std::int64_t CRawLayout::TopOfRow(std::int64_t rowFirst) const
     return std::max<std::int64_t>(rowFirst - std::clamp<std::int64_t>(m_nShift, 0, m_nLength), 0);
 }
 
+std::int64_t CRawLayout::BytesOnView() const
+{
+    // The gutter takes the last visible column, which may be cut.
+    const int lastWhole = m_nVisibleCols - 2 - m_columns[1]->m_nStart;
+    return std::clamp<std::int64_t>(std::int64_t{lastWhole} + 1, 1, m_nRowWidth);
+}
+
+void CRawLayout::ShowColumnOf(DisplayPosition& pos, std::int64_t offset)
+{
+    const std::int64_t w = std::max(m_nRowWidth, 1);
+    const std::int64_t fit = BytesOnView();
+    if (m_nLength <= 0 || fit >= w)
+        return;
+    const std::int64_t at = std::clamp<std::int64_t>(offset, 0, m_nLength - 1);
+    const std::int64_t shift = std::clamp<std::int64_t>(m_nShift, 0, w - 1);
+    const std::int64_t column = at >= shift ? (at - shift) % w : -1;
+    if (column >= 0 && column < fit)
+        return;
+    // Later starts take the byte left into the last column on view, earlier
+    // ones into the first: whichever moves the rows less.
+    const std::int64_t later = column >= 0 ? column - (fit - 1) : w;
+    const std::int64_t earlier = column >= 0 ? w - column : shift - at;
+    const std::int64_t by = later <= earlier ? later : -earlier;
+    const std::int64_t start = std::max<std::int64_t>(m_nTopOffset + shift + by, 0);
+    const std::int64_t newShift = ((shift + by) % w + w) % w;
+    pos.nShift = newShift;
+    MoveTo(pos, std::max<std::int64_t>(start - newShift, 0) / w * w);
+}
+
 void CRawLayout::BuildColumns()
 {
     auto offsets = std::make_unique<COffsetColumn>(LargestOffset());

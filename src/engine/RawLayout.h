@@ -21,10 +21,17 @@ public:
     [[nodiscard]] HighlightRange RowAt(std::int64_t offset, std::int64_t count) const override;
     [[nodiscard]] std::int64_t TopOfRow(std::int64_t rowFirst) const override;
     [[nodiscard]] bool NumbersLines() const override { return false; }
+    // A shift moves every row's start by bytes: a byte in a column right of
+    // the window comes onto it as the rows start later, one left of it, or
+    // before the shift, as they start earlier.
+    void ShowColumnOf(DisplayPosition& pos, std::int64_t offset) override;
     void BuildColumns() override;
     void BuildRows() override;
 
 protected:
+    // How many bytes from a row's start the window shows whole: fewer than a
+    // row in a window narrower than a fixed row width.
+    [[nodiscard]] virtual std::int64_t BytesOnView() const;
     // The offset of the data's last byte, -1 for no data.
     [[nodiscard]] std::int64_t LargestOffset() const { return std::int64_t{m_nLength} - 1; }
     // The fixed row width, or the one that fits room for `fitting` bytes

@@ -1,11 +1,13 @@
 #include "engine/TextLayout.h"
 
+#include "engine/CharacterUnit.h"
 #include "engine/DataRow.h"
 #include "engine/EmptyRow.h"
 #include "engine/HeaderRow.h"
 #include "engine/LineFeedMemo.h"
 #include "engine/LineNumberColumn.h"
 #include "engine/LineStepping.h"
+#include "engine/TextCells.h"
 #include "engine/TextColumn.h"
 #include "engine/WrapTextColumn.h"
 #include "engine/WrappedRowsBackFloor.h"
@@ -62,6 +64,37 @@ HighlightRange CTextLayout::RowAt(std::int64_t offset, std::int64_t count) const
     if (first >= m_nLength)
         first = m_nLength - 1 + StepRows(m_nLength - 1, 0);
     return {first, RowEnd(first)};
+}
+
+std::int64_t CTextLayout::UnitFirst(std::int64_t offset) const
+{
+    return m_bUtf8 ? CharacterUnitAt(m_pData, m_nLength, offset).first : offset;
+}
+
+std::int64_t CTextLayout::ByteAlignedWith(std::int64_t offset, const HighlightRange& own,
+                                          const HighlightRange& target) const
+{
+    const std::int64_t column = CTextCells(m_pData, own, m_nTabSize, m_bUtf8).SpanOf(UnitFirst(offset)).column;
+    return CTextCells(m_pData, target, m_nTabSize, m_bUtf8).ByteAt(column);
+}
+
+void CTextLayout::ShowColumnOf(DisplayPosition& pos, std::int64_t offset)
+{
+    if (m_nLength <= 0)
+        return;
+    const HighlightRange row = RowAt(offset, 0);
+    const CTextCells::Span span = CTextCells(m_pData, row, m_nTabSize, m_bUtf8).SpanOf(UnitFirst(offset));
+    const std::int64_t width = std::max(m_nRowWidth, 1);
+    // A character of no cells still needs the one it is drawn over; one
+    // wider than the column shows its start.
+    const std::int64_t cells = std::clamp<std::int64_t>(span.cells, 1, width);
+    std::int64_t shift = std::max<std::int64_t>(pos.nShift, 0);
+    if (span.column < shift)
+        shift = span.column;
+    else if (span.column + cells > shift + width)
+        shift = span.column + cells - width;
+    // As far as the scroll bar and the keys take the shift.
+    pos.nShift = std::min(shift, kLargestShift);
 }
 
 void CTextLayout::AddTextColumns(bool wrap)

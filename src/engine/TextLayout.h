@@ -14,6 +14,12 @@ public:
     void BuildRows() override;
     void SetTabSize(int tabSize) override { m_nTabSize = tabSize; }
     [[nodiscard]] HighlightRange RowAt(std::int64_t offset, std::int64_t count) const override;
+    // Over the same cell column: what the window draws there.
+    [[nodiscard]] std::int64_t ByteAlignedWith(std::int64_t offset, const HighlightRange& own,
+                                               const HighlightRange& target) const override;
+    // The shift in cells that takes the byte's character just inside the text
+    // column, as a text editor scrolls to its cursor.
+    void ShowColumnOf(DisplayPosition& pos, std::int64_t offset) override;
 
     int m_nTabSize = 1;
 
@@ -23,5 +29,7 @@ protected:
     [[nodiscard]] virtual std::int64_t StepRows(std::int64_t start, std::int64_t n) const;
     [[nodiscard]] virtual std::int64_t RowEnd(std::int64_t first) const;
     void BuildTextRows(bool wrap);
+    // The first byte of what the offset is drawn as: its whole character in UTF-8.
+    [[nodiscard]] std::int64_t UnitFirst(std::int64_t offset) const;
     void AddTextColumns(bool wrap);
 };

@@ -1,9 +1,12 @@
+#include "engine/CharacterUnit.h"
 #include "engine/FileDisplay.h"
+#include "engine/TextCells.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/FakeViewWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,35 @@ protected:
         display.DrawWindow(dc);
     }
     [[nodiscard]] std::int64_t RowWidth() const { return display.m_pLayout->m_nRowWidth; }
+    // The first key of a kind that a case presses: a character (Shift+Left or
+    // Right), a row (Shift+Up or Down) or a page.
+    enum Key { Chars, Rows, Pages };
+    void Press(Key key, int count)
+    {
+        if (key == Chars)
+            display.ExtendSelection(count);
+        else if (key == Rows)
+            display.ExtendSelectionByRows(count);
+        else
+            display.ExtendSelectionByPages(count);
+    }
+    // Whether a cell of the data column in the rows the window shows whole
+    // hits a byte of the free end's character, as a click there would.
+    [[nodiscard]] bool FreeEndOnView() const
+    {
+        const CLineLayout& layout = *display.m_pLayout;
+        const HighlightRange unit = CharacterUnitAt(reinterpret_cast<const unsigned char*>(data.data()),
+                                                    static_cast<std::int64_t>(data.size()), display.m_nSelEnd);
+        // The gutter takes the window's last column.
+        for (int y = 1; y < std::min(layout.m_nRows, window.client.bottom); ++y) {
+            for (int x = layout.m_columns[1]->m_nStart; x < window.client.right - 1; ++x) {
+                const std::optional<std::int64_t> hit = layout.HitTest(x, y);
+                if (hit && *hit >= unit.first && *hit < unit.end)
+                    return true;
+            }
+        }
+        return false;
+    }
 
     CFakeViewWindow window;
     CFileDisplay display;
@@ -278,6 +310,395 @@ TEST_F(KeySelectionTest, GotoOffsetPutsTheRowOfTheByteAtTheTopAndSelectsIt)
             EXPECT_GT(top + w, c.offset) << c.what;
             EXPECT_EQ(display.m_pLayout->m_rows[1]->offset, top) << c.what;
         }
+    }
+}
+
+// The cells the keys count agree with the row the window draws: the column a
+// byte starts in, and the byte a click on each cell selects.
+TEST_F(KeySelectionTest, TextCellsAreTheCellsOfTheDrawnRow)
+{
+    const struct {
+        const char* what;
+        DisplayMode mode;
+        bool utf8;
+        int tabSize;
+        std::string line;
+    } cases[] = {
+        {"plain bytes", DisplayMode::Text, false, 8, "abc def"},
+        {"tabs of 8", DisplayMode::Text, false, 8, "a\tbc\t\td\t"},
+        {"tabs of 3", DisplayMode::Text, false, 3, "\tab\tc\t\tx"},
+        {"high bytes, UTF-8 off", DisplayMode::Wrap, false, 8, "\xe6\x97\xa5\xc3\xa9x"},
+        {"2, 3 and 4 bytes", DisplayMode::Text, true, 8, "a\xc3\xa9\xe6\x97\xa5b\xf0\x9f\x98\x80c\t\xe8\xaa\x9e"},
+        {"invalid and cut sequences", DisplayMode::Wrap, true, 8, "\xff\xc3z\xe6\x97\x80\x80\xed\xa0\x80q"},
+        {"marks, leading and trailing", DisplayMode::Text, true, 8, "\xcc\x81xe\xcc\x81\xcc\x88\ty\xe6\x97\xa5"},
+        {"tabs among wide characters", DisplayMode::Text, true, 4, "\xe6\x97\xa5\t\xe6\x97\xa5\xe6\x97\xa5\tz"},
+    };
+    window.client = Rect{0, 0, 120, 25};
+    for (const auto& c : cases) {
+        display.SetUtf8(c.utf8);
+        display.SetTabSize(c.tabSize);
+        Show(c.line + "\n", c.mode);
+        const CLineLayout& layout = *display.m_pLayout;
+        const CDisplayRow& row = *layout.m_rows[1];
+        ASSERT_EQ(row.count, static_cast<std::int64_t>(data.size())) << c.what;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        const CTextCells cells(bytes, {0, row.count}, c.tabSize, c.utf8);
+        for (std::int64_t i = 0; i < row.count; ++i)
+            EXPECT_EQ(cells.SpanOf(i).column, row.CharColumn(i)) << c.what << ", byte " << i;
+        const auto unit = [&](std::int64_t offset) {
+            return c.utf8 ? CharacterUnitAt(bytes, row.count, offset) : HighlightRange{offset, offset + 1};
+        };
+        const int text = layout.m_columns[1]->m_nStart;
+        for (std::int64_t cell = 0; cell < row.CharColumn(row.count - 1) + 1; ++cell) {
+            const std::optional<std::int64_t> hit = layout.HitTest(text + static_cast<int>(cell), 1);
+            ASSERT_TRUE(hit.has_value()) << c.what << ", cell " << cell;
+            EXPECT_EQ(unit(cells.ByteAt(cell)), unit(*hit)) << c.what << ", cell " << cell;
+        }
+        // Past the row's cells, its last byte.
+        EXPECT_EQ(cells.ByteAt(1000), row.count - 1) << c.what;
+    }
+}
+
+// A step of the keys in Text and Wrap mode takes the free end's character
+// onto the window sideways too, scrolling no further than that; Wrap rows
+// never scroll, and Raw and Hex rows wider than the window start later or
+// earlier to bring the byte in.
+TEST_F(KeySelectionTest, TheWindowFollowsTheFreeEndSideways)
+{
+    std::string digits;
+    for (int i = 0; i < 120; ++i)
+        digits += "0123456789";
+    const std::string longLines = digits + "\n" + digits + "\n" + "short\n" + digits + "\n";
+    const std::string wideAtEdge = std::string(200, 'a') + "\xe6\x97\xa5z\n";
+    const std::string tabs = std::string(100, 'a') + "\t\tb\n";
+    const std::string bytes(2000, 'b');
+    // Cells (bytes in Raw and Hex mode) plus `widths` times the cells of a row
+    // the window shows.
+    struct Shift {
+        std::int64_t cells;
+        std::int64_t widths = 0;
+    };
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        bool utf8;
+        int bytesPerRow;
+        const std::string& data;
+        Shift shift; // the window's before the steps
+        Shift end;   // the anchor and free end before them
+        std::vector<std::pair<Key, int>> steps;
+        Shift expectedShift;
+    };
+    const std::int64_t next = static_cast<std::int64_t>(digits.size()) + 1; // line 2's first byte
+    const std::int64_t shortLine = 2 * next;
+    const Case cases[] = {
+        {"text: right over the edge scrolls a cell",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {0},
+         {-1, 1},
+         {{Chars, 1}},
+         {1}},
+        {"text: right on view does not scroll", DisplayMode::Text, false, 0, longLines, {5}, {10}, {{Chars, 3}}, {5}},
+        {"text: left over the edge far right",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {700},
+         {700},
+         {{Chars, -1}},
+         {699}},
+        {"text: down far right keeps the shift",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {700},
+         {{Rows, 1}},
+         {650}},
+        {"text: down onto a short line scrolls back to its end",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {next + 700},
+         {{Rows, 1}},
+         {5}},
+        {"text: and down again stays there",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {next + 700},
+         {{Rows, 1}, {Rows, 1}},
+         {5}},
+        {"text: up onto a short line",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {shortLine + 300},
+         {{Rows, -1}},
+         {5}},
+        {"text: up into a column left of the window",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {next + 100},
+         {{Rows, -1}},
+         {100}},
+        {"text: a page up far right keeps the shift",
+         DisplayMode::Text,
+         false,
+         0,
+         longLines,
+         {650},
+         {shortLine + 6 + 700},
+         {{Pages, -1}},
+         {650}},
+        {"text: a wide character at the edge comes in whole",
+         DisplayMode::Text,
+         true,
+         0,
+         wideAtEdge,
+         {201, -1},
+         {199},
+         {{Chars, 1}},
+         {202, -1}},
+        {"text: two tabs past the edge", DisplayMode::Text, false, 0, tabs, {30}, {99}, {{Chars, 2}}, {112, -1}},
+        {"wrap: rows never scroll sideways",
+         DisplayMode::Wrap,
+         false,
+         0,
+         longLines,
+         {0},
+         {-1, 1},
+         {{Chars, 1}, {Rows, 3}, {Chars, 40}},
+         {0}},
+        {"raw 32: right over the edge starts the rows a byte later",
+         DisplayMode::Raw,
+         false,
+         32,
+         bytes,
+         {0},
+         {-1, 1},
+         {{Chars, 1}},
+         {1}},
+        {"raw 32: left from a row's start starts them a byte earlier",
+         DisplayMode::Raw,
+         false,
+         32,
+         bytes,
+         {0},
+         {64},
+         {{Chars, -1}},
+         {31}},
+        {"raw 32: up into the bytes before the shift",
+         DisplayMode::Raw,
+         false,
+         32,
+         bytes,
+         {10},
+         {15},
+         {{Rows, -1}},
+         {5}},
+        {"hex 32: right over the edge", DisplayMode::Hex, false, 32, bytes, {0}, {-1, 1}, {{Chars, 1}}, {1}},
+        {"hex 32: left from a row's start", DisplayMode::Hex, false, 32, bytes, {0}, {32}, {{Chars, -1}}, {31}},
+        {"raw fitted: nothing to scroll", DisplayMode::Raw, false, 0, bytes, {0}, {500}, {{Chars, 90}}, {0}},
+    };
+    for (const Case& c : cases) {
+        // A window narrower than 32 bytes a row in Raw and Hex mode.
+        window.client = Rect{0, 0, c.bytesPerRow ? 30 : 80, 25};
+        display.SetBytesPerRow(c.bytesPerRow);
+        display.SetUtf8(c.utf8);
+        Show(c.data, c.mode);
+        // The cells of a row on view: the text column's, or the bytes whose cells fit.
+        // The last whole cell is the one before the gutter's; a Hex byte is
+        // on view with its two digits.
+        std::int64_t width = RowWidth();
+        if (c.mode == DisplayMode::Raw)
+            width = display.m_pLayout->HitTest(window.client.right - 2, 1).value_or(-1) + 1;
+        else if (c.mode == DisplayMode::Hex)
+            width = display.m_pLayout->HitTest(window.client.right - 3, 1).value_or(-1) + 1;
+        ASSERT_LT(width, RowWidth() + (c.bytesPerRow ? 0 : 1)) << c.what;
+        const auto at = [&](const Shift& s) { return s.cells + s.widths * width; };
+        display.m_pos.nShift = at(c.shift);
+        Paint();
+        display.m_nSelAnchor = display.m_nSelEnd = at(c.end);
+        for (const auto& [key, count] : c.steps)
+            Press(key, count);
+        Paint();
+        EXPECT_EQ(display.m_pos.nShift, at(c.expectedShift)) << c.what;
+        EXPECT_TRUE(FreeEndOnView()) << c.what << ": end " << display.m_nSelEnd;
+    }
+}
+
+// Over UTF-8 the row keys keep the free end in the cell column it is drawn in,
+// as a click straight above or below it would, and every key leaves both ends
+// on whole characters: what is copied is what is highlighted.
+TEST_F(KeySelectionTest, UTF8StepsLandOnWholeCharactersInTheEndsColumn)
+{
+    const std::string e = "\xc3\xa9";         // two bytes, a cell
+    const std::string nichi = "\xe6\x97\xa5"; // three bytes, two cells
+    const std::string hon = "\xe6\x9c\xac";
+    const std::string go = "\xe8\xaa\x9e";
+    const std::string smile = "\xf0\x9f\x98\x80"; // four bytes, two cells
+    const std::string acute = "e\xcc\x81";        // e and a mark over it
+    // The text column's cells in an 80-cell window, and a row of Wrap mode
+    // with room for a wide character but its last cell.
+    const std::int64_t width = 72;
+    const std::string wideAfterRow = std::string(width - 1, 'a') + nichi + "bc\n";
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        bool utf8;
+        std::string data;
+        std::int64_t anchor;
+        std::vector<std::pair<Key, int>> steps;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"2 bytes: down from after them", DisplayMode::Text, true, "a" + e + "b\nxyzw\n", 3, {{Rows, 1}}, "b\nxyz"},
+        {"2 bytes: up into the third of them",
+         DisplayMode::Wrap,
+         true,
+         e + e + e + e + "\nabcd\n",
+         11,
+         {{Rows, -1}},
+         e + e + "\nabc"},
+        {"3 bytes: up onto the wide character over the column",
+         DisplayMode::Text,
+         true,
+         nichi + hon + go + "\nabcdef\n",
+         14,
+         {{Rows, -1}},
+         go + "\nabcde"},
+        {"3 bytes: down from a wide one's first cell",
+         DisplayMode::Wrap,
+         true,
+         "x" + nichi + hon + "\nabcdef\n",
+         4,
+         {{Rows, 1}},
+         hon + "\nabcd"},
+        {"4 bytes: down from the second",
+         DisplayMode::Text,
+         true,
+         smile + smile + "x\nabcde\n",
+         4,
+         {{Rows, 1}},
+         smile + "x\nabc"},
+        {"4 bytes: right over one, left back",
+         DisplayMode::Wrap,
+         true,
+         "a" + smile + "b\n",
+         0,
+         {{Chars, 1}, {Chars, 1}, {Chars, -1}},
+         "a" + smile},
+        {"invalid bytes are a cell each", DisplayMode::Text, true, "a\xff\xc3z\nwxyz\n", 3, {{Rows, 1}}, "z\nwxyz"},
+        {"invalid bytes: right a byte at a time",
+         DisplayMode::Wrap,
+         true,
+         "a\xff\xc3z\n",
+         0,
+         {{Chars, 2}},
+         "a\xff\xc3"},
+        {"a cut sequence at the end of the data",
+         DisplayMode::Text,
+         true,
+         "ab\n" + nichi.substr(0, 2),
+         1,
+         {{Rows, 1}},
+         "b\n" + nichi.substr(0, 2)},
+        {"a letter and its mark are one", DisplayMode::Text, true, acute + "x\nabc\n", 6, {{Rows, -1}}, "x\nab"},
+        {"a wide character at a row's end starts the next row",
+         DisplayMode::Wrap,
+         true,
+         wideAfterRow,
+         width - 2,
+         {{Chars, 1}},
+         "a" + nichi},
+        {"up from after it keeps the column",
+         DisplayMode::Wrap,
+         true,
+         wideAfterRow,
+         width + 3,
+         {{Rows, -1}},
+         wideAfterRow.substr(3, width + 1)},
+        {"down from the row before onto it",
+         DisplayMode::Wrap,
+         true,
+         wideAfterRow,
+         0,
+         {{Rows, 1}},
+         wideAfterRow.substr(0, width + 2)},
+        {"a line feed inside a right step",
+         DisplayMode::Text,
+         true,
+         "ab\n" + nichi + "\n",
+         1,
+         {{Chars, 1}, {Chars, 1}},
+         "b\n" + nichi},
+        {"down onto a shorter line's line feed",
+         DisplayMode::Wrap,
+         true,
+         "abcd\n" + nichi + "\nxyz",
+         3,
+         {{Rows, 1}},
+         "d\n" + nichi + "\n"},
+        {"and down again from it",
+         DisplayMode::Text,
+         true,
+         "abcd\n" + nichi + "\nxyz",
+         3,
+         {{Rows, 1}, {Rows, 1}},
+         "d\n" + nichi + "\nxyz"},
+        {"a page down over characters",
+         DisplayMode::Text,
+         true,
+         "a" + e + "b\n" + nichi + "\n",
+         3,
+         {{Pages, 1}},
+         "b\n" + nichi + "\n"},
+        {"tabs: the column, not the bytes",
+         DisplayMode::Text,
+         false,
+         "\tx\nabcdefghij\n",
+         11,
+         {{Rows, -1}},
+         "x\nabcdefghi"},
+        {"UTF-8 off: the bytes' own cells", DisplayMode::Text, false, nichi + "b\nwxyz\n", 3, {{Rows, 1}}, "b\nwxyz"},
+    };
+    for (const Case& c : cases) {
+        display.SetUtf8(c.utf8);
+        Show(c.data, c.mode);
+        ASSERT_EQ(RowWidth(), width) << c.what;
+        display.m_nSelAnchor = display.m_nSelEnd = c.anchor;
+        for (const auto& [key, count] : c.steps) {
+            Press(key, count);
+            Paint();
+            // Highlighted and copied alike, from a character's start to another's end.
+            const HighlightRange shown = display.m_pLayout->m_ranges[kSelectionSlot];
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+            const auto length = static_cast<std::int64_t>(data.size());
+            EXPECT_EQ(data.substr(static_cast<size_t>(shown.first), static_cast<size_t>(shown.end - shown.first)),
+                      display.SelectedText())
+                << c.what;
+            if (c.utf8) {
+                EXPECT_EQ(CharacterUnitAt(bytes, length, shown.first).first, shown.first) << c.what;
+                EXPECT_EQ(CharacterUnitAt(bytes, length, shown.end - 1).end, shown.end) << c.what;
+            }
+        }
+        display.CopySelection();
+        EXPECT_EQ(window.clipboard, c.copied) << c.what;
     }
 }
 

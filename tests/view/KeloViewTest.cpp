@@ -1516,6 +1516,32 @@ TEST_F(KeloViewTest, RightEdgeMovesARowInRawModeAndShiftsTextInTextMode)
     EXPECT_EQ(display.m_pos.nShift, 0);
 }
 
+// Shift with the arrows over the edges of a long line, as real key presses:
+// the horizontal scroll bar follows the free end, a cell at a time.
+TEST_F(KeloViewTest, TheHorizontalScrollBarFollowsTheSelectionsFreeEnd)
+{
+    Open(std::string(500, 'x') + "\nshort\n");
+    CFileDisplay& display = view->Display();
+    display.SetMode(DisplayMode::Text);
+    Paint();
+    const int width = display.m_pLayout->m_nRowWidth;
+    for (int i = 0; i <= width; ++i)
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier); // the first starts on byte 0
+    Paint();
+    EXPECT_EQ(display.m_nSelEnd, width);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 1);
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier); // onto the short line's line feed
+    Paint();
+    EXPECT_EQ(display.m_nSelEnd, 506);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 1);
+    QTest::keyClick(view.get(), Qt::Key_Up, Qt::ShiftModifier);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+    Paint();
+    EXPECT_EQ(display.m_nSelEnd, 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(KeloViewTest, TheWheelScrollsThreeRowsPerNotch)
 {
     Open(Lines(500));
