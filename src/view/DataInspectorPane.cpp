@@ -3,6 +3,7 @@
 #include "engine/DataInspector.h"
 #include "engine/FileDisplay.h"
 #include "view/KeloView.h"
+#include "view/ListKeys.h"
 #include "view/PaneColours.h"
 
 #include <QApplication>
@@ -164,9 +165,10 @@ bool CDataInspectorPane::TableHasFocus() const
     return m_table->hasFocus();
 }
 
-// Ctrl+C in the table copies its rows, not the view's selection: the table
-// takes the key from the window's shortcut while it has the focus. Escape
-// there gives the focus back to the view.
+// Ctrl+C in the table copies its rows, not the view's selection, and the
+// arrows and page keys move in it, not in the view: the table takes them from
+// the window's shortcuts while it has the focus. Escape there gives the focus
+// back to the view.
 bool CDataInspectorPane::eventFilter(QObject* watched, QEvent* event)
 {
     const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
@@ -174,6 +176,10 @@ bool CDataInspectorPane::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const auto* press = static_cast<QKeyEvent*>(event);
     const bool escape = press->key() == Qt::Key_Escape && press->modifiers() == Qt::NoModifier;
+    if (event->type() == QEvent::ShortcutOverride && IsListKey(*press)) {
+        event->accept();
+        return true;
+    }
     if (press->matches(QKeySequence::Copy) || escape) {
         event->accept();
         if (event->type() == QEvent::KeyPress)

@@ -4,6 +4,7 @@
 #include "res/Resources.h"
 #include "view/HitMarkDelegate.h"
 #include "view/KeloView.h"
+#include "view/ListKeys.h"
 #include "view/MatchingLinesModel.h"
 #include "view/PaneColours.h"
 
@@ -250,18 +251,6 @@ void CFindAllPane::Close()
     if (view)
         view->setFocus();
 }
-
-namespace {
-// The keys the list moves and jumps with: the window's own uses of them (the
-// view's scrolling) must not take them from the list while it has the focus.
-bool IsListKey(const QKeyEvent& key)
-{
-    static constexpr Qt::Key kKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
-                                        Qt::Key_End, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Escape};
-    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-           std::find(std::begin(kKeys), std::end(kKeys), key.key()) != std::end(kKeys);
-}
-} // namespace
 
 bool CFindAllPane::eventFilter(QObject* watched, QEvent* event)
 {

@@ -104,7 +104,9 @@ TEST_F(ShellTest, TheInspectorsKeyShowsItMovesIntoItAndHidesIt)
     frame.show();
     QDockWidget* dock = frame.InspectorDock();
     QTableWidget& table = frame.Inspector().Table();
-    ASSERT_NE(Open(File("bytes", "AB")), nullptr);
+    // The first two rows differ, Int8 and UInt8: which one copies says which
+    // row the keys moved to.
+    ASSERT_NE(Open(File("bytes", "\xff\x41")), nullptr);
     CKeloView* view = app->ActiveView();
     view->setFocus();
     ASSERT_TRUE(AwaitCondition([&] { return view->hasFocus(); }));
@@ -132,16 +134,21 @@ TEST_F(ShellTest, TheInspectorsKeyShowsItMovesIntoItAndHidesIt)
         EXPECT_EQ(Action(ID_VIEW_DATA_INSPECTOR)->isChecked(), step.shown);
     }
 
-    // Into the table on its first row, whose value Ctrl+C copies.
+    // Into the table on its first row; the arrows move in the table, not in
+    // the view that the window gives them to elsewhere; Ctrl+C copies the row.
     QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(AwaitCondition([&] { return table.hasFocus(); }));
-    ASSERT_TRUE(AwaitValue(frame.Inspector(), "UInt8", "65"));
-    ASSERT_EQ(table.currentRow(), 0);
+    ASSERT_TRUE(AwaitValue(frame.Inspector(), "UInt8", "255"));
+    ASSERT_EQ(table.item(0, 0)->text(), "Int8");
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "-1");
     QTest::keyClick(&table, Qt::Key_Down);
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), table.item(1, 1)->text());
-    EXPECT_FALSE(table.item(1, 1)->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "255");
+    QTest::keyClick(&table, Qt::Key_Up);
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "-1");
 }
 
 // The dock takes a view's dark colours the moment the view does, and the
