@@ -30,7 +30,7 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::Key_G, Ctrl, ID_EDIT_GOTO},
     {Qt::Key_H, Ctrl, ID_VIEW_HEX},
     {Qt::Key_J, Ctrl, ID_EDIT_GOTO_OFFSET},
-    {Qt::Key_I, Ctrl, ID_VIEW_DATA_INSPECTOR},
+    {Qt::Key_I, Ctrl, ID_DATA_INSPECTOR_KEY},
     {Qt::Key_N, Ctrl, ID_FILE_NEW},
     {Qt::Key_O, Ctrl, ID_FILE_OPEN},
     {Qt::Key_P, Ctrl, ID_FILE_PRINT},

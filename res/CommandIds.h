@@ -45,6 +45,7 @@ constexpr int ID_VIEW_UTF8 = 32821;
 constexpr int ID_VIEW_FOLLOW = 32822;
 constexpr int ID_EDIT_FIND_ALL = 32823;
 constexpr int ID_VIEW_DATA_INSPECTOR = 32850;
+constexpr int ID_DATA_INSPECTOR_KEY = 32851;
 constexpr int ID_VIEW_DARK = 32870;
 constexpr int ID_EDIT_GOTO_OFFSET = 32830;
 constexpr int ID_EDIT_COPY_HEX = 32831;

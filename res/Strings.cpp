@@ -59,6 +59,7 @@ constexpr CommandText kStrings[] = {
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
     {ID_VIEW_DATA_INSPECTOR, "Show what the bytes at the selection or the top read as\nData Inspector"},
+    {ID_DATA_INSPECTOR_KEY, "Show the data inspector, move into it, or hide it from there\nData Inspector"},
     {ID_INDICATOR_PANE1, "999"},
     {ID_INDICATOR_PANE2, "999"},
     {ID_INDICATOR_PANE3, "999"},

@@ -42,6 +42,7 @@ CKeloView* CChildFrame::MakeView(QWidget* parent)
     auto* view = new CKeloView(m_group, m_defaults, parent);
     view->SetFindAllPane(m_findAll);
     connect(view, &CKeloView::Drawn, this, &CChildFrame::ViewDrawn);
+    connect(view, &CKeloView::DarkChanged, this, &CChildFrame::ViewDarkChanged);
     view->OnInitialUpdate();
     return view;
 }

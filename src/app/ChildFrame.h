@@ -29,6 +29,8 @@ public:
 signals:
     // One of the frame's views painted.
     void ViewDrawn();
+    // One of the frame's views took the dark colours or the light ones.
+    void ViewDarkChanged();
 
 private:
     CKeloView* MakeView(QWidget* parent);

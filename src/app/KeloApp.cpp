@@ -18,6 +18,7 @@
 #include "view/ViewGroup.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -252,6 +253,7 @@ void CKeloApp::ApplyKept(const KeptValues& kept)
         m_mainFrame->restoreState(kept.state);
     m_mainFrame->ToolBar()->setVisible(kept.toolBar);
     m_mainFrame->statusBar()->setVisible(kept.statusBar);
+    m_mainFrame->InspectorDock()->setVisible(kept.inspector);
 }
 
 void CKeloApp::SaveKept()
@@ -265,6 +267,7 @@ void CKeloApp::SaveKept()
     values.state = m_mainFrame->saveState();
     values.toolBar = m_mainFrame->ToolBarShown();
     values.statusBar = !m_mainFrame->statusBar()->isHidden();
+    values.inspector = m_mainFrame->InspectorShown();
     values.openFolder = m_openFolder;
     m_kept.Save(values);
 }

@@ -21,6 +21,7 @@ const KeptSetting kTable[] = {
     {"Window/State", [](KeptValues& v) -> QByteArray& { return v.state; }},
     {"Window/ToolBar", [](KeptValues& v) -> bool& { return v.toolBar; }},
     {"Window/StatusBar", [](KeptValues& v) -> bool& { return v.statusBar; }},
+    {"Window/DataInspector", [](KeptValues& v) -> bool& { return v.inspector; }},
     {"Open/Folder", [](KeptValues& v) -> QString& { return v.openFolder; }},
     {"View/ScreenFace", &View<&ViewDefaults::m_strScreenFace>},
     {"View/ScreenSize", &View<&ViewDefaults::m_nScreenSize>, 10, 4000},

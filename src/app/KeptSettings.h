@@ -17,7 +17,8 @@ struct KeptValues {
     QByteArray state;    // QMainWindow::saveState
     bool toolBar = true;
     bool statusBar = true;
-    QString openFolder; // empty: the dialog's own choice
+    bool inspector = false; // the data inspector's dock; where it is, the state keeps
+    QString openFolder;     // empty: the dialog's own choice
 };
 
 // One kept value: its key in the settings file and where it lives in the

@@ -65,6 +65,11 @@ void ShowInspectorState(const CMainFrame& frame, CCommandUI& ui)
     ui.checked = !frame.InspectorDock()->isHidden();
 }
 
+void EnabledOutsidePreview(const CMainFrame& frame, CCommandUI& ui)
+{
+    ui.enabled = !frame.InPreview();
+}
+
 // Keeps a tool button from showing a tool tip: for commands whose string has
 // no tip part.
 class NoToolTip final : public QObject {
@@ -370,6 +375,11 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* child)
         });
     });
     connect(window, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitles(); });
+    // The inspector takes a view's dark colours as the view does.
+    connect(child, &CChildFrame::ViewDarkChanged, this, [this] {
+        if (m_inspectorDock->isVisible())
+            m_inspector->Refresh();
+    });
     // Once the window is gone: while it is being destroyed it is still listed.
     connect(window, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
@@ -426,6 +436,27 @@ void CMainFrame::UpdateTitles()
 bool CMainFrame::ToolBarShown() const
 {
     return InPreview() ? m_toolBarBeforePreview : !m_toolBar->isHidden();
+}
+
+bool CMainFrame::InspectorShown() const
+{
+    return InPreview() ? m_inspectorBeforePreview : !m_inspectorDock->isHidden();
+}
+
+// The inspector's key: it shows the dock, as the menu item does; pressed with
+// the dock shown it moves the focus into the table, so that a value can be
+// reached and copied from the keyboard; pressed there it hides the dock and
+// the view takes the focus back.
+void CMainFrame::StepInspectorFocus()
+{
+    if (m_inspectorDock->isHidden()) {
+        m_inspectorDock->show();
+    } else if (!m_inspector->TableHasFocus()) {
+        m_inspector->EnterTable();
+    } else {
+        m_inspector->LeaveTable();
+        m_inspectorDock->hide();
+    }
 }
 
 void CMainFrame::SetIdleMessage(const QString& text)
@@ -496,6 +527,7 @@ const CCommandTable<CMainFrame> CMainFrame::kCommands = {
      ShowStatusBarState, true},
     {ID_VIEW_DATA_INSPECTOR, [](CMainFrame& f, int) { f.m_inspectorDock->setVisible(f.m_inspectorDock->isHidden()); },
      ShowInspectorState, true},
+    {ID_DATA_INSPECTOR_KEY, Table::Call<&CMainFrame::StepInspectorFocus>, EnabledOutsidePreview, false},
     {ID_WINDOW_CASCADE, [](CMainFrame& f, int) { f.m_mdi->cascadeSubWindows(); }, EnabledWithDocument, false},
     {ID_WINDOW_TILE_HORZ, [](CMainFrame& f, int) { f.m_mdi->tileSubWindows(); }, EnabledWithDocument, false},
     {ID_WINDOW_ARRANGE, Table::Call<&CMainFrame::ArrangeIcons>, EnabledWithDocument, false},

@@ -54,6 +54,8 @@ public:
     // active view's selection read as; hidden until asked for.
     [[nodiscard]] QDockWidget* InspectorDock() const { return m_inspectorDock; }
     [[nodiscard]] CDataInspectorPane& Inspector() const { return *m_inspector; }
+    // Whether the inspector's switch is on; the preview hides it for a while.
+    [[nodiscard]] bool InspectorShown() const;
     [[nodiscard]] const std::vector<QMenu*>& MenuOf(bool document) const
     {
         return document ? m_documentMenu : m_mainMenu;
@@ -86,6 +88,7 @@ private:
     void ArrangeIcons();
     void CloseActiveDocument();
     void ReleaseTableKeys(QMdiSubWindow* window) const;
+    void StepInspectorFocus();
 
     CCommandRouter& m_router;
     const CRecentFileList& m_recent;

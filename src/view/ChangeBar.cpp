@@ -1,6 +1,7 @@
 #include "view/ChangeBar.h"
 
 #include "res/Resources.h"
+#include "view/PaneColours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,10 +14,7 @@ CChangeBar::CChangeBar(std::function<void()> reload, QWidget* parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
-    setPalette(colours);
+    SetDark(false);
     const std::string_view reloadText = res::kDiskReload;
     m_button->setText(QString::fromUtf8(reloadText.data(), static_cast<qsizetype>(reloadText.size())));
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -32,6 +30,11 @@ void CChangeBar::Say(const QString& text)
 {
     m_label->setText(text);
     setVisible(!text.isEmpty());
+}
+
+void CChangeBar::SetDark(bool dark)
+{
+    setPalette(PaneColours::NoticePalette(dark));
 }
 
 QString CChangeBar::Text() const

@@ -19,6 +19,8 @@ public:
     void Say(const QString& text);
     [[nodiscard]] QString Text() const;
     [[nodiscard]] QPushButton* ReloadButton() const { return m_button; }
+    // In the view's light or dark colours.
+    void SetDark(bool dark);
 
 private:
     QLabel* m_label;

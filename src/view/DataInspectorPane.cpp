@@ -3,6 +3,8 @@
 #include "engine/DataInspector.h"
 #include "engine/FileDisplay.h"
 #include "view/KeloView.h"
+#include "view/ListKeys.h"
+#include "view/PaneColours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,6 +64,11 @@ void CDataInspectorPane::Refresh()
         if (display.m_pData)
             now.bytes.assign(reinterpret_cast<const char*>(display.m_pData + now.offset),
                              static_cast<std::size_t>(count));
+    }
+    const bool dark = now.view && now.view->m_bDark;
+    if (dark != m_dark) {
+        m_dark = dark;
+        PaneColours::Apply(*this, dark);
     }
     if (now == m_seen && m_filled)
         return;
@@ -140,15 +147,43 @@ void CDataInspectorPane::ShowMenu(const QPoint& at)
     menu.exec(m_table->viewport()->mapToGlobal(at));
 }
 
-// Ctrl+C in the table copies its rows, not the view's selection: the table
-// takes the key from the window's shortcut while it has the focus.
+void CDataInspectorPane::EnterTable()
+{
+    if (!m_table->currentIndex().isValid() && m_table->rowCount() > 0)
+        m_table->setCurrentCell(0, 1);
+    m_table->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CDataInspectorPane::LeaveTable()
+{
+    if (CKeloView* view = m_source ? m_source() : nullptr)
+        view->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool CDataInspectorPane::TableHasFocus() const
+{
+    return m_table->hasFocus();
+}
+
+// Ctrl+C in the table copies its rows, not the view's selection, and the
+// arrows and page keys move in it, not in the view: the table takes them from
+// the window's shortcuts while it has the focus. Escape there gives the focus
+// back to the view.
 bool CDataInspectorPane::eventFilter(QObject* watched, QEvent* event)
 {
     const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-    if (watched == m_table && key && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    if (watched != m_table || !key)
+        return QWidget::eventFilter(watched, event);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const bool escape = press->key() == Qt::Key_Escape && press->modifiers() == Qt::NoModifier;
+    if (event->type() == QEvent::ShortcutOverride && IsListKey(*press)) {
+        event->accept();
+        return true;
+    }
+    if (press->matches(QKeySequence::Copy) || escape) {
         event->accept();
         if (event->type() == QEvent::KeyPress)
-            Copy(false);
+            escape ? LeaveTable() : Copy(false);
         return true;
     }
     return QWidget::eventFilter(watched, event);

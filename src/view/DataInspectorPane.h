@@ -25,7 +25,14 @@ public:
     explicit CDataInspectorPane(Source source, QWidget* parent = nullptr);
 
     // Reads the bytes the view is at now; the rows change only when they do.
+    // The pane takes the view's light or dark colours.
     void Refresh();
+    // The focus into the table, on a row to copy; and back to the view, as
+    // Escape in the table gives it.
+    void EnterTable();
+    void LeaveTable();
+    [[nodiscard]] bool TableHasFocus() const;
+    [[nodiscard]] bool Dark() const { return m_dark; }
     [[nodiscard]] QTableWidget& Table() const { return *m_table; }
     [[nodiscard]] QString Where() const;
     [[nodiscard]] QSize sizeHint() const override;
@@ -57,4 +64,5 @@ private:
     };
     Seen m_seen;
     bool m_filled = false; // the rows and the label show m_seen
+    bool m_dark = false;   // in the dark table's colours
 };

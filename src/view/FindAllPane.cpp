@@ -4,7 +4,9 @@
 #include "res/Resources.h"
 #include "view/HitMarkDelegate.h"
 #include "view/KeloView.h"
+#include "view/ListKeys.h"
 #include "view/MatchingLinesModel.h"
+#include "view/PaneColours.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -34,7 +36,8 @@ CFindAllPane::CFindAllPane(QWidget* parent)
       m_model(new CMatchingLinesModel(this)),
       m_count(new QLabel),
       m_close(new QToolButton),
-      m_list(new QTableView)
+      m_list(new QTableView),
+      m_marks(new CHitMarkDelegate(m_list))
 {
     m_count->setObjectName(QStringLiteral("findAllCount"));
     m_close->setObjectName(QStringLiteral("findAllClose"));
@@ -43,7 +46,7 @@ CFindAllPane::CFindAllPane(QWidget* parent)
     m_close->setToolTip(Text(res::kFindAllClose));
     m_close->setAutoRaise(true);
     m_list->setModel(m_model);
-    m_list->setItemDelegateForColumn(CMatchingLinesModel::TextColumn, new CHitMarkDelegate(m_list));
+    m_list->setItemDelegateForColumn(CMatchingLinesModel::TextColumn, m_marks);
     // Rows of one fixed height, placed by arithmetic: a tree view keeps an
     // item per row and lays them all out again after every insertion, which
     // made a million rows cost more than their scan.
@@ -110,9 +113,11 @@ std::optional<std::string> CFindAllPane::Run(CKeloView& view)
             hide();
         });
         m_bytesWatch = connect(&view, &CKeloView::BytesChanged, this, &CFindAllPane::OnBytesChanged);
+        m_darkWatch = connect(&view, &CKeloView::DarkChanged, this, &CFindAllPane::ShowDark);
         view.viewport()->installEventFilter(this);
     }
     m_query = query;
+    ShowDark(view.m_bDark);
     m_list->setFont(view.ScreenFont());
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 2);
     show();
@@ -219,11 +224,19 @@ void CFindAllPane::GoTo(const QModelIndex& index)
     view.InvalidateAll();
 }
 
+void CFindAllPane::ShowDark(bool dark)
+{
+    PaneColours::Apply(*this, dark);
+    m_marks->SetDark(dark);
+    m_list->viewport()->update();
+}
+
 void CFindAllPane::Forget()
 {
     m_slice.stop();
     disconnect(m_bytesWatch);
     disconnect(m_viewGone);
+    disconnect(m_darkWatch);
     if (m_view)
         m_view->viewport()->removeEventFilter(this);
     m_view = nullptr;
@@ -238,18 +251,6 @@ void CFindAllPane::Close()
     if (view)
         view->setFocus();
 }
-
-namespace {
-// The keys the list moves and jumps with: the window's own uses of them (the
-// view's scrolling) must not take them from the list while it has the focus.
-bool IsListKey(const QKeyEvent& key)
-{
-    static constexpr Qt::Key kKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
-                                        Qt::Key_End, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Escape};
-    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-           std::find(std::begin(kKeys), std::end(kKeys), key.key()) != std::end(kKeys);
-}
-} // namespace
 
 bool CFindAllPane::eventFilter(QObject* watched, QEvent* event)
 {

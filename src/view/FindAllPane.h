@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+class CHitMarkDelegate;
 class CKeloView;
 class CMatchingLinesModel;
 class QLabel;
@@ -77,15 +78,19 @@ private:
     void GoTo(const QModelIndex& index);
     void Forget();
     void Tell();
+    // In the light or dark colours of the view listed.
+    void ShowDark(bool dark);
 
     CMatchingLinesModel* m_model;
     QLabel* m_count;
     QToolButton* m_close;
     QTableView* m_list;
+    CHitMarkDelegate* m_marks;
     QTimer m_slice;
     QPointer<CKeloView> m_view;
     QMetaObject::Connection m_bytesWatch;
     QMetaObject::Connection m_viewGone;
+    QMetaObject::Connection m_darkWatch;
     Query m_query;
     std::int64_t m_givenBack = 0; // pages before this were given back
     QString m_failure;            // why the scan stopped short

@@ -1,15 +1,10 @@
 #include "view/HitMarkDelegate.h"
 
-#include "engine/ColourTable.h"
 #include "view/MatchingLinesModel.h"
+#include "view/PaneColours.h"
 
 #include <QApplication>
 #include <QPainter>
-
-const QColor CHitMarkDelegate::kMarkColour = [] {
-    const Colour c = ColourTable::Entry(ColourPair::OtherHit, 0);
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}();
 
 void CHitMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -37,15 +32,15 @@ void CHitMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const int left = metrics.horizontalAdvance(text.left(mark.x()));
         const int width = metrics.horizontalAdvance(text.mid(mark.x(), mark.y()));
         marked.append(QRect(textRect.left() + left, textRect.top(), width, textRect.height()));
-        painter->fillRect(marked.back(), kMarkColour);
+        painter->fillRect(marked.back(), PaneColours::HitMark(m_dark));
     }
     constexpr auto kAlign = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const bool selected = item.state & QStyle::State_Selected;
     painter->setFont(item.font);
     painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(textRect, kAlign, text);
-    // Black on the marks, also in a selected row, whose text is light.
-    painter->setPen(Qt::black);
+    // The table's text colour on the marks, also in a selected row.
+    painter->setPen(PaneColours::HitMarkText(m_dark));
     for (const QRect& rect : marked) {
         painter->setClipRect(rect.intersected(textRect));
         painter->drawText(textRect, kAlign, text);

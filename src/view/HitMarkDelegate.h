@@ -8,8 +8,12 @@ class CHitMarkDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    // The background of a hit: the one the window draws its other hits in.
-    static const QColor kMarkColour;
+    // The marks in the light or the dark table's colours for the other hits.
+    void SetDark(bool dark) { m_dark = dark; }
+    [[nodiscard]] bool Dark() const { return m_dark; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    bool m_dark = false;
 };

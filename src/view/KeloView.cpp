@@ -146,7 +146,7 @@ void CKeloView::OnInitialUpdate()
     m_nPrinterSize = m_defaults.m_nPrinterSize;
     m_bHideNulls = m_defaults.m_bHideNulls;
     m_bUtf8 = m_defaults.m_bUtf8;
-    m_bDark = m_defaults.m_bDark;
+    SetDark(m_defaults.m_bDark);
     m_nBytesPerRow = BytesPerRow::IsValid(m_defaults.m_nBytesPerRow) ? m_defaults.m_nBytesPerRow : BytesPerRow::kFit;
     m_pDisplay->SetBytesPerRow(m_nBytesPerRow);
     m_pDisplay->SetUtf8(m_bUtf8); // before the data: the mode is chosen with it
@@ -157,6 +157,14 @@ void CKeloView::OnInitialUpdate()
     // A long pass over a mapped file gives back the pages it has read.
     m_pDisplay->SetGiveBack([this](std::int64_t from, std::int64_t to) { Document().GiveBack(from, to); });
     InvalidateAll();
+}
+
+void CKeloView::SetDark(bool dark)
+{
+    m_bDark = dark;
+    m_changeBar->SetDark(dark);
+    InvalidateAll();
+    emit DarkChanged(dark);
 }
 
 QFont CKeloView::ScreenFont() const

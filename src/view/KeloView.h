@@ -88,6 +88,9 @@ public:
     // Without one the command is disabled.
     void SetFindAllPane(CFindAllPane* pane);
     [[nodiscard]] bool HasFindAllPane() const { return !m_findAll.isNull(); }
+    // Light text on the dark table, or the light table; the change bar and the
+    // panes that follow the view take the same colours.
+    void SetDark(bool dark);
 
 signals:
     // The landscape or colour flag changed: a preview lays its page out again.
@@ -97,6 +100,8 @@ signals:
     void BytesChanged(bool grown);
     // The view painted: what the status bar's panes say of it may have changed.
     void Drawn();
+    // The view took the dark table, or the light one.
+    void DarkChanged(bool dark);
 
 public:
     // CViewWindow

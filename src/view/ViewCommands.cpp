@@ -302,8 +302,7 @@ void CKeloView::FlipUtf8()
 
 void CKeloView::FlipDark()
 {
-    m_bDark = !m_bDark;
-    InvalidateAll();
+    SetDark(!m_bDark);
 }
 
 void CKeloView::SetBytesPerRow(int bytesPerRow)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QStatusBar>
@@ -190,10 +191,17 @@ TEST_F(ShellTest, TheNextRunStartsWithTheKeptValues)
     ASSERT_TRUE(painted.AwaitPaint());
     app->Router().Execute(ID_VIEW_TOOLBAR);
     app->Router().Execute(ID_VIEW_STATUS_BAR);
+    // The inspector, moved to the left side.
+    app->Router().Execute(ID_VIEW_DATA_INSPECTOR);
+    app->MainFrame().addDockWidget(Qt::LeftDockWidgetArea, app->MainFrame().InspectorDock());
     app->MainFrame().resize(777, 555);
     std::filesystem::create_directories(dir.PathOf("sub"));
     app->SetOpenDialog([&](QWidget*) { return QStringList{QString::fromStdString(File("sub/other.txt"))}; });
     app->Router().Execute(ID_FILE_OPEN);
+    // The preview hides the bars and the dock for a while: what is kept is
+    // what they are when it ends.
+    app->Router().Execute(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(app->MainFrame().InPreview());
     app.reset();
 
     const auto start = [&](bool utf8) {
@@ -206,6 +214,8 @@ TEST_F(ShellTest, TheNextRunStartsWithTheKeptValues)
     EXPECT_EQ(app->MainFrame().size(), QSize(777, 555));
     EXPECT_TRUE(app->MainFrame().ToolBar()->isHidden());
     EXPECT_TRUE(app->MainFrame().statusBar()->isHidden());
+    EXPECT_TRUE(app->MainFrame().InspectorDock()->isVisible());
+    EXPECT_EQ(app->MainFrame().dockWidgetArea(app->MainFrame().InspectorDock()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(app->m_viewDefaults.m_nScreenSize, 140);
     EXPECT_TRUE(app->m_viewDefaults.m_bHideNulls);
     EXPECT_TRUE(app->m_viewDefaults.m_bUtf8);
@@ -214,6 +224,12 @@ TEST_F(ShellTest, TheNextRunStartsWithTheKeptValues)
     app.reset();
     start(false);
     EXPECT_FALSE(app->m_viewDefaults.m_bUtf8) << "--utf8 was for that run";
+    // Hidden at the end of a run, it starts hidden.
+    app->Router().Execute(ID_VIEW_DATA_INSPECTOR);
+    ASSERT_TRUE(app->MainFrame().InspectorDock()->isHidden());
+    app.reset();
+    start(false);
+    EXPECT_TRUE(app->MainFrame().InspectorDock()->isHidden());
     EXPECT_EQ(QSettings(CSettingsFile().Path(), QSettings::IniFormat).value(QStringLiteral("Open/Folder")).toString(),
               QString::fromStdString(dir.PathOf("sub")));
 }

@@ -155,7 +155,7 @@ TEST_F(ShellTest, AcceleratorTableMapsEveryKeyToItsCommand)
         {QKeySequence("Ctrl+G"), ID_EDIT_GOTO},
         {QKeySequence("Ctrl+H"), ID_VIEW_HEX},
         {QKeySequence("Ctrl+J"), ID_EDIT_GOTO_OFFSET},
-        {QKeySequence("Ctrl+I"), ID_VIEW_DATA_INSPECTOR},
+        {QKeySequence("Ctrl+I"), ID_DATA_INSPECTOR_KEY},
         {QKeySequence("Ctrl+N"), ID_FILE_NEW},
         {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
         {QKeySequence("Ctrl+P"), ID_FILE_PRINT},

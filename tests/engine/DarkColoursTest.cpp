@@ -2,6 +2,7 @@
 #include "engine/FileDisplay.h"
 #include "platform/ClippedDeviceContext.h"
 #include "platform/TextGridDeviceContext.h"
+#include "support/Contrast.h"
 #include "support/FakeViewWindow.h"
 #include "support/RecordingDeviceContext.h"
 
@@ -13,27 +14,13 @@
 
 namespace {
 
-// Relative luminance and contrast ratio as WCAG 2 defines them, worked out
-// here from the colour's channels rather than taken from the table's code.
-double Linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(Colour colour)
-{
-    return 0.2126 * Linear(RedOf(colour)) + 0.7152 * Linear(GreenOf(colour)) + 0.0722 * Linear(BlueOf(colour));
-}
+using Contrast::Luminance;
+constexpr double kLeastContrast = Contrast::kLeast;
 
 double ContrastRatio(Colour a, Colour b)
 {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return Contrast::Ratio(a, b);
 }
-
-constexpr double kLeastContrast = 4.5;
 
 TEST(DarkColours, TheContrastFormulaGivesItsKnownValues)
 {
