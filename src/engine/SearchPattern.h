@@ -51,7 +51,8 @@ class CRegexProgram;
 // whose first byte is rare ("ERROR [0-9]{4}"). PCRE2 also keeps going over
 // bytes that are not UTF-8 (PCRE2_MATCH_INVALID_UTF).
 //
-// Empty matches are skipped: "a*" finds the runs of a's. "^" and "$" match at
+// Empty matches are skipped: "a*" finds the runs of a's, and an empty
+// literal finds nothing. "^" and "$" match at
 // the line feeds, as grep's do, and "." matches anything but a line feed; a
 // match may still span lines ("a\sb"). Matches are found whole up to
 // kMaxMatchLength bytes: a search looks that far past the last start it tests,
@@ -127,5 +128,6 @@ private:
 };
 
 // The bytes of hex digits in pairs ("de ad be ef", spaces optional), or why
-// they are not: an odd count of digits, or a character that is no digit.
+// they are not: no digits, an odd count of them, or a character that is no
+// digit.
 [[nodiscard]] std::variant<std::string, PatternError> ParseHexBytes(std::string_view text);
