@@ -37,12 +37,13 @@ void Check(bool holds, const char* what)
 }
 
 // The private folder of this process, removed with what it holds at exit.
+// Made again should a cleaner of the shared temporary folder take it away.
 class PrivateFolder {
 public:
     PrivateFolder()
     {
         const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-        std::string pattern = std::string(base ? base : "/tmp") + "/kelo-pdf-fuzz-XXXXXX";
+        std::string pattern = std::string(base ? base : "/tmp") + "/output-file-fuzz-XXXXXX";
         Check(::mkdtemp(pattern.data()) != nullptr, "a private folder is made");
         m_path = pattern;
     }
@@ -65,6 +66,8 @@ public:
     }
     void Empty() const
     {
+        if (::mkdir(m_path.c_str(), 0700) != 0)
+            Check(errno == EEXIST, "the private folder is there");
         for (const std::string& name : Names())
             ::unlink((m_path + "/" + name).c_str());
     }
