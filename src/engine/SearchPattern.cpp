@@ -190,8 +190,7 @@ SearchHit CSearchPattern::FindBytes(const unsigned char* data, std::int64_t leng
 {
     const auto n = static_cast<std::int64_t>(m_bytes.size());
     last = std::min(last, length - n);
-    // No bytes make no hit, as a regular expression's empty matches make none.
-    if (n == 0 || first > last)
+    if (first > last)
         return {};
     const std::int64_t at = forward ? m_searcher.Forward(data, first, last) : m_searcher.Backward(data, first, last);
     return at >= 0 ? SearchHit{at, n} : SearchHit{};

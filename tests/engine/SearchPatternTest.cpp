@@ -67,8 +67,6 @@ TEST(SearchPatternTest, FindsEveryHitOfATable)
         {"literal, overlapping taken one after the other", "aa", kLiteral, "aaaaa", Hits({{0, 2}, {2, 2}})},
         {"literal ignoring ASCII case", "ab", kLiteralFold, "xabxxaBAB", Hits({{1, 2}, {5, 2}, {7, 2}})},
         {"literal, empty data", "ab", kLiteral, "", {}},
-        {"an empty literal finds nothing", "", kLiteral, "abc", {}},
-        {"an empty literal ignoring case finds nothing", "", kLiteralFold, "abc", {}},
         {"literal with NUL and high bytes", std::string("\0\xff", 2), kLiteral, std::string("a\0\xff\0\xff", 5),
          Hits({{1, 2}, {3, 2}})},
         {"hex", "de ad", kHex, "\x01\xde\xad\xde", Hits({{1, 2}})},

@@ -54,11 +54,12 @@ bool SameBytes(std::string_view a, std::string_view b, bool ignoreCase)
     return true;
 }
 
-// The starts of every place the bytes are, overlapping or not.
+// The starts of every place the bytes are, overlapping or not: for no bytes,
+// every start up to the end.
 std::vector<std::int64_t> NaiveStarts(std::string_view haystack, std::string_view bytes, bool ignoreCase)
 {
     std::vector<std::int64_t> starts;
-    for (size_t i = 0; !bytes.empty() && i + bytes.size() <= haystack.size(); ++i)
+    for (size_t i = 0; i + bytes.size() <= haystack.size(); ++i)
         if (SameBytes(haystack.substr(i, bytes.size()), bytes, ignoreCase))
             starts.push_back(static_cast<std::int64_t>(i));
     return starts;
@@ -96,11 +97,12 @@ std::int64_t Len(const std::string& s)
     return static_cast<std::int64_t>(s.size());
 }
 
-void CheckHitInside(const SearchHit& hit, const std::string& haystack, std::int64_t first, std::int64_t last)
+void CheckHitInside(const SearchHit& hit, const std::string& haystack, std::int64_t first, std::int64_t last,
+                    bool empty = false)
 {
     if (!hit.Found())
         return;
-    Check(hit.length >= 1, "a hit holds a byte");
+    Check(hit.length >= 1 || empty, "a hit holds a byte");
     Check(hit.offset + hit.length <= Len(haystack), "a hit ends inside the data");
     Check(hit.offset >= std::max<std::int64_t>(first, 0) && hit.offset <= last, "a hit starts in the range asked");
 }
@@ -117,7 +119,7 @@ void CheckBytes(const CSearchPattern& pattern, const std::string& haystack, std:
     for (SearchHit hit; (hit = pattern.FindForward(Data(haystack), Len(haystack),
                                                    forward.empty() ? 0 : forward.back() + 1, Len(haystack)))
                             .Found();) {
-        CheckHitInside(hit, haystack, 0, Len(haystack));
+        CheckHitInside(hit, haystack, 0, Len(haystack), n == 0);
         Check(hit.length == n, "a hit is as long as the bytes");
         Check(forward.empty() || hit.offset > forward.back(), "forward steps go forward");
         forward.push_back(hit.offset);
@@ -125,7 +127,8 @@ void CheckBytes(const CSearchPattern& pattern, const std::string& haystack, std:
     for (SearchHit hit; (hit = pattern.FindBackward(Data(haystack), Len(haystack), 0,
                                                     backward.empty() ? Len(haystack) : backward.back() - 1))
                             .Found();) {
-        CheckHitInside(hit, haystack, 0, Len(haystack));
+        CheckHitInside(hit, haystack, 0, Len(haystack), n == 0);
+        Check(hit.length == n, "a hit is as long as the bytes");
         Check(backward.empty() || hit.offset < backward.back(), "backward steps go backward");
         backward.push_back(hit.offset);
     }
