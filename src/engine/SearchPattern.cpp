@@ -59,20 +59,48 @@ bool IsSpace(char ch)
     return ch == ' ' || ch == '\t';
 }
 
-// Whether the bytes are UTF-8 throughout, as PCRE2 wants the text of a
-// UTF-8 pattern.
+// The well-formed UTF-8 sequences by their first byte: how many bytes, and
+// the range of the second, which rules out overlong forms, surrogates and
+// code points past U+10FFFF. Later bytes are any continuation byte.
+struct Utf8Lead {
+    unsigned char first, last; // of the first byte
+    size_t length;
+    unsigned char secondFirst, secondLast;
+};
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// The length of the well-formed UTF-8 sequence at the start of the text, or
+// 0 for none.
+size_t Utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) < 0x80)
+        return 1;
+    for (const Utf8Lead& lead : kUtf8Leads) {
+        if (byte(0) < lead.first || byte(0) > lead.last)
+            continue;
+        if (text.size() < lead.length || byte(1) < lead.secondFirst || byte(1) > lead.secondLast)
+            return 0;
+        for (size_t k = 2; k < lead.length; ++k)
+            if ((byte(k) & 0xC0) != 0x80)
+                return 0;
+        return lead.length;
+    }
+    return 0;
+}
+
+// Whether the bytes are well-formed UTF-8 throughout, as PCRE2 wants the text
+// of a UTF-8 pattern.
 bool IsUtf8(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x06 ? 2 : (b >> 4) == 0x0E ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > text.size())
+    while (!text.empty()) {
+        const size_t n = Utf8SequenceLength(text);
+        if (n == 0)
             return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n;
+        text.remove_prefix(n);
     }
     return true;
 }
@@ -108,6 +136,8 @@ std::variant<std::string, PatternError> ParseHexBytes(std::string_view text)
     }
     if (high >= 0)
         return PatternError{highAt, "a lone hex digit: the digits of a byte go in pairs"};
+    if (bytes.empty())
+        return PatternError{0, "no hex digits: a byte is two of them"};
     return bytes;
 }
 

@@ -22,7 +22,8 @@ struct PatternOptions {
     bool utf8 = false;
 };
 
-// Where a pattern matched: an offset and a length of at least one byte.
+// Where a pattern matched: an offset and a length, of at least one byte but
+// for the hits of the empty literal.
 struct SearchHit {
     std::int64_t offset = -1;
     std::int64_t length = 0;
@@ -51,7 +52,9 @@ class CRegexProgram;
 // whose first byte is rare ("ERROR [0-9]{4}"). PCRE2 also keeps going over
 // bytes that are not UTF-8 (PCRE2_MATCH_INVALID_UTF).
 //
-// Empty matches are skipped: "a*" finds the runs of a's. "^" and "$" match at
+// Empty matches are skipped: "a*" finds the runs of a's. An empty literal
+// is the one pattern of empty hits: it matches at every start, up to the end
+// of the data, so that a step with it moves by one byte. "^" and "$" match at
 // the line feeds, as grep's do, and "." matches anything but a line feed; a
 // match may still span lines ("a\sb"). Matches are found whole up to
 // kMaxMatchLength bytes: a search looks that far past the last start it tests,
@@ -127,5 +130,6 @@ private:
 };
 
 // The bytes of hex digits in pairs ("de ad be ef", spaces optional), or why
-// they are not: an odd count of digits, or a character that is no digit.
+// they are not: no digits, an odd count of them, or a character that is no
+// digit.
 [[nodiscard]] std::variant<std::string, PatternError> ParseHexBytes(std::string_view text);

@@ -170,7 +170,8 @@ COutputFile::COutputFile(COutputFile&& other) noexcept
       m_temporary(std::exchange(other.m_temporary, {})),
       m_target(std::move(other.m_target)),
       m_buffer(std::move(other.m_buffer)),
-      m_error(other.m_error)
+      m_error(other.m_error),
+      m_writer(std::move(other.m_writer))
 {
 }
 
@@ -197,16 +198,16 @@ std::optional<std::string> COutputFile::Commit()
         return Cause(m_error != 0 ? m_error : EBADF);
     bool ok = Flush();
     // A file system may report a full disk only when the data reach it.
-    if (ok && !m_temporary.empty() && ::fsync(m_fd) != 0) {
+    if (ok && !m_temporary.empty() && m_writer.fsync(m_fd) != 0) {
         m_error = errno;
         ok = false;
     }
     // Linux releases the descriptor even when close is interrupted.
-    if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR && ok) {
+    if (m_writer.close(std::exchange(m_fd, -1)) != 0 && errno != EINTR && ok) {
         m_error = errno;
         ok = false;
     }
-    if (ok && !m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (ok && !m_temporary.empty() && m_writer.rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         m_error = errno;
         ok = false;
     }
@@ -230,7 +231,7 @@ bool COutputFile::WriteAll(const char* bytes, std::size_t size)
     if (m_error != 0)
         return false;
     while (size > 0) {
-        const ssize_t written = ::write(m_fd, bytes, size);
+        const ssize_t written = m_writer.write(m_fd, bytes, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -246,7 +247,7 @@ bool COutputFile::WriteAll(const char* bytes, std::size_t size)
 void COutputFile::Discard()
 {
     if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
+        (void)m_writer.close(std::exchange(m_fd, -1));
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
     m_temporary.clear();

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+
+#include <unistd.h>
 
 struct stat;
 
@@ -32,6 +38,18 @@ public:
     // An output that was not committed leaves no temporary file behind.
     ~COutputFile();
 
+    // The calls that write the file and put it in place: the system's,
+    // unless a test or a fuzzer puts in its own. They keep the system's
+    // contract: a count of bytes written, or -1 with errno set; close
+    // releases the descriptor whatever it returns.
+    struct Writer {
+        std::function<ssize_t(int fd, const void* bytes, size_t count)> write = &::write;
+        std::function<int(int fd)> fsync = &::fsync;
+        std::function<int(int fd)> close = &::close;
+        std::function<int(const char* from, const char* to)> rename = &::rename;
+    };
+    void SetWriter(Writer writer) { m_writer = std::move(writer); }
+
     // Appends bytes. False once any write has failed: nothing more is written
     // then, and Commit reports the first failure.
     bool Write(const void* bytes, std::size_t size);
@@ -55,6 +73,7 @@ private:
     std::string m_target;
     std::vector<char> m_buffer;
     int m_error = 0;
+    Writer m_writer;
 };
 
 struct COutputFile::OpenResult {

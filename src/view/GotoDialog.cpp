@@ -1,15 +1,12 @@
 #include "view/GotoDialog.h"
 
+#include "engine/LineNumberText.h"
 #include "res/Resources.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
 
 namespace {
 QString Text(std::string_view s)
@@ -37,9 +34,8 @@ CGotoDlg::CGotoDlg(QWidget* parent) : QDialog(parent), m_editLine(new QLineEdit)
 
 std::int64_t CGotoDlg::NumberOf(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    // A number beyond the 64-bit range is taken as the nearest end of it.
-    return std::int64_t{std::strtoll(bytes.constData(), nullptr, 0)};
+    const QByteArray bytes = text.toUtf8();
+    return ParseLineNumber(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 void CGotoDlg::showEvent(QShowEvent* event)

@@ -13,9 +13,8 @@ class CGotoDlg final : public QDialog {
 public:
     explicit CGotoDlg(QWidget* parent = nullptr);
 
-    // The number of the text as the C library's strtol reads it in base 0
-    // (0x hexadecimal, a leading 0 octal), kept within 32 bits; 0 without
-    // digits.
+    // The number of the text as ParseLineNumber reads it: as strtoll does
+    // in base 0 (0x hexadecimal, a leading 0 octal), 0 without digits.
     [[nodiscard]] static std::int64_t NumberOf(const QString& text);
 
     QString m_strLabel;

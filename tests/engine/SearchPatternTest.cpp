@@ -1,4 +1,5 @@
 #include "engine/FileDisplay.h"
+#include "engine/HexText.h"
 #include "engine/SearchPattern.h"
 #include "platform/TextGridDeviceContext.h"
 #include "support/Bytes.h"
@@ -116,6 +117,8 @@ TEST(SearchPatternTest, BadPatternsSayWhereAndWhy)
         {"dea", kHex, 2, "lone hex digit"},
         {"de ax", kHex, 4, "'x' is not a hex digit"},
         {"0x41", kHex, 1, "'x' is not a hex digit"},
+        {"", kHex, 0, "no hex digits"},
+        {" \t ", kHex, 0, "no hex digits"},
         {"ab(", kRegex, 3, "missing closing parenthesis"},
         {"a[b", kRegex, 3, "missing terminating ]"},
         {"x{2,1}", kRegex, 5, "out of order"},
@@ -128,6 +131,48 @@ TEST(SearchPatternTest, BadPatternsSayWhereAndWhy)
         EXPECT_EQ(error->offset, c.offset) << c.pattern;
         EXPECT_NE(error->Message().find(c.reason), std::string::npos) << c.pattern << ": " << error->Message();
         EXPECT_EQ(error->Message().rfind("at offset " + std::to_string(c.offset) + ": ", 0), 0u) << error->Message();
+    }
+}
+
+// A literal that is not well-formed UTF-8 compiles all the same and folds
+// byte by byte: overlong forms, surrogates, code points past U+10FFFF, cut
+// and stray bytes.
+TEST(SearchPatternTest, LiteralsOfIllFormedUtf8FoldByteByByte)
+{
+    const std::string cases[] = {
+        "\xC0\x80",
+        "\xC1\xBF",
+        "\xE0\x80\x80",
+        "\xE0\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xF0\x80\x80\x80",
+        "\xF0\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xFF",
+        "\x80",
+        "\xC3",
+        "\xE2\x82",
+        "\xF0\x9F\x98",
+    };
+    for (const std::string& bad : cases) {
+        const std::string text = "Ab" + bad;
+        auto compiled = CSearchPattern::Compile(text, kLiteralUtf8Fold);
+        const auto* pattern = std::get_if<CSearchPattern>(&compiled);
+        ASSERT_NE(pattern, nullptr) << ToHexText(Bytes(bad), bad.size());
+        EXPECT_TRUE(pattern->IsBytes()) << ToHexText(Bytes(bad), bad.size());
+        EXPECT_EQ(AllHits(*pattern, "ab" + bad + " AB" + bad + " ab"),
+                  Hits({{0, Len(text)}, {Len(text) + 1, Len(text)}}))
+            << ToHexText(Bytes(bad), bad.size());
+    }
+    // Well-formed at the edges of the ranges goes through the UTF-8 folding.
+    for (const std::string good :
+         {"\xC2\x80", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"}) {
+        auto compiled = CSearchPattern::Compile("Ab" + good, kLiteralUtf8Fold);
+        const auto* pattern = std::get_if<CSearchPattern>(&compiled);
+        ASSERT_NE(pattern, nullptr) << ToHexText(Bytes(good), good.size());
+        EXPECT_FALSE(pattern->IsBytes()) << ToHexText(Bytes(good), good.size());
     }
 }
 
