@@ -101,7 +101,16 @@ private:
         Check(m_pages.Data() != nullptr, "the large data is mapped");
         for (const std::int64_t at : kLineFeeds)
             Check(m_pages.Write(at, "\n"), "the large data takes its line feeds");
-        m_index.Append(m_pages.Data(), kLength);
+        // Counted once per process: the strides without a line feed from one
+        // zeroed stride that stays in the cache, as a pass over GiBs of zero
+        // pages would take seconds under the sanitizers.
+        const std::vector<unsigned char> zeros(CLineFeedIndex::kStride, 0);
+        for (std::int64_t at = 0; at < kLength; at += CLineFeedIndex::kStride) {
+            const std::int64_t n = std::min(CLineFeedIndex::kStride, kLength - at);
+            const bool holdsOne = std::any_of(kLineFeeds.begin(), kLineFeeds.end(),
+                                              [&](std::int64_t lf) { return lf >= at && lf < at + n; });
+            m_index.Append(holdsOne ? m_pages.Data() + at : zeros.data(), n);
+        }
     }
     ZeroPages m_pages;
     CLineFeedIndex m_index;
@@ -316,9 +325,13 @@ void CheckDisplay(CFileDisplay& display, const Contents& contents, int cellWidth
               "a row of bytes starts on a multiple of its width, shifted, and holds at most that many");
         // The offset column gives the row's whole offset, past 2^32 too.
         const int y = static_cast<int>(i) * std::max(cellHeight, 1);
+        bool said = false;
         for (const auto& call : dc.calls)
-            if (call.kind == CRecordingDeviceContext::Kind::Text && call.x == 0 && call.y == y && y < client.bottom)
+            if (call.kind == CRecordingDeviceContext::Kind::Text && call.x == 0 && call.y == y) {
                 Check(LeadingHex(call.text) == row->offset, "the offset column says the row's offset");
+                said = true;
+            }
+        Check(said || client.right <= 0 || y >= client.bottom, "a row on view says its offset");
     }
     for (int y = 0; y < client.bottom; y += std::max(cellHeight, 1) * 3 + 1)
         for (int x = 0; x < client.right; x += std::max(cellWidth, 1) * 5 + 1)
@@ -362,12 +375,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
     std::vector<std::unique_ptr<Contents>> older;
     // A cut of the mapped file at a paint's n-th call, to `keep` bytes.
     int cutAt = -1;
+    std::string pattern;
     std::int64_t keep = 0;
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange(0, 21)) {
         case 0:
-            display.SetMode(static_cast<DisplayMode>(in.ConsumeIntegralInRange(1, 4)));
+            // Data past 4 GiB is one line of GiBs between its few line feeds:
+            // rows of bytes only, as the steps of lines scan them.
+            display.SetMode(static_cast<DisplayMode>(in.ConsumeIntegralInRange(1, contents->Large() ? 2 : 4)));
             break;
         case 1:
             display.VScroll(in.ConsumeIntegralInRange(-1, 9), in.ConsumeIntegral<int>());
@@ -379,7 +395,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             display.GotoLine(in.ConsumeIntegral<std::int64_t>());
             break;
         case 4:
-            display.SetPattern(in.ConsumeRandomLengthString(12));
+            // Over data past 4 GiB the pattern is set only for its search: the
+            // hits a paint draws are looked for far ahead of each row.
+            pattern = in.ConsumeRandomLengthString(12);
+            if (!contents->Large())
+                display.SetPattern(pattern);
             break;
         case 5: {
             const bool forward = in.ConsumeBool();
@@ -390,6 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
                 break;
             }
             // A scan of GiBs is given up after its first stretch, which changes nothing.
+            display.SetPattern(pattern);
             const DisplayPosition top = display.m_pos;
             const std::int64_t found = display.m_nFoundOffset;
             bool givenUp = false;
@@ -402,6 +423,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
                 Check(display.m_pos.nOffset == top.nOffset && display.m_pos.nLine == top.nLine &&
                           display.m_nFoundOffset == found,
                       "a search given up moves nothing");
+            display.SetPattern("");
             break;
         }
         case 6:
@@ -477,6 +499,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, size_t size)
             contents = std::make_unique<Contents>(large ? Contents::Kind::Large : Contents::Kind::Mapped,
                                                   std::move(bytes), window);
             display.Reload(contents->Data(), contents->Length(), CFileStatus{}, contents->Index());
+            if (large) {
+                display.SetPattern("");
+                display.SetMode(in.ConsumeBool() ? DisplayMode::Raw : DisplayMode::Hex);
+            }
             break;
         }
         default:

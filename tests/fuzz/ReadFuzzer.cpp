@@ -58,14 +58,16 @@ public:
         m_size = size;
         source = std::move(gives);
         Check(::ftruncate(m_fd, 0) == 0 && ::ftruncate(m_fd, size) == 0, "the memory file takes its size");
-        const auto shown = static_cast<size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(source.size())));
-        Check(::pwrite(m_fd, source.data(), shown, 0) == static_cast<ssize_t>(shown),
+        // What the file holds stays as set, also when its reads give more later.
+        m_holds.assign(source.begin(),
+                       source.begin() + std::min<std::int64_t>(size, static_cast<std::int64_t>(source.size())));
+        Check(::pwrite(m_fd, m_holds.data(), m_holds.size(), 0) == static_cast<ssize_t>(m_holds.size()),
               "the memory file takes its bytes");
     }
-    // What a mapping of the file shows at an offset: its bytes, zeros past its end.
+    // What a mapping of the file shows at an offset: its bytes, zeros past their end.
     [[nodiscard]] unsigned char Shown(std::int64_t at) const
     {
-        return at < m_size && at < static_cast<std::int64_t>(source.size()) ? source[static_cast<size_t>(at)] : 0;
+        return at < static_cast<std::int64_t>(m_holds.size()) ? m_holds[static_cast<size_t>(at)] : 0;
     }
     [[nodiscard]] std::int64_t Size() const { return m_size; }
     [[nodiscard]] int Descriptor() const { return m_fd; }
@@ -77,6 +79,7 @@ private:
     int m_fd;
     std::string m_path;
     std::int64_t m_size = 0;
+    Bytes m_holds;
 };
 
 FakeFile& File()
@@ -253,7 +256,6 @@ private:
         CKeloDoc::Io io;
         io.mapFrom = m_in.PickValueInArray<size_t>({SIZE_MAX, SIZE_MAX, 1, 2048});
         io.open = [this](const std::string& path) {
-            m_opened = true;
             if (m_in.ConsumeIntegralInRange(0, 15) == 15) {
                 m_openRefused = true;
                 return CReadOnlyFile::OpenResult{std::nullopt, FileError{"The file does not exist."}};
@@ -288,7 +290,7 @@ private:
         m_reads.Start();
         m_reads.ForgetOffsets();
         m_reads.Rewind();
-        m_opened = m_openRefused = m_allocRefused = false;
+        m_openRefused = m_allocRefused = false;
         m_lastDone = 0;
         m_reports = m_feedback.reports.size();
     }
@@ -349,6 +351,7 @@ private:
     // A load or a reload: the file takes a new size and new bytes first.
     void Load(bool reload)
     {
+        fprintf(stderr, "load %d\n", reload);
         const bool reloading = reload && !m_doc.PathName().empty();
         SetFile(0, false);
         StartStep();
@@ -411,7 +414,8 @@ private:
         }
         Check(m_feedback.reports.size() == m_reports + 1, "a failed load reports once");
         const CRecordingFeedback::Report& report = m_feedback.reports.back();
-        Check(report.path == File().Path() && !report.cause.empty(), "a report names the file and the cause");
+        Check(report.path == File().Path() && !report.cause.empty() && report.cause.back() == '.',
+              "a report names the file and says the cause in a sentence");
         Check(m_openRefused || m_allocRefused || badReply || (toEnd && m_reads.dry), "a load fails only for a cause");
         if (!toEnd && m_reads.ended && !m_reads.failed && !m_openRefused && !m_allocRefused) {
             // An early end keeps what was read before it.
@@ -427,6 +431,7 @@ private:
     // what was added.
     void Grow()
     {
+        fprintf(stderr, "grow\n");
         if (!m_held.any || m_doc.PathName().empty())
             return;
         const std::int64_t length = m_doc.Length();
@@ -485,6 +490,8 @@ private:
         if (!opened) {
             Check(m_feedback.reports.size() == m_reports + 1, "a stream that fails reports once");
             Check(m_allocRefused || m_reads.failed, "a stream fails only for a cause");
+            const std::string& cause = m_feedback.reports.back().cause;
+            Check(!cause.empty() && cause.back() == '.', "a stream's failure is said in a sentence");
             if (m_allocRefused)
                 return;
         }
@@ -523,7 +530,6 @@ private:
     Held m_held;
     size_t m_reports = 0;
     std::int64_t m_lastDone = 0;
-    bool m_opened = false;
     bool m_openRefused = false;
     bool m_allocRefused = false;
 };
