@@ -313,6 +313,12 @@ void CheckDisplay(CFileDisplay& display, const Contents& contents, int cellWidth
     const int fixed = display.BytesPerRowSetting();
     if (byteRows && fixed != BytesPerRow::kFit)
         Check(layout.m_nRowWidth == fixed, "a fixed row width is the bytes per row");
+    // The texts drawn at the start of each row, found in one pass.
+    std::vector<std::vector<const std::string*>> gutter(layout.m_rows.size());
+    for (const auto& call : dc.calls)
+        if (call.kind == CRecordingDeviceContext::Kind::Text && call.x == 0 && call.y % std::max(cellHeight, 1) == 0 &&
+            static_cast<size_t>(call.y / std::max(cellHeight, 1)) < gutter.size())
+            gutter[static_cast<size_t>(call.y / std::max(cellHeight, 1))].push_back(&call.text);
     for (size_t i = 0; i < layout.m_rows.size(); ++i) {
         const auto& row = layout.m_rows[i];
         Check(row->count >= 0, "rows hold no negative count");
@@ -325,13 +331,9 @@ void CheckDisplay(CFileDisplay& display, const Contents& contents, int cellWidth
               "a row of bytes starts on a multiple of its width, shifted, and holds at most that many");
         // The offset column gives the row's whole offset, past 2^32 too.
         const int y = static_cast<int>(i) * std::max(cellHeight, 1);
-        bool said = false;
-        for (const auto& call : dc.calls)
-            if (call.kind == CRecordingDeviceContext::Kind::Text && call.x == 0 && call.y == y) {
-                Check(LeadingHex(call.text) == row->offset, "the offset column says the row's offset");
-                said = true;
-            }
-        Check(said || client.right <= 0 || y >= client.bottom, "a row on view says its offset");
+        for (const std::string* text : gutter[i])
+            Check(LeadingHex(*text) == row->offset, "the offset column says the row's offset");
+        Check(!gutter[i].empty() || client.right <= 0 || y >= client.bottom, "a row on view says its offset");
     }
     for (int y = 0; y < client.bottom; y += std::max(cellHeight, 1) * 3 + 1)
         for (int x = 0; x < client.right; x += std::max(cellWidth, 1) * 5 + 1)
