@@ -96,14 +96,15 @@ bool CKeloDoc::LoadFile(const std::string& path)
         });
     if (read.stopped)
         return GiveUp();
-    m_lineFeeds = std::move(lineFeeds);
     if (read.error) {
         // After a file shrank, only the bytes actually read are kept; after a
-        // read error, none: a view is never handed bytes that were not read.
+        // read error, none: a view is never handed bytes that were not read,
+        // and bytes held before keep their own index.
         if (read.endedEarly) {
             m_mapped = {};
             m_pData = std::move(block);
             m_nLength = read.bytesRead;
+            m_lineFeeds = std::move(lineFeeds);
         }
         Report(path, read.error->message);
         return false;
@@ -111,6 +112,7 @@ bool CKeloDoc::LoadFile(const std::string& path)
     m_mapped = {};
     m_pData = std::move(block);
     m_nLength = length;
+    m_lineFeeds = std::move(lineFeeds);
     TakeStatus(file);
     return true;
 }
@@ -199,6 +201,8 @@ CKeloDoc::Released CKeloDoc::Extend()
     const std::int64_t length = opened.file->Length();
     if (length <= m_nLength)
         return {};
+    // The growth is read through the same calls as the load was.
+    opened.file->SetReader(m_io.reader);
     if (m_mapped)
         return ExtendMapped(*opened.file, length);
     ExtendRead(*opened.file, length);
@@ -293,7 +297,7 @@ bool CKeloDoc::OpenStream(int fd)
     m_lineFeeds = std::make_unique<CLineFeedIndex>();
     m_status = StreamStatus(fd);
     m_strPathName = kStreamName;
-    m_stream.emplace(fd);
+    m_stream.emplace(fd, m_io.reader.read);
     m_stream->WidenPipe();
     m_bStreamEnded = false;
     const StreamRead first = ReadStream(false);

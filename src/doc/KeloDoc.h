@@ -34,7 +34,7 @@ public:
         std::function<CByteBlock(size_t)> allocate = &CByteBlock::Allocate;
         // A file's mapping, or an empty one, when the file is then read.
         std::function<CMappedFile(int fd, size_t length)> map = &CMappedFile::Map;
-        // The calls that read the file once it is open.
+        // The calls that read the file once it is open, and a stream.
         CReadOnlyFile::Reader reader;
         // Files of at least this size are mapped.
         size_t mapFrom = kMapFrom;

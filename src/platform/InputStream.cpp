@@ -49,7 +49,13 @@ CInputStream::Chunk CInputStream::Read(unsigned char* buffer, size_t room, bool 
     if (!wait && !Ready(false))
         return chunk;
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, room);
+        const ssize_t n = m_read(m_fd, buffer, room);
+        // A reader that gives more than it was asked for is not believed:
+        // what lies past the room was never written.
+        if (n > static_cast<ssize_t>(room)) {
+            chunk.error = Describe(EIO);
+            return chunk;
+        }
         if (n > 0) {
             chunk.bytesRead = n;
             return chunk;

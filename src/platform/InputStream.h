@@ -2,8 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <sys/types.h>
+
+#include <unistd.h>
 
 // A descriptor read as a stream, from where it stands to its end: a pipe, a
 // terminal or a file given as standard input. Its flags are never changed,
@@ -13,7 +19,11 @@
 // with a poll. The descriptor stays the caller's: it is not closed here.
 class CInputStream {
 public:
-    explicit CInputStream(int fd) : m_fd(fd) {}
+    // The call that reads the descriptor: the system's, unless a test or a
+    // fuzzer puts in its own that keeps its contract (a count of bytes, 0 at
+    // the end, or -1 with errno set).
+    using ReadCall = std::function<ssize_t(int fd, void* buffer, size_t count)>;
+    explicit CInputStream(int fd, ReadCall read = &::read) : m_fd(fd), m_read(std::move(read)) {}
     CInputStream(const CInputStream&) = delete;
     CInputStream& operator=(const CInputStream&) = delete;
 
@@ -39,4 +49,5 @@ private:
     [[nodiscard]] bool Ready(bool wait) const;
 
     int m_fd;
+    ReadCall m_read;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,66 @@ TEST(DiskChangeMapped, TheCountGoesOnOverTheLongerMapping)
     EXPECT_EQ(doc.Length(), (std::int64_t{51} << 20) + 3);
     EXPECT_EQ(doc.LineFeeds()->LineFeedsCounted(), std::int64_t{51} << 20);
     EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), doc.Length()), std::int64_t{51} << 20);
+}
+
+// A growth is read through the document's reader, as the load was: what it
+// delivers is taken, short reads and interrupted ones go on, and a read that
+// fails or ends early keeps only the bytes it gave, with their line feeds.
+TEST(DiskChangeReader, AGrowthTakesWhatTheReaderDelivered)
+{
+    enum Reply { Give, Short, Interrupt, Fail, End };
+    struct Case {
+        const char* name;
+        std::vector<Reply> replies; // of the growth's reads; the load's are Give
+        std::string held;
+    };
+    const std::string start = "old\n", grown = "new one\nnew two\n";
+    const Case cases[] = {
+        {"whole", {Give}, start + grown},
+        {"short and interrupted", {Short, Interrupt, Short, Give}, start + grown},
+        {"a failure after some", {Short, Fail}, start + "new"},
+        {"an early end", {Short, Short, End}, start + "new on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.Write("growing", start);
+        size_t call = 0;
+        bool growing = false;
+        CKeloDoc::Io io;
+        io.reader.pread = [&](int fd, void* buffer, size_t count, off_t at) -> ssize_t {
+            const Reply reply = !growing ? Give : call < c.replies.size() ? c.replies[call++] : Give;
+            switch (reply) {
+            case Interrupt:
+                errno = EINTR;
+                return -1;
+            case Fail:
+                errno = EIO;
+                return -1;
+            case End:
+                return 0;
+            case Short:
+                return ::pread(fd, buffer, std::min<size_t>(count, 3), at);
+            case Give:
+                break;
+            }
+            return ::pread(fd, buffer, count, at);
+        };
+        CRecordingFeedback feedback;
+        CKeloDoc doc(feedback, io);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        growing = true;
+        dir.Write("growing", start + grown);
+        ASSERT_EQ(doc.LookAtDisk(), Change::Grew);
+        doc.Extend();
+        EXPECT_EQ(call, c.replies.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Data()), static_cast<size_t>(doc.Length())), c.held);
+        ASSERT_NE(doc.LineFeeds(), nullptr);
+        EXPECT_TRUE(doc.LineFeeds()->IsOf(doc.Length()));
+        EXPECT_EQ(doc.LineFeeds()->LineFeedsCounted(), std::count(c.held.begin(), c.held.end(), '\n'));
+        EXPECT_EQ(doc.Status().m_size, doc.Length());
+        EXPECT_TRUE(feedback.reports.empty());
+    }
 }
 
 } // namespace

@@ -759,6 +759,26 @@ TEST_F(KeloDocTest, TheDocumentHoldsWhatItsReaderReportedOrAClearError)
     }
 }
 
+// A load that fails over a document that holds bytes leaves them as they
+// were, with their own line feeds, whatever the failed read had counted.
+TEST_F(KeloDocTest, AFailedLoadKeepsTheBytesHeldAndTheirIndex)
+{
+    using Step = ScriptedReader::Step;
+    const std::string source = "0\n2\n4\n6\n8\n";
+    ScriptedReader scripted(source, {{Step::Give, 100}, {Step::Give, 7}, {Step::Fail}});
+    CKeloDoc::Io io;
+    io.reader = scripted.Reader();
+    CKeloDoc doc(feedback, io);
+    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("first", "0\n2\n")));
+    EXPECT_FALSE(doc.OnOpenDocument(dir.Write("second", source)));
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(Contents(doc), "0\n2\n");
+    ASSERT_NE(doc.LineFeeds(), nullptr);
+    EXPECT_EQ(doc.LineFeeds()->Covered(), 4);
+    EXPECT_EQ(doc.LineFeeds()->LineFeedsCounted(), 2);
+    EXPECT_EQ(doc.LineFeeds()->Before(doc.Data(), 4), 2);
+}
+
 // Reads ask for stretches of a size that follows how fast they come: fast
 // ones grow, up to 8 MiB, slow ones shrink, so that a slow disk still tells its
 // progress often.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -367,6 +368,76 @@ TEST_F(StreamDocTest, ADescriptorThatCannotBeReadIsReported)
     EXPECT_FALSE(starved.OpenStream(pipe.Reader()));
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_NE(feedback.reports[0].cause.find("memory"), std::string::npos);
+}
+
+// Whatever the stream's reads reply, the document holds what they gave: an
+// interrupted read is made again, an error ends the stream and keeps what
+// came before, and a count past what was asked is not believed (nothing of
+// it is taken). The replies are scripted; the pipe only makes polls ready.
+TEST_F(StreamDocTest, TheStreamHoldsWhatItsReadsGaveOrTheirError)
+{
+    enum Reply { Give, Dry, Interrupt, Fail, TooMuch, End };
+    struct Case {
+        const char* name;
+        std::vector<Reply> then; // after a first "abc" and a read that would wait
+        std::string held;
+        const char* error; // nullptr: none
+    };
+    const Case cases[] = {
+        {"interrupted, then more", {Interrupt, Give, Interrupt, End}, "abcdef\n", nullptr},
+        {"an error", {Give, Fail}, "abcdef\n", "input/output error"},
+        {"more than asked", {TooMuch}, "abc", "input/output error"},
+        {"more than asked after more", {Give, TooMuch, Give}, "abcdef\n", "input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Reply> replies{Give, Dry};
+        replies.insert(replies.end(), c.then.begin(), c.then.end());
+        size_t call = 0;
+        int gives = 0;
+        CKeloDoc::Io io;
+        io.reader.read = [&](int, void* buffer, size_t count) -> ssize_t {
+            const Reply reply = call < replies.size() ? replies[call++] : End;
+            switch (reply) {
+            case Give: {
+                const char* piece = gives++ == 0 ? "abc" : "def\n";
+                std::memcpy(buffer, piece, std::strlen(piece));
+                return static_cast<ssize_t>(std::strlen(piece));
+            }
+            case Dry:
+                errno = EAGAIN;
+                return -1;
+            case Interrupt:
+                errno = EINTR;
+                return -1;
+            case Fail:
+                errno = EIO;
+                return -1;
+            case TooMuch:
+                std::memset(buffer, 'x', count);
+                return static_cast<ssize_t>(count + 1);
+            case End:
+                break;
+            }
+            return 0;
+        };
+        Pipe pipe;
+        pipe.CloseWriter();
+        CRecordingFeedback told;
+        CKeloDoc doc(told, io);
+        ASSERT_TRUE(doc.OpenStream(pipe.Reader()));
+        EXPECT_EQ(Contents(doc), "abc");
+        const CKeloDoc::StreamRead read = doc.ReadStream(true);
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.error.has_value(), c.error != nullptr);
+        if (c.error && read.error) {
+            EXPECT_NE(read.error->find(c.error), std::string::npos) << *read.error;
+        }
+        EXPECT_EQ(Contents(doc), c.held);
+        EXPECT_EQ(read.bytesAdded, static_cast<std::int64_t>(c.held.size()) - 3);
+        ExpectIndexOf(doc, c.held);
+        EXPECT_TRUE(told.reports.empty());
+    }
 }
 
 } // namespace
