@@ -79,18 +79,29 @@ void CSettingsFile::TellOnce(const char* what, const std::string& why)
     std::cerr << '\n';
 }
 
+// Qt reads a section of the file only once a key of its group is asked for,
+// so a key kept in another section under the group's name (View%2FSize in
+// [General]) is missed by a read but written back by a save. Every section is
+// read first, so that a read gives what a save would keep.
+std::unique_ptr<QSettings> CSettingsFile::Open()
+{
+    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    (void)settings->allKeys();
+    return settings;
+}
+
 std::unique_ptr<QSettings> CSettingsFile::ForReading()
 {
     if (Examine() != Kind::Regular)
         return nullptr;
-    return std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    return Open();
 }
 
 std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 {
     if (Examine() == Kind::LeftAlone)
         return nullptr;
-    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    auto settings = Open();
     // Written to a new file that replaces the old one only once complete.
     settings->setAtomicSyncRequired(true);
     return settings;
@@ -99,7 +110,9 @@ std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 bool CSettingsFile::Commit(QSettings& settings)
 {
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    // A format error is one of the file as it was read: what could be read
+    // of it is written back, the lines Qt could not read are dropped.
+    if (settings.status() != QSettings::AccessError)
         return true;
     TellOnce("the settings could not be saved");
     return false;
