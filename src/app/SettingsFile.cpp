@@ -8,9 +8,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -97,11 +100,40 @@ std::unique_ptr<QSettings> CSettingsFile::ForReading()
     return Open();
 }
 
+namespace {
+
+// Whether Qt asks for the key by this spelling: no slash first, last or twice.
+bool IsPlainKey(const QString& key)
+{
+    return !key.startsWith(u'/') && !key.endsWith(u'/') && !key.contains(QLatin1String("//"));
+}
+
+// A key Qt read under a spelling of its own ("/View/Dark" from a section
+// [/View]) is found by no one, yet a save writes it back under the plain
+// spelling, beside the program's own key. Such keys are dropped: the file is
+// written again from the keys that can be found.
+void DropUnfoundKeys(QSettings& settings)
+{
+    const QStringList keys = settings.allKeys();
+    if (std::all_of(keys.begin(), keys.end(), IsPlainKey))
+        return;
+    std::vector<std::pair<QString, QVariant>> found;
+    for (const QString& key : keys)
+        if (IsPlainKey(key))
+            found.emplace_back(key, settings.value(key));
+    settings.clear();
+    for (const auto& [key, value] : found)
+        settings.setValue(key, value);
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 {
     if (Examine() == Kind::LeftAlone)
         return nullptr;
     auto settings = Open();
+    DropUnfoundKeys(*settings);
     // Written to a new file that replaces the old one only once complete.
     settings->setAtomicSyncRequired(true);
     return settings;
