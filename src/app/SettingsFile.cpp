@@ -102,27 +102,41 @@ std::unique_ptr<QSettings> CSettingsFile::ForReading()
 
 namespace {
 
-// Whether Qt asks for the key by this spelling: no slash first, last or twice.
-bool IsPlainKey(const QString& key)
+// Whether a save writes the key back as it was read: under the spelling Qt
+// asks for it by (no slash first, last or twice), with a value that has a form
+// in the file (a text with a lone surrogate has no UTF-8 form).
+bool WritesBack(const QString& key, const QVariant& value)
 {
-    return !key.startsWith(u'/') && !key.endsWith(u'/') && !key.contains(QLatin1String("//"));
+    if (key.startsWith(u'/') || key.endsWith(u'/') || key.contains(QLatin1String("//")))
+        return false;
+    if (value.typeId() == QMetaType::QStringList) {
+        const QStringList texts = value.toStringList();
+        return std::all_of(texts.begin(), texts.end(), [](const QString& t) { return QStringView(t).isValidUtf16(); });
+    }
+    return value.typeId() != QMetaType::QString || QStringView(value.toString()).isValidUtf16();
 }
 
 // A key Qt read under a spelling of its own ("/View/Dark" from a section
 // [/View]) is found by no one, yet a save writes it back under the plain
-// spelling, beside the program's own key. Such keys are dropped: the file is
-// written again from the keys that can be found.
-void DropUnfoundKeys(QSettings& settings)
+// spelling, beside the program's own key; a text with no UTF-8 form is
+// written back as another text. Both would be read in a later run as values
+// this one never saw: when there are any, the file is written again from the
+// other keys alone.
+void DropWhatCannotBeWrittenBack(QSettings& settings)
 {
-    const QStringList keys = settings.allKeys();
-    if (std::all_of(keys.begin(), keys.end(), IsPlainKey))
+    std::vector<std::pair<QString, QVariant>> kept;
+    bool dropped = false;
+    for (const QString& key : settings.allKeys()) {
+        QVariant value = settings.value(key);
+        if (WritesBack(key, value))
+            kept.emplace_back(key, std::move(value));
+        else
+            dropped = true;
+    }
+    if (!dropped)
         return;
-    std::vector<std::pair<QString, QVariant>> found;
-    for (const QString& key : keys)
-        if (IsPlainKey(key))
-            found.emplace_back(key, settings.value(key));
     settings.clear();
-    for (const auto& [key, value] : found)
+    for (const auto& [key, value] : kept)
         settings.setValue(key, value);
 }
 
@@ -133,7 +147,7 @@ std::unique_ptr<QSettings> CSettingsFile::ForWriting()
     if (Examine() == Kind::LeftAlone)
         return nullptr;
     auto settings = Open();
-    DropUnfoundKeys(*settings);
+    DropWhatCannotBeWrittenBack(*settings);
     // Written to a new file that replaces the old one only once complete.
     settings->setAtomicSyncRequired(true);
     return settings;

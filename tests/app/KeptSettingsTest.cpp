@@ -135,6 +135,7 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
                                    "StatusBar=\n[Open]\nFolder=a, b\n"},
         {"numbers that are not", "[View]\nScreenSize=12pt\nPrinterSize=0x50\n"},
         {"a row width within bounds but no width", "[View]\nBytesPerRow=12\n"},
+        {"a text with a lone surrogate, which has no UTF-8 form", "[View]\nScreenFace=\\xd800Mono\n"},
         {"garbage", std::string(kGarbage, sizeof kGarbage - 1) + std::string(3000, '\x9c')},
         {"empty", ""},
     };
@@ -154,10 +155,10 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
 }
 
 // A file written by hand is read as a save would write it back: a value kept
-// under its whole key in [General], or in a section of a name Qt spells
-// otherwise, is the same before and after a list was saved; and a line Qt
-// cannot read does not make a save that was made look failed, nor is the same
-// save made again.
+// under its whole key in [General], in a section of a name Qt spells
+// otherwise, or one Qt cannot write as it read it, is the same before and
+// after a list was saved. A line Qt cannot read does not make a save that was
+// made look failed, nor is the same save made again.
 TEST(KeptSettings, AHandWrittenFileReadsAsItIsSaved)
 {
     TempDir dir;
@@ -167,6 +168,7 @@ TEST(KeptSettings, AHandWrittenFileReadsAsItIsSaved)
     } cases[] = {
         {"View%2FScreenSize=50\n", 50},
         {"[/View]\nScreenSize=50\nDark=true\n", KeptValues{}.view.m_nScreenSize},
+        {"[View]\nScreenFace=\\xd800\\x1\n", KeptValues{}.view.m_nScreenSize}, // a text with no UTF-8 form
     };
     int n = 0;
     for (const auto& c : cases) {
