@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <limits>
 
 #include <sys/stat.h>
@@ -15,11 +16,25 @@ namespace {
 
 const char* const kVersion = "Kelo Version 1.0 0e26";
 
-std::optional<long long> ParseInteger(const QString& text)
+bool IsHexDigit(QChar c)
 {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Decimal with an optional sign, or 0x and hexadecimal digits only (no sign
+// or blank after the 0x); blanks around the number are let be.
+std::optional<long long> ParseInteger(const QString& given)
+{
+    const QString text = given.trimmed();
     bool ok = false;
-    const long long value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
-                                                                                      : text.toLongLong(&ok, 10);
+    long long value = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = text.mid(2);
+        if (std::all_of(digits.begin(), digits.end(), IsHexDigit))
+            value = digits.toLongLong(&ok, 16);
+    } else {
+        value = text.toLongLong(&ok, 10);
+    }
     if (!ok)
         return std::nullopt;
     return value;

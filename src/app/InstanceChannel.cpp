@@ -67,7 +67,8 @@ QByteArray CInstanceChannel::Encode(const std::string& folder, const std::vector
 
 std::optional<std::vector<std::string>> CInstanceChannel::Decode(const QByteArray& message)
 {
-    if (!message.startsWith(QByteArray(kMagic, sizeof kMagic)) || !message.endsWith(QByteArray(2, '\0')))
+    if (message.size() > kMostMessageBytes || !message.startsWith(QByteArray(kMagic, sizeof kMagic)) ||
+        !message.endsWith(QByteArray(2, '\0')))
         return std::nullopt;
     const QList<QByteArray> parts = message.chopped(2).split('\0');
     // The magic word, the folder, then at least one name; none of them empty.
@@ -187,19 +188,29 @@ void CInstanceChannel::Forget(QLocalSocket* socket)
     m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), socket), m_waiting.end());
 }
 
+// A connection carries one message, ended by the first pair of NULs (no part
+// of a message is empty); what comes after it is read and let go, so that
+// where the sender's writes break the bytes changes nothing.
 void CInstanceChannel::OnReadable(QLocalSocket* socket, QByteArray& buffer)
 {
-    buffer += socket->readAll();
+    const QByteArray bytes = socket->readAll();
+    if (std::find(m_waiting.begin(), m_waiting.end(), socket) == m_waiting.end())
+        return; // answered already
+    const qsizetype searchFrom = std::max<qsizetype>(buffer.size() - 1, 0);
+    buffer += bytes;
     const QByteArray magic(kMagic, sizeof kMagic);
-    const bool wrongStart = !buffer.startsWith(magic.left(std::min(buffer.size(), magic.size())));
-    if (wrongStart || buffer.size() > kMostMessageBytes) {
+    if (!buffer.startsWith(magic.left(std::min(buffer.size(), magic.size())))) {
         socket->abort();
         return;
     }
-    if (buffer.size() <= magic.size() || !buffer.endsWith(QByteArray(2, '\0')))
+    const qsizetype end = buffer.indexOf(QByteArray(2, '\0'), searchFrom);
+    if (end < 0) {
+        if (buffer.size() > kMostMessageBytes)
+            socket->abort();
         return; // more to come
-    const auto files = Decode(buffer);
-    buffer.clear();
+    }
+    const auto files = Decode(buffer.left(end + 2));
+    buffer = QByteArray();
     if (!files) {
         socket->abort();
         return;

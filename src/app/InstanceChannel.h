@@ -19,8 +19,9 @@ class QSocketNotifier;
 // checks that the other is of its own user before it trusts it. A message is
 // "KELO", the sender's working folder and the file names, each ended by a NUL,
 // and one more NUL; names are bytes, relative ones taken from the sender's
-// folder. Anything else, anything larger than a mebibyte, and a message not
-// finished within seconds are dropped, with no effect.
+// folder. A connection carries one message: what follows it is let go.
+// Anything else, anything larger than a mebibyte, and a message not finished
+// within seconds are dropped, with no effect.
 class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:

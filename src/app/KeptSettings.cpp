@@ -53,9 +53,11 @@ std::optional<int> Read(const QVariant& v, int)
     return ok ? std::optional(n) : std::nullopt;
 }
 
+// A text with a lone surrogate (an escape of the file can make one) has no
+// UTF-8 form, and so could not be written back as it was read.
 std::optional<QString> Read(const QVariant& v, const QString&)
 {
-    if (v.typeId() == QMetaType::QString && !v.toString().isEmpty())
+    if (v.typeId() == QMetaType::QString && !v.toString().isEmpty() && QStringView(v.toString()).isValidUtf16())
         return v.toString();
     return std::nullopt;
 }

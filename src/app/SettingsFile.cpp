@@ -8,9 +8,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -79,18 +82,72 @@ void CSettingsFile::TellOnce(const char* what, const std::string& why)
     std::cerr << '\n';
 }
 
+// Qt reads a section of the file only once a key of its group is asked for,
+// so a key kept in another section under the group's name (View%2FSize in
+// [General]) is missed by a read but written back by a save. Every section is
+// read first, so that a read gives what a save would keep.
+std::unique_ptr<QSettings> CSettingsFile::Open()
+{
+    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    (void)settings->allKeys();
+    return settings;
+}
+
 std::unique_ptr<QSettings> CSettingsFile::ForReading()
 {
     if (Examine() != Kind::Regular)
         return nullptr;
-    return std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    return Open();
 }
+
+namespace {
+
+// Whether a save writes the key back as it was read: under the spelling Qt
+// asks for it by (no slash first, last or twice), with a value that has a form
+// in the file (a text with a lone surrogate has no UTF-8 form).
+bool WritesBack(const QString& key, const QVariant& value)
+{
+    if (key.startsWith(u'/') || key.endsWith(u'/') || key.contains(QLatin1String("//")))
+        return false;
+    if (value.typeId() == QMetaType::QStringList) {
+        const QStringList texts = value.toStringList();
+        return std::all_of(texts.begin(), texts.end(), [](const QString& t) { return QStringView(t).isValidUtf16(); });
+    }
+    return value.typeId() != QMetaType::QString || QStringView(value.toString()).isValidUtf16();
+}
+
+// A key Qt read under a spelling of its own ("/View/Dark" from a section
+// [/View]) is found by no one, yet a save writes it back under the plain
+// spelling, beside the program's own key; a text with no UTF-8 form is
+// written back as another text. Both would be read in a later run as values
+// this one never saw: when there are any, the file is written again from the
+// other keys alone.
+void DropWhatCannotBeWrittenBack(QSettings& settings)
+{
+    std::vector<std::pair<QString, QVariant>> kept;
+    bool dropped = false;
+    for (const QString& key : settings.allKeys()) {
+        QVariant value = settings.value(key);
+        if (WritesBack(key, value))
+            kept.emplace_back(key, std::move(value));
+        else
+            dropped = true;
+    }
+    if (!dropped)
+        return;
+    settings.clear();
+    for (const auto& [key, value] : kept)
+        settings.setValue(key, value);
+}
+
+} // namespace
 
 std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 {
     if (Examine() == Kind::LeftAlone)
         return nullptr;
-    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    auto settings = Open();
+    DropWhatCannotBeWrittenBack(*settings);
     // Written to a new file that replaces the old one only once complete.
     settings->setAtomicSyncRequired(true);
     return settings;
@@ -99,7 +156,9 @@ std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 bool CSettingsFile::Commit(QSettings& settings)
 {
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    // A format error is one of the file as it was read: what could be read
+    // of it is written back, the lines Qt could not read are dropped.
+    if (settings.status() != QSettings::AccessError)
         return true;
     TellOnce("the settings could not be saved");
     return false;

@@ -33,6 +33,7 @@ private:
     enum class Kind { Missing, Regular, LeftAlone };
     // What is at the path now, through a link; says why when it is left alone.
     Kind Examine();
+    [[nodiscard]] std::unique_ptr<QSettings> Open();
     void TellOnce(const char* what, const std::string& why = {});
 
     QString m_path;

@@ -3,6 +3,7 @@
 
 #include "ShellTest.h"
 #include "app/KeptSettings.h"
+#include "app/RecentFileList.h"
 #include "app/SettingsFile.h"
 #include "res/CommandIds.h"
 #include "support/EventWaits.h"
@@ -135,6 +136,7 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
                                    "StatusBar=\n[Open]\nFolder=a, b\n"},
         {"numbers that are not", "[View]\nScreenSize=12pt\nPrinterSize=0x50\n"},
         {"a row width within bounds but no width", "[View]\nBytesPerRow=12\n"},
+        {"a text with a lone surrogate, which has no UTF-8 form", "[View]\nScreenFace=\\xd800Mono\n"},
         {"garbage", std::string(kGarbage, sizeof kGarbage - 1) + std::string(3000, '\x9c')},
         {"empty", ""},
     };
@@ -151,6 +153,54 @@ TEST(KeptSettings, WhatDoesNotFitReadsAsTheDefault)
     EXPECT_EQ(read.view.m_nScreenSize, 10);
     EXPECT_EQ(read.view.m_nPrinterSize, 4000);
     EXPECT_TRUE(read.view.m_bHideNulls);
+}
+
+// A file written by hand is read as a save would write it back: a value kept
+// under its whole key in [General], in a section of a name Qt spells
+// otherwise, or one Qt cannot write as it read it, is the same before and
+// after a list was saved. A line Qt cannot read does not make a save that was
+// made look failed, nor is the same save made again.
+TEST(KeptSettings, AHandWrittenFileReadsAsItIsSaved)
+{
+    TempDir dir;
+    const struct {
+        const char* text;
+        int screenSize; // as read
+    } cases[] = {
+        {"View%2FScreenSize=50\n", 50},
+        {"[/View]\nScreenSize=50\nDark=true\n", KeptValues{}.view.m_nScreenSize},
+        {"[View]\nScreenFace=\\xd800\\x1\n", KeptValues{}.view.m_nScreenSize}, // a text with no UTF-8 form
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString name = QString::fromStdString(dir.PathOf("Kelo" + std::to_string(++n) + ".conf"));
+        std::ofstream(name.toStdString()) << c.text;
+        CSettingsFile file(name);
+        const KeptValues before = CKeptSettings(file).Load();
+        EXPECT_EQ(before.view.m_nScreenSize, c.screenSize);
+        CRecentFileList recent(3, file);
+        recent.Add("/saved");
+        recent.Save();
+        // Read from its bytes, as the next run would: Qt keeps what it read of a path.
+        const std::string copy = dir.Write("copy" + std::to_string(n) + ".conf", ReadFileBytes(name.toStdString()));
+        EXPECT_EQ(Describe(CKeptSettings(CSettingsFile(QString::fromStdString(copy))).Load()), Describe(before));
+    }
+
+    // The user breaks the file while the program runs.
+    const std::string broken = dir.PathOf("broken.conf");
+    std::ofstream(broken) << "[View]\nScreenSize=120\n";
+    CKeptSettings kept{CSettingsFile(QString::fromStdString(broken))};
+    EXPECT_EQ(kept.Load().view.m_nScreenSize, 120);
+    std::ofstream(broken, std::ios::trunc) << "[View]\nScreenSize=120\n[Recent%20File%20List\nFile1=/x\n";
+    testing::internal::CaptureStderr();
+    const KeptValues changed = AllChanged();
+    kept.Save(changed);
+    const FileState written = StateOf(broken);
+    kept.Save(changed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StateOf(broken), written) << "saved once";
+    EXPECT_EQ(Describe(CKeptSettings(CSettingsFile(QString::fromStdString(broken))).Load()), Describe(changed));
 }
 
 // A file the user may not read is not replaced by one of this run's values.

@@ -70,6 +70,13 @@ TEST(InstanceChannel, MessagesCarryBytesAndTheSendersFolder)
         EXPECT_FALSE(CInstanceChannel::Decode(c.bad)) << EscapedText(c.bad.toStdString());
         EXPECT_TRUE(CInstanceChannel::Decode(c.mended)) << EscapedText(c.mended.toStdString());
     }
+    // The largest message is taken, one byte more is not.
+    const auto sized = [](qsizetype size) {
+        return CInstanceChannel::Encode("/", {std::string(static_cast<size_t>(size - 9), 'n')});
+    };
+    ASSERT_EQ(sized(CInstanceChannel::kMostMessageBytes).size(), CInstanceChannel::kMostMessageBytes);
+    EXPECT_TRUE(CInstanceChannel::Decode(sized(CInstanceChannel::kMostMessageBytes)));
+    EXPECT_FALSE(CInstanceChannel::Decode(sized(CInstanceChannel::kMostMessageBytes + 1)));
     EXPECT_EQ(Message("KELO\0/home\0\0").size(), 12);
     EXPECT_EQ(CInstanceChannel::Encode("/home", {"a"}), Message("KELO\0/home\0a\0\0"));
 }
@@ -129,6 +136,45 @@ TEST(InstanceChannel, OnlyWholeMessagesOfTheRightFormReachTheHandler)
     EXPECT_TRUE(answered);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<std::string>{"/work/file.txt"}));
+}
+
+// A connection carries one message, ended by its first pair of NULs; what
+// follows it, in the same write or a later one, is let go: how the sender's
+// writes break its bytes changes nothing.
+TEST(InstanceChannel, AConnectionCarriesOneMessageHoweverItsBytesArrive)
+{
+    TempDir dir;
+    const std::string address = dir.PathOf("channel");
+    CInstanceChannel channel;
+    std::vector<std::vector<std::string>> handed;
+    ASSERT_TRUE(channel.Listen(address, [&](const std::vector<std::string>& files) { handed.push_back(files); }));
+    const QByteArray second = CInstanceChannel::Encode("/work", {"second"});
+    const struct {
+        const char* what;
+        QByteArray with;  // in the message's write
+        QByteArray later; // after the answer
+    } cases[] = {
+        {"a second message in the same write", second, {}},
+        {"other bytes in the same write", "GET / HTTP/1.0\r\n", {}},
+        {"a second message later", {}, second},
+        {"other bytes later", {}, "GET / HTTP/1.0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        handed.clear();
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(address));
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(CInstanceChannel::Encode("/work", {"first"}) + c.with);
+        socket.flush();
+        ASSERT_TRUE(AwaitCondition([&] { return socket.bytesAvailable() > 0 || HungUp(socket); }));
+        EXPECT_EQ(socket.read(1), QByteArray(1, '\x06'));
+        socket.write(c.later);
+        socket.flush();
+        EXPECT_TRUE(AwaitCondition([&] { return HungUp(socket) || ReadByThePeer(socket); }));
+        EXPECT_FALSE(HungUp(socket));
+        EXPECT_EQ(handed, (std::vector<std::vector<std::string>>{{"/work/first"}}));
+    }
 }
 
 // A window start goes only to a window system it can reach: Qt, which

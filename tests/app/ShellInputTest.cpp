@@ -1,4 +1,5 @@
-// Standard input: how the command line asks for it and the window that shows it.
+// Standard input: how the command line asks for it and the window that shows it;
+// and the numbers the command line takes.
 
 #include "ShellTest.h"
 #include "app/ChildFrame.h"
@@ -70,6 +71,36 @@ TEST(CommandLine, ADashIsStandardInputAndDotSlashDashAFile)
     // The help names it.
     EXPECT_NE(CommandLine::HelpText().find("  -  "), std::string::npos);
     EXPECT_NE(CommandLine::UsageText().find("./-"), std::string::npos);
+}
+
+// A number is decimal, with a sign or not, or 0x and hexadecimal digits
+// alone; blanks around it are let be, those inside it are not.
+TEST(CommandLine, NumbersAreDecimalOrHexadecimalDigits)
+{
+    const struct {
+        const char* text;
+        long long top; // -1: refused
+    } cases[] = {
+        {"16", 16},      {"+16", 16},  {" 16 ", 16}, {"0x10", 16},  {"0X1f", 31},
+        {" 0x10\t", 16}, {"0x+5", -1}, {"0x-0", -1}, {"0x 10", -1}, {"0x", -1},
+        {"-0x5", -1},    {"1 6", -1},  {"0x1g", -1}, {"", -1},      {"-1", -1},
+    };
+    for (const auto& c : cases) {
+        for (const bool joined : {false, true}) {
+            const std::vector<std::string> arguments =
+                joined ? std::vector<std::string>{"kelo", "--dump", std::string("--top=") + c.text, "f"}
+                       : std::vector<std::string>{"kelo", "--dump", "--top", c.text, "f"};
+            const CommandLine line = CommandLine::Parse(arguments);
+            SCOPED_TRACE(std::string("'") + c.text + "'" + (joined ? " joined" : ""));
+            if (c.top < 0) {
+                EXPECT_EQ(line.action, CommandLine::Action::UsageError);
+                EXPECT_NE(line.error.find("--top takes a number"), std::string::npos) << line.error;
+            } else {
+                ASSERT_EQ(line.action, CommandLine::Action::Dump) << line.error;
+                EXPECT_EQ(line.dump.top, c.top);
+            }
+        }
+    }
 }
 
 // Only a pipe and a redirected file bring bytes; a terminal, /dev/null (what
