@@ -122,7 +122,7 @@ bool WritesBack(const QString& key, const QVariant& value)
 // written back as another text. Both would be read in a later run as values
 // this one never saw: when there are any, the file is written again from the
 // other keys alone.
-void DropWhatCannotBeWrittenBack(QSettings& settings)
+void DropWhatCannotBeWrittenBack(QSettings& settings, bool rewrite)
 {
     std::vector<std::pair<QString, QVariant>> kept;
     bool dropped = false;
@@ -133,7 +133,7 @@ void DropWhatCannotBeWrittenBack(QSettings& settings)
         else
             dropped = true;
     }
-    if (!dropped)
+    if (!dropped && !rewrite)
         return;
     settings.clear();
     for (const auto& [key, value] : kept)
@@ -147,7 +147,10 @@ std::unique_ptr<QSettings> CSettingsFile::ForWriting()
     if (Examine() == Kind::LeftAlone)
         return nullptr;
     auto settings = Open();
-    DropWhatCannotBeWrittenBack(*settings);
+    // A file with lines Qt cannot read is written again whole from the keys
+    // it could read, so that a save always writes and its success can be
+    // read back from the file (see Commit).
+    DropWhatCannotBeWrittenBack(*settings, settings->status() == QSettings::FormatError);
     // Written to a new file that replaces the old one only once complete.
     settings->setAtomicSyncRequired(true);
     return settings;
@@ -156,10 +159,18 @@ std::unique_ptr<QSettings> CSettingsFile::ForWriting()
 bool CSettingsFile::Commit(QSettings& settings)
 {
     settings.sync();
-    // A format error is one of the file as it was read: what could be read
-    // of it is written back, the lines Qt could not read are dropped.
-    if (settings.status() != QSettings::AccessError)
+    if (settings.status() == QSettings::NoError)
         return true;
+    // A format error is one of the file as it was read: what could be read
+    // of it is written back, the lines Qt could not read are dropped. Qt
+    // keeps only its first error, so whether the write went through is read
+    // from the file: a new one has no line Qt cannot read.
+    if (settings.status() == QSettings::FormatError) {
+        QSettings written(m_path, QSettings::IniFormat);
+        (void)written.allKeys();
+        if (written.status() == QSettings::NoError)
+            return true;
+    }
     TellOnce("the settings could not be saved");
     return false;
 }

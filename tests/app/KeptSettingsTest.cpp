@@ -225,6 +225,34 @@ TEST(KeptSettings, AnUnreadableFileIsLeftAsItIs)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[View]\nScreenSize=120\n");
 }
 
+// A save that cannot be written is said, also when the file it replaces was
+// broken meanwhile (Qt reads it again as it saves): the format error, which
+// Qt keeps as its first, must not hide the failed write.
+TEST(KeptSettings, ASaveThatCannotBeWrittenIsSaidOverABrokenFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in every folder";
+    for (const char* held : {"[View]\nScreenSize=100\n", "[View]\nScreenSize=100\n[Recent%20File%20List\nFile1=/x\n"}) {
+        TempDir dir;
+        const std::string folder = dir.PathOf("settings");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/Kelo.conf";
+        std::ofstream(path) << "[View]\nScreenSize=120\n";
+        CKeptSettings kept{CSettingsFile(QString::fromStdString(path))};
+        EXPECT_EQ(kept.Load().view.m_nScreenSize, 120);
+        std::ofstream(path, std::ios::trunc) << held;
+        // The new file is made beside the old one, in a folder now closed.
+        ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+        testing::internal::CaptureStderr();
+        kept.Save(AllChanged());
+        const std::string said = testing::internal::GetCapturedStderr();
+        ::chmod(folder.c_str(), 0700);
+        EXPECT_NE(said.find("the settings could not be saved"), std::string::npos) << held << said;
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), held);
+    }
+}
+
 // The whole program: what one run leaves the next starts with; a start with
 // --utf8 turns UTF-8 on for itself only.
 TEST_F(ShellTest, TheNextRunStartsWithTheKeptValues)
