@@ -19,7 +19,7 @@ workers="${KELO_FUZZ_WORKERS:-1}"
 declare -A max_len=([display]=8192)
 
 scripts/deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_FUZZ=ON -DKELO_SANITIZE=ON \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_FUZZ=ON -DKELO_SANITIZE=ON -DKELO_BUILD_GUI=ON \
   -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF > /dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}" > /dev/null
 
